@@ -1,0 +1,93 @@
+#include "controls/common/PropertyBag.h"
+
+#include <limits>
+#include <optional>
+
+namespace controlkit {
+namespace {
+std::optional<qlonglong> integerOf(const QVariantMap& values, const QString& key)
+{
+    const auto it = values.constFind(key);
+    if (it == values.constEnd())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = it->toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+bool PropertyBag::readBool(const QString& key, bool fallback) const
+{
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd())
+        return fallback;
+    const QString text = it->toString().trimmed();
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    const auto v = integerOf(values_, key);
+    return v ? *v != 0 : fallback;
+}
+
+int16_t PropertyBag::readInt16(const QString& key, int16_t fallback) const
+{
+    const auto v = integerOf(values_, key);
+    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
+        return fallback;
+    return int16_t(*v);
+}
+
+int32_t PropertyBag::readInt32(const QString& key, int32_t fallback) const
+{
+    const auto v = integerOf(values_, key);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
+        return fallback;
+    return int32_t(*v);
+}
+
+uint32_t PropertyBag::readColour(const QString& key, uint32_t fallback) const
+{
+    // Colours may have been stored signed (a system colour is negative as int32).
+    const auto v = integerOf(values_, key);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<uint32_t>::max())
+        return fallback;
+    return uint32_t(*v);
+}
+
+double PropertyBag::readDouble(const QString& key, double fallback) const
+{
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd())
+        return fallback;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+QString PropertyBag::readText(const QString& key, const QString& fallback) const
+{
+    const auto it = values_.constFind(key);
+    return it == values_.constEnd() ? fallback : it->toString();
+}
+
+void PropertyBag::load(QSettings& store, const QString& group)
+{
+    values_.clear();
+    store.beginGroup(group);
+    for (const QString& key : store.childKeys())
+        values_[key] = store.value(key);
+    store.endGroup();
+}
+
+void PropertyBag::save(QSettings& store, const QString& group) const
+{
+    store.beginGroup(group);
+    for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
+        store.setValue(it.key(), it.value());
+    store.endGroup();
+}
+
+} // namespace controlkit
