@@ -16,6 +16,15 @@ std::optional<qlonglong> integerOf(const QVariantMap& values, const QString& key
         return std::nullopt;
     return v;
 }
+
+// The integer under `key` when it fits T, else the fallback.
+template <typename T> T readRanged(const QVariantMap& values, const QString& key, T fallback)
+{
+    const auto v = integerOf(values, key);
+    if (!v || *v < qlonglong(std::numeric_limits<T>::min()) || *v > qlonglong(std::numeric_limits<T>::max()))
+        return fallback;
+    return T(*v);
+}
 } // namespace
 
 bool PropertyBag::readBool(const QString& key, bool fallback) const
@@ -34,27 +43,21 @@ bool PropertyBag::readBool(const QString& key, bool fallback) const
 
 int16_t PropertyBag::readInt16(const QString& key, int16_t fallback) const
 {
-    const auto v = integerOf(values_, key);
-    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
-        return fallback;
-    return int16_t(*v);
+    return readRanged<int16_t>(values_, key, fallback);
 }
 
 int32_t PropertyBag::readInt32(const QString& key, int32_t fallback) const
 {
-    const auto v = integerOf(values_, key);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-        return fallback;
-    return int32_t(*v);
+    return readRanged<int32_t>(values_, key, fallback);
 }
 
 uint32_t PropertyBag::readColour(const QString& key, uint32_t fallback) const
 {
     // Colours may have been stored signed (a system colour is negative as int32).
     const auto v = integerOf(values_, key);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<uint32_t>::max())
-        return fallback;
-    return uint32_t(*v);
+    if (v && *v < 0 && *v >= std::numeric_limits<int32_t>::min())
+        return uint32_t(int32_t(*v));
+    return readRanged<uint32_t>(values_, key, fallback);
 }
 
 double PropertyBag::readDouble(const QString& key, double fallback) const
