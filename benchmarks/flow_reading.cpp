@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace flowcalc;
+using namespace parvane;
 
 constexpr double kFrameWireSeconds = 25.0 * 10.0 / 9600.0;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace flowcalc {
+namespace parvane {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr double kStandardDensity = 1.199504494;
 constexpr double kTemperatureSlope = 0.0007636363636363637;
 constexpr double kPi = 3.141592654;
 // Inches of water per inch of mercury as the laminar-element benches use it.
-constexpr double kWaterPerMercury = 13.5951;
+constexpr double kLfeWaterPerMercury = 13.5951;
 
 double kelvin(double f) { return 0.5555555555555556 * (f - 32.0) + 273.15; }
 
@@ -52,7 +52,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
         const double standardBarometer = cal(-11);
         if (standardBarometer == 0.0)
             return failed(FlowStatus::ZeroCalibration);
-        double qc = qa * (c.barometer - rd.depression / kWaterPerMercury) / standardBarometer;
+        double qc = qa * (c.barometer - rd.depression / kLfeWaterPerMercury) / standardBarometer;
         if (c.humidity < 0.0f || c.humidity > 90.0f || t1 < 40.0 || t1 > 100.0)
             return {qa, qc};
         const double ts = cal(9);
@@ -73,7 +73,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
     if (n > top)
         n = top;
     const int sigma = r < 0 ? -1 : 1;
-    const double low = n < 2 ? 29.92 - sigma * cal(-11) / kWaterPerMercury : double(cal(sigma * (n - 1)));
+    const double low = n < 2 ? 29.92 - sigma * cal(-11) / kLfeWaterPerMercury : double(cal(sigma * (n - 1)));
     const double high = cal(sigma * n);
     const double p = low + (high - low) * (s - n + 1);
     double qa = kind == 33 ? (s * cal(10) + s * s * cal(-10)) * p / 29.92 : s * cal(11) * p / 239.36;
@@ -93,9 +93,9 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
     const double factor = (toStandard ? 96332.05 : 181.87) / divisor;
     double qc = qa * factor * c.barometer / 29.92;
     if (r != 0) {
-        const double u = 29.92 - cal(-11) / (sigma * kWaterPerMercury);
+        const double u = 29.92 - cal(-11) / (sigma * kLfeWaterPerMercury);
         if (u != 0.0)
-            qc *= (29.92 - rd.depression / (sigma * kWaterPerMercury)) / u;
+            qc *= (29.92 - rd.depression / (sigma * kLfeWaterPerMercury)) / u;
     }
     return {qa, qc};
 }
@@ -416,4 +416,4 @@ BenchFlowResult BenchFlow(int kind, const RangeCal& cal, const FlowConditions& c
     return result;
 }
 
-} // namespace flowcalc
+} // namespace parvane

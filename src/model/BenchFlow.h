@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace flowcalc {
+namespace parvane {
 
 // The 24 range calibration values a test was measured with: +1..+12 are the
 // intake values I1..I12, -1..-12 the exhaust values E1..E12. Index 0 and
@@ -89,4 +89,4 @@ double DensityFactor(double temperatureF, double barometer, double hRatio, int b
 double SuperflowDepressionFactor(double depression, int range);
 double SaenzCorrection(double flow, int range);
 
-} // namespace flowcalc
+} // namespace parvane

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace flowcalc {
+namespace parvane {
 
 namespace {
 
@@ -90,4 +90,4 @@ float AreaPotentialFlow(int method, float depression, float area, float lift)
     return 0.0f;
 }
 
-} // namespace flowcalc
+} // namespace parvane

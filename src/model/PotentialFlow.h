@@ -3,7 +3,7 @@
 // depression, the yardstick the discharge coefficients are measured against.
 // Inches, square inches, inches of water in; CFM out.
 
-namespace flowcalc {
+namespace parvane {
 
 // Valve data of the tested side of a test condition.
 struct ValveData {
@@ -23,4 +23,4 @@ float PotentialFlow(float depression, float lift, const ValveData& valve);
 // Potential flow of a cross-section of the given area (in2); no valve count.
 float AreaPotentialFlow(int method, float depression, float area, float lift);
 
-} // namespace flowcalc
+} // namespace parvane

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace flowcalc {
+namespace parvane {
 
 namespace {
 constexpr double kRadiansPerDegree = 0.017453292522222223;
@@ -52,4 +52,4 @@ float NoModeLift(float x, int mode, const XAxisGeometry& g)
     }
 }
 
-} // namespace flowcalc
+} // namespace parvane

@@ -4,7 +4,7 @@
 //   1 lift, 2 L/D, 3 lift over seat diameter corrected by the seat angle,
 //   4 depression, 5 curtain area, 6 flow, 7 depression in inches of mercury.
 
-namespace flowcalc {
+namespace parvane {
 
 // Geometry of the tested side that the modes scale by.
 struct XAxisGeometry {
@@ -26,4 +26,4 @@ float XModeMultiplier(int mode, const XAxisGeometry& g);
 // The inverse: a mode's x value back in the x column's own units.
 float NoModeLift(float x, int mode, const XAxisGeometry& g);
 
-} // namespace flowcalc
+} // namespace parvane

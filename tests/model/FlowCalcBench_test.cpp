@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-using namespace flowcalc;
+using namespace parvane;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace flowcalc;
+using namespace parvane;
 
 TEST(PotentialFlow, WorkedExample)
 {
