@@ -1,31 +1,18 @@
 #include "model/BenchFlow.h"
 
+#include "model/AirFunctions.h"
+
 #include <cmath>
 
 namespace parvane {
 
 namespace {
 
-// Density of dry air at 70 F and 29.92 in Hg, kg/m3: the state every corrected
-// flow is referred to.
-constexpr double kStandardDensity = 1.199504494;
 // Per-degree-F temperature coefficient of the percent-of-range benches.
 constexpr double kTemperatureSlope = 0.0007636363636363637;
 constexpr double kPi = 3.141592654;
 // Inches of water per inch of mercury as the laminar-element benches use it.
 constexpr double kLfeWaterPerMercury = 13.5951;
-
-double kelvin(double f) { return 0.5555555555555556 * (f - 32.0) + 273.15; }
-
-// Moist-air density, kg/m3, at a temperature (F), barometer (in Hg) and humidity
-// ratio; a barometer of 0 means standard air.
-double airDensity(double temperatureF, double barometer, double hRatio)
-{
-    const double p = barometer * 3386.4;
-    if (p == 0.0)
-        return kStandardDensity;
-    return p / (287.055 * kelvin(temperatureF) * (1.0 + 1.6078 * hRatio)) * (1.0 + hRatio);
-}
 
 double cutAtZero(double v) { return v < 0.0 ? 0.0 : v; }
 
@@ -61,7 +48,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
             return failed(FlowStatus::ZeroViscosity);
         qc = qa * AirViscosity(0.0, ts) / viscosity;
         if (cal(-9) != 0.0f)
-            qc *= HumidityDensityFactor(c.humidity, t1) * kelvin(ts) / kelvin(t1);
+            qc *= HumidityDensityFactor(c.humidity, t1) * kelvinOf(ts) / kelvinOf(t1);
         return {qa, qc};
     }
 
@@ -116,9 +103,7 @@ double pipeProbeFlow(const RangeCal& cal, const FlowConditions& c, const FlowRea
     if (p != 0.0) {
         const double g = rd.raw * p / t;
         if (g > 0.0) {
-            int n = whole(cal(10));
-            if (n < 1 || n > 3)
-                n = 1;
+            const int n = ProbeRangeCount(cal(10));
             int m = rd.range < 0 ? -rd.range : rd.range;
             if (m < 1 || m > n)
                 m = 1;
@@ -178,7 +163,7 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
         if (cal(-9) != 0.0f) {
             if (cal(-11) == 0.0f)
                 return failed(FlowStatus::ZeroCalibration);
-            qc *= HumidityDensityFactor(h, rd.t1) * rd.auxiliary / cal(-11) * kelvin(ts) / kelvin(rd.t1);
+            qc *= HumidityDensityFactor(h, rd.t1) * rd.auxiliary / cal(-11) * kelvinOf(ts) / kelvinOf(rd.t1);
         }
         return {qa, qc};
     }
@@ -303,6 +288,12 @@ int BenchBrand(int kind)
     }
 }
 
+int ProbeRangeCount(float stored)
+{
+    const int n = whole(stored);
+    return (n < 1 || n > 3) ? 1 : n;
+}
+
 double AirViscosity(double rh, double t)
 {
     // Sutherland's law for air (reference 110.4 K), in units of 1e-7 Pa s, times
@@ -322,7 +313,7 @@ double AirViscosity(double rh, double t)
         {80, 0.994829, 0.0002407143, -2.714286e-6},
         {90, 0.992258, 0.0003296429, -3.547619e-6},
     };
-    const double tk = kelvin(t);
+    const double tk = kelvinOf(t);
     double h = 1.0;
     if (!(rh < 3.0 || t < 50.0)) {
         // The fit stops at 90 %; wetter air keeps the 90 % band rather than a
@@ -350,8 +341,9 @@ double HumidityDensityFactor(double rh, double t)
 
 double DensityFactor(double t, double barometer, double hRatio, int brand)
 {
-    const double rho = airDensity(t, barometer, hRatio);
-    const double k = rho <= 0.0 ? 1.0 : kStandardDensity / rho;
+    // Corrected flow is referred to dry air at 70 F and 29.92 in Hg.
+    const double rho = AirDensity(t, barometer, hRatio);
+    const double k = rho <= 0.0 ? 1.0 : kStandardAirDensity / rho;
     const double root = std::sqrt(k);
     // Benches that measure a velocity pressure take the full square-root law;
     // the others a quarter of it.

@@ -75,6 +75,10 @@ struct BenchFlowResult {
 // Bench brand of a (base) bench kind; 0 for kinds of no known brand.
 int BenchBrand(int benchKind);
 
+// Kind 90 keeps up to three (coefficient, pipe diameter, exponent) triples and
+// their count in cal(10); a count outside 1..3 (0 included) means one triple.
+int ProbeRangeCount(float stored);
+
 // BenchFlow: `actual` and `corrected` are the row's current flows. Kinds 122 and
 // 130 deliver actual flow from their electronics, so `actual` is an input there;
 // the other kinds compute it.
