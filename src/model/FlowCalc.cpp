@@ -72,28 +72,9 @@ bool needsCarbReference(int id) { return isCarbDifferenceId(id) || id == 41; }
 bool isReferenceId(int id) { return isHeadReferenceId(id) || needsCarbReference(id); }
 bool isPercentDifferenceId(int id) { return id == 40 || (id >= 62 && id <= 65); }
 
-// Row column a head id reads; 0 for ids that read none.
-int headColumn(int id)
-{
-    if (id >= 1 && id <= 32)
-        return id;
-    switch (id) {
-    case 33:
-    case 34:
-    case 35:
-        return 3;
-    case 36:
-        return 33;
-    case 37:
-        return 34;
-    case 74:
-        return 36;
-    case 75:
-        return 37;
-    default:
-        return 0;
-    }
-}
+// Row column a head id reads; 0 for ids that read none. The reference
+// differences are worked out from the corrected flow.
+int headColumn(int id) { return isHeadReferenceId(id) ? 3 : FlowTest::columnOfId(id); }
 
 // Barrel ids run LF/F, LR/R, RF, RR; the barrel numbers of the rows run
 // 1 LF/F, 2 RF, 3 LR/R, 4 RR.

@@ -293,3 +293,106 @@ TEST(FlowTestArithmetic, PortMapVelocitiesCoverEveryRegion)
     EXPECT_NEAR(MaxAirSpeed(t), 2.0 * v1, 2.0 * v1 * 2e-3);
     EXPECT_NEAR(MinAirSpeed(t), v1, v1 * 2e-3);
 }
+
+namespace {
+
+// A two-barrel carburetor: LF/F (barrel 1) at 1 and 2 in, RF (barrel 2) at 1.5
+// and 3 in, RF holding the highest depression and so the total. Flows scaled
+// by `flow`, booster signals by `booster`.
+void carburetor(FlowTest& t, float flow = 1.0f, float booster = 1.0f)
+{
+    t.Condition.Kind = testkind::Carburetor;
+    t.Condition.CarbVenturis = 2;
+    t.Condition.CarbJetSize = 0.07f;
+    setRows(t, {{},
+                {{1, 2}, {4, 3.0f}, {3, 130 * flow}, {7, 0.9f * booster}},
+                {{1, 1}, {4, 2.0f}, {3, 140 * flow}, {7, 1.0f * booster}},
+                {{1, 2}, {4, 1.5f}, {3, 90 * flow}, {7, 0.4f * booster}},
+                {{1, 1}, {4, 1.0f}, {3, 100 * flow}, {7, 0.5f * booster}}});
+    t.SortCarbTestRecords();
+}
+
+} // namespace
+
+TEST(Carburetor, GroupsAndTheirCurves)
+{
+    FlowTest t;
+    carburetor(t);
+    const struct {
+        int group, k, column;
+        bool found;
+        float value;
+    } groups[] = {
+        {1, 0, 3, true, 0.0f},    // position 0 is the origin of every group
+        {2, 0, 3, true, 0.0f},
+        {1, 2, 3, true, 140.0f},
+        {2, 1, 3, true, 90.0f},
+        {2, 3, 3, false, 0.0f},
+        {3, 1, 3, false, 0.0f},   // LR/R has no rows
+        {5, 2, 19, true, 130.0f}, // the total group is RF's
+        {1, 1, 19, true, 0.0f},
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE(testing::Message() << g.group << "/" << g.k << "/" << g.column);
+        const std::optional<float> v = GroupValue(t, g.group, g.k, g.column);
+        ASSERT_EQ(v.has_value(), g.found);
+        if (g.found) {
+            EXPECT_FLOAT_EQ(*v, g.value);
+        }
+    }
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 42, nullptr), 140.0f); // LF/F flow
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 44, nullptr), 90.0f);  // RF flow
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 38, nullptr), 90.0f);  // total
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 48, nullptr), 3.0f);   // RF depression
+    EXPECT_FALSE(FDataAtPoint(t, 1, 4, 43, nullptr));             // LR/R
+
+    // RF's curve takes its x from RF's own rows.
+    const std::vector<PlotPoint> rf = MakePlotData(t, 44, 4, nullptr, Units {});
+    ASSERT_EQ(rf.size(), 2u);
+    EXPECT_FLOAT_EQ(rf[0].x, 1.5f);
+    EXPECT_FLOAT_EQ(rf[0].y, 90.0f);
+    EXPECT_FLOAT_EQ(rf[1].x, 3.0f);
+    // Against flow, the curve starts at the origin.
+    const std::vector<PlotPoint> lf = MakePlotData(t, 42, 6, nullptr, Units {});
+    ASSERT_EQ(lf.size(), 3u);
+    EXPECT_FLOAT_EQ(lf[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(lf[2].x, 140.0f);
+
+    EXPECT_FLOAT_EQ(*FDataVal(t, 2.25f, 4, 44, nullptr).value, 110.0f);
+    EXPECT_FLOAT_EQ(*FDataVal(t, 1.25f, 4, 42, nullptr).value, 110.0f);
+    EXPECT_FALSE(FDataVal(t, 1.0f, 4, 44, nullptr).value); // below RF's first row
+    EXPECT_NEAR(*AreaUnderCurve(t, 1.5f, 3.0f, 4, 44, nullptr), 165.0f, 1e-3);
+    // LF/F ends at 2 in: its area does not run on into RF's rows.
+    EXPECT_FALSE(AreaUnderCurve(t, 1.0f, 2.5f, 4, 42, nullptr));
+}
+
+TEST(Carburetor, ReferenceDifferencesAndEquivalentJet)
+{
+    FlowTest t;
+    carburetor(t);
+    for (int id : {39, 40, 41, 58, 62}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(FDataAtPoint(t, 1, 4, id, nullptr));
+        EXPECT_FALSE(FDataVal(t, 2.0f, 4, id, nullptr).value);
+        EXPECT_EQ(MakePlotData(t, id, 4, nullptr, Units {}).size(), 1u);
+    }
+    EXPECT_FALSE(AreaUnderCurve(t, 1.5f, 3.0f, 4, 39, nullptr));
+
+    FlowTest lean;
+    carburetor(lean, 0.9f);
+    EXPECT_NEAR(*FDataAtPoint(t, 1, 4, 39, &lean), 9.0f, 1e-4);
+    EXPECT_NEAR(*FDataAtPoint(t, 1, 4, 40, &lean), 100.0f / 0.9f - 100.0f, 1e-3);
+    EXPECT_NEAR(*FDataVal(t, 2.25f, 4, 60, &lean).value, 11.0f, 1e-4); // RF CFM DIF
+    EXPECT_NEAR(*AreaUnderCurve(t, 1.5f, 3.0f, 4, 39, &lean), 16.5f, 1e-3);
+    EXPECT_NEAR(*AreaUnderCurve(t, 1.5f, 3.0f, 4, 40, &lean), 100.0f / 0.9f - 100.0f, 1e-3);
+
+    // Against itself the jet is the reference's own. A reference with four times
+    // the booster signal at the same flow: the jet grows by the fourth root of 4.
+    EXPECT_NEAR(*FDataAtPoint(t, 1, 4, 41, &t), 0.07f, 1e-6);
+    FlowTest strong;
+    carburetor(strong, 1.0f, 4.0f);
+    EXPECT_NEAR(*FDataAtPoint(t, 1, 4, 41, &strong), 0.07f * std::sqrt(2.0f), 1e-6);
+    strong.Condition.CarbJetMethod = true;
+    strong.Condition.CarbJetSize = 0.0f; // jet number 0: 0.0185 in
+    EXPECT_NEAR(*FDataAtPoint(t, 1, 4, 41, &strong), 0.0185f * std::sqrt(2.0f), 1e-6);
+}
