@@ -5,6 +5,8 @@
 #include "Figures.h"
 
 #include "model/BenchFlow.h"
+#include "model/FlowCalc.h"
+#include "model/FlowTest.h"
 #include "model/PotentialFlow.h"
 
 #include <array>
@@ -51,6 +53,48 @@ void BM_FlowReading(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlowReading);
+
+// A stored test of 40 lifts recalculated whole, as editing its details does:
+// every row's flows, then potential flow, coefficients, velocities, averages.
+void BM_ReCalcAll40(benchmark::State& state)
+{
+    FlowTest test;
+    TestCondition& c = test.Condition;
+    c.Kind = testkind::ByLiftManual;
+    c.IsIntake = true;
+    c.StdFlowMethod = 2;
+    c.HeadIntake.VDia = 1.9f;
+    c.HeadIntake.StemDia = 0.3f;
+    c.HeadIntake.Per = 1;
+    for (int j = 1; j <= 4; ++j)
+        c.setXArea(j, 1.8f + 0.1f * j);
+    c.FudgeFactor = 1.0f;
+    c.Barometer = 29.5f;
+    c.HRatio = 0.008f;
+    c.WeatherCorrection = true;
+    test.BenchKind = 2;
+    const float ranges[] = {35.7f, 72.1f, 152, 302, 453, 607};
+    for (int i = 0; i < 6; ++i)
+        test.setIERangeCal(i + 1, ranges[i]);
+    test.setRecords(40);
+    for (int r = 1; r <= 40; ++r) {
+        float* row = test.row(r);
+        row[flowcol::Lift] = 0.02f * r;
+        row[flowcol::Depression] = 28.0f;
+        row[flowcol::FlowRange] = 4.0f;
+        row[flowcol::RawFlow] = 20.0f + r;
+        row[flowcol::Temp1] = 78.0f;
+        row[flowcol::Temp2] = 76.0f;
+    }
+    for (auto _ : state) {
+        const RecalcReport report = ReCalcAll(test);
+        CalcStdFlowAndDC(test);
+        Calc_Max_Avg_Cfm(test);
+        benchmark::DoNotOptimize(report);
+        benchmark::DoNotOptimize(test.AvgCfm);
+    }
+}
+BENCHMARK(BM_ReCalcAll40);
 
 } // namespace
 

@@ -490,8 +490,11 @@ void Calc_Max_Avg_Cfm(FlowTest& test)
     float avgCfm = 0.0f;
     const int n = records(test);
     if (hasFlowAverages(kindOf(test))) {
-        for (int row = 0; row <= n; ++row)
-            maxCfm = std::max(maxCfm, cell(test, row, 3));
+        for (int row = 0; row <= n; ++row) {
+            const float q = cell(test, row, 3);
+            if (std::isfinite(q))
+                maxCfm = std::max(maxCfm, q);
+        }
         // The zero row is no measurement: the mean is over the measured rows.
         double sum = 0.0;
         for (int row = 1; row <= n; ++row)

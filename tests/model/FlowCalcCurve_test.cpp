@@ -211,6 +211,30 @@ TEST(FlowTestArithmetic, ReCalcAllKeepsFailedRows)
     EXPECT_EQ(lfe.FlowData(1, 3), 8.0f);
 }
 
+TEST(FlowTestArithmetic, TemperatureModeIsWrittenToTheTest)
+{
+    FlowTest t;
+    t.Condition.Kind = testkind::ByLiftManual;
+    t.Condition.FudgeFactor = 1.0f;
+    t.BenchKind = 9;
+    t.setIERangeCal(1, 100.0f);
+    t.setIERangeCal(12, 2.5f); // not a whole number: mode 3
+    setRows(t, {{}, {{33, 1}, {34, 50}, {31, 80}, {32, 70}}});
+    EXPECT_TRUE(ReCalcAll(t).ok());
+    EXPECT_EQ(t.IERangeCal(12), 3.0f);
+    EXPECT_FLOAT_EQ(t.FlowData(1, 2), 50.0f);
+
+    t.setIERangeCal(12, 1.0f); // mode 1: temperature difference corrects
+    FlowReading reading;
+    reading.range = 1;
+    reading.raw = 50.0f;
+    reading.t1 = 80.0f;
+    reading.t2 = 70.0f;
+    const BenchFlowResult r = BenchFlow(t, reading, 0.0f, 0.0f);
+    EXPECT_NEAR(r.actual, 49.6115f, 1e-4);
+    EXPECT_EQ(t.IERangeCal(12), 1.0f);
+}
+
 TEST(FlowTestArithmetic, PotentialFlowCoefficientsAndVelocities)
 {
     FlowTest t;
