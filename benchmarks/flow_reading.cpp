@@ -20,7 +20,7 @@ constexpr double kFrameWireSeconds = 25.0 * 10.0 / 9600.0;
 void BM_FlowReading(benchmark::State& state)
 {
     RangeCal cal;
-    const float ranges[] = {35.7f, 72.1f, 152, 302, 453, 607};
+    const float ranges[] = { 35.7f, 72.1f, 152, 302, 453, 607 };
     for (int i = 0; i < 6; ++i) {
         cal.set(i + 1, ranges[i]);
         cal.set(-(i + 1), ranges[i]);
@@ -28,8 +28,8 @@ void BM_FlowReading(benchmark::State& state)
     FlowConditions cond;
     cond.weatherCorrection = true;
     cond.hRatio = 0.008f;
-    const ValveData valve {2, 1.9f, 0.3f, 1};
-    const std::array<float, 4> areas {2.1f, 2.0f, 1.9f, 2.4f};
+    const ValveData valve { 2, 1.9f, 0.3f, 1 };
+    const std::array<float, 4> areas { 2.1f, 2.0f, 1.9f, 2.4f };
     FlowReading reading;
     reading.range = 3;
     reading.t1 = 78.0f;
@@ -73,7 +73,7 @@ void BM_ReCalcAll40(benchmark::State& state)
     c.HRatio = 0.008f;
     c.WeatherCorrection = true;
     test.BenchKind = 2;
-    const float ranges[] = {35.7f, 72.1f, 152, 302, 453, 607};
+    const float ranges[] = { 35.7f, 72.1f, 152, 302, 453, 607 };
     for (int i = 0; i < 6; ++i)
         test.setIERangeCal(i + 1, ranges[i]);
     test.setRecords(40);

@@ -14,10 +14,16 @@ constexpr double kPi = 3.141592654;
 // Inches of water per inch of mercury as the laminar-element benches use it.
 constexpr double kLfeWaterPerMercury = 13.5951;
 
-double cutAtZero(double v) { return v < 0.0 ? 0.0 : v; }
+double cutAtZero(double v)
+{
+    return v < 0.0 ? 0.0 : v;
+}
 
 // Rounds halves to even, as whole numbers held in Single fields always were.
-int whole(double v) { return int(std::nearbyint(v)); }
+int whole(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 struct Flows {
     double actual;
@@ -25,14 +31,17 @@ struct Flows {
     FlowStatus status = FlowStatus::Ok;
 };
 
-Flows failed(FlowStatus status) { return {0.0, 0.0, status}; }
+Flows failed(FlowStatus status)
+{
+    return { 0.0, 0.0, status };
+}
 
 // Laminar flow element benches (brand 5): kinds 31, 32, 33, 34 and 50.
 Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd)
 {
     const double s = rd.raw;
     if (s < 0.0)
-        return {0.0, 0.0};
+        return { 0.0, 0.0 };
     const double t1 = rd.t1;
     if (kind == 34) {
         const double qa = s * cal(1) + s * s * cal(2);
@@ -41,7 +50,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
             return failed(FlowStatus::ZeroCalibration);
         double qc = qa * (c.barometer - rd.depression / kLfeWaterPerMercury) / standardBarometer;
         if (c.humidity < 0.0f || c.humidity > 90.0f || t1 < 40.0 || t1 > 100.0)
-            return {qa, qc};
+            return { qa, qc };
         const double ts = cal(9);
         const double viscosity = AirViscosity(c.humidity, t1);
         if (viscosity == 0.0)
@@ -49,7 +58,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
         qc = qa * AirViscosity(0.0, ts) / viscosity;
         if (cal(-9) != 0.0f)
             qc *= HumidityDensityFactor(c.humidity, t1) * kelvinOf(ts) / kelvinOf(t1);
-        return {qa, qc};
+        return { qa, qc };
     }
 
     // Kinds 31, 32, 33, 50: the reading picks a pair of neighbouring range
@@ -84,7 +93,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
         if (u != 0.0)
             qc *= (29.92 - rd.depression / (sigma * kLfeWaterPerMercury)) / u;
     }
-    return {qa, qc};
+    return { qa, qc };
 }
 
 // Kind 90: a differential-pressure probe in a pipe; up to three (coefficient,
@@ -118,8 +127,8 @@ double pipeProbeFlow(const RangeCal& cal, const FlowConditions& c, const FlowRea
     return cutAtZero(v - c.leakage);
 }
 
-Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd, double actualIn,
-                   std::optional<int8_t>& temperatureMode)
+Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd,
+    double actualIn, std::optional<int8_t>& temperatureMode)
 {
     const double f = c.fudgeFactor;
     const double lk = c.leakage;
@@ -131,25 +140,25 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     if (kind == 35) {
         // A negative reading has no square root: no flow, as for kind 40.
         const double qa = s < 0.0 ? 0.0 : 166.53 * std::sqrt(s) * f;
-        return {qa, qa};
+        return { qa, qa };
     }
     if (brand == 5)
         return laminarFlow(kind, cal, c, rd);
     if (kind == 40) {
         const double v = s < 0.0 ? 0.0 : cutAtZero(cal(1) * std::sqrt(s / 0.075) - lk);
         const double qa = f * v;
-        return {qa, qa * density()};
+        return { qa, qa * density() };
     }
     if (kind == 90) {
         const double qa = f * pipeProbeFlow(cal, c, rd);
-        return {qa, qa};
+        return { qa, qa };
     }
     if (kind == 70) {
         const double diameter = cal(r);
         const double area = kPi * (diameter / 2.0) * (diameter / 2.0) / 144.0;
         const double v = s < 0.0 ? 0.0 : cutAtZero(4004.4 * std::sqrt(s) * area - lk);
         const double qa = f * v;
-        return {qa, qa * density()};
+        return { qa, qa * density() };
     }
     if (kind == 110) {
         const int sigma = r >= 0 ? 1 : -1;
@@ -165,10 +174,10 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
                 return failed(FlowStatus::ZeroCalibration);
             qc *= HumidityDensityFactor(h, rd.t1) * rd.auxiliary / cal(-11) * kelvinOf(ts) / kelvinOf(rd.t1);
         }
-        return {qa, qc};
+        return { qa, qc };
     }
     if (kind == 122)
-        return {actualIn, f * actualIn};
+        return { actualIn, f * actualIn };
     if (kind == 140) {
         const double v = 0.01 * s * cal(r) - lk;
         const double qa = f * v;
@@ -176,7 +185,7 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
         if (cal(r) < 0.0f)
             x = -x;
         const double qc = qa * (1.0 - x * kTemperatureSlope);
-        return {qc, qc};
+        return { qc, qc };
     }
 
     double v;
@@ -193,13 +202,13 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     if (kind == 60) {
         const double k = r >= 0 ? -20.0 : 20.0;
         const double qa = f * v * (1.0 - (double(rd.t1) - rd.t2 + k) * kTemperatureSlope);
-        return {qa, qa};
+        return { qa, qa };
     }
     if (kind == 80)
-        return {f * v, f * v};
+        return { f * v, f * v };
     if (kind == 0 || kind == 100) {
         const double qa = f * v * (1.0 - (double(rd.t1) - rd.t2) * kTemperatureSlope);
-        return {qa, qa};
+        return { qa, qa };
     }
 
     double qa = f * v;
@@ -229,7 +238,7 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     } else {
         qc = qa * density();
     }
-    return {qa, qc};
+    return { qa, qc };
 }
 
 } // namespace
@@ -303,15 +312,15 @@ double AirViscosity(double rh, double t)
         double upTo, h0, h1, h2;
     };
     static constexpr Band kBands[] = {
-        {10, 0.998092, 5.892857e-5, -4.52381e-7},
-        {20, 0.995011, 0.0001560714, -1.214285e-6},
-        {30, 0.996268, 0.0001360714, -1.214286e-6},
-        {40, 0.995138, 0.0001821429, -1.666667e-6},
-        {50, 0.995714, 0.0001742857, -1.714286e-6},
-        {60, 0.997442, 0.0001521429, -1.809524e-6},
-        {70, 0.994474, 0.0002446429, -2.595238e-6},
-        {80, 0.994829, 0.0002407143, -2.714286e-6},
-        {90, 0.992258, 0.0003296429, -3.547619e-6},
+        { 10, 0.998092, 5.892857e-5, -4.52381e-7 },
+        { 20, 0.995011, 0.0001560714, -1.214285e-6 },
+        { 30, 0.996268, 0.0001360714, -1.214286e-6 },
+        { 40, 0.995138, 0.0001821429, -1.666667e-6 },
+        { 50, 0.995714, 0.0001742857, -1.714286e-6 },
+        { 60, 0.997442, 0.0001521429, -1.809524e-6 },
+        { 70, 0.994474, 0.0002446429, -2.595238e-6 },
+        { 80, 0.994829, 0.0002407143, -2.714286e-6 },
+        { 90, 0.992258, 0.0003296429, -3.547619e-6 },
     };
     const double tk = kelvinOf(t);
     double h = 1.0;
@@ -378,7 +387,7 @@ double SaenzCorrection(double q, int r)
 }
 
 BenchFlowResult BenchFlow(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd,
-                          float actual, float corrected)
+    float actual, float corrected)
 {
     BenchFlowResult result;
     result.actual = actual;
@@ -387,7 +396,7 @@ BenchFlowResult BenchFlow(int kind, const RangeCal& cal, const FlowConditions& c
     Flows flows;
     if (kind == 130) {
         // The electronics deliver actual flow; only fudge and leakage apply.
-        flows = {actual, cutAtZero(double(c.fudgeFactor) * actual - c.leakage)};
+        flows = { actual, cutAtZero(double(c.fudgeFactor) * actual - c.leakage) };
     } else if (c.testKind == 10) {
         return result; // keyed-in flow stays as typed
     } else {

@@ -28,11 +28,23 @@ constexpr double kPastLastRow = 0.00055;
 
 // ---- the test record as this file reads it ----------------------------------
 
-const TestCondition& cond(const FlowTest& t) { return t.Condition; }
-int kindOf(const FlowTest& t) { return t.Condition.Kind; }
-int records(const FlowTest& t) { return t.Records(); }
+const TestCondition& cond(const FlowTest& t)
+{
+    return t.Condition;
+}
+int kindOf(const FlowTest& t)
+{
+    return t.Condition.Kind;
+}
+int records(const FlowTest& t)
+{
+    return t.Records();
+}
 
-float cell(const FlowTest& t, int row, int column) { return t.FDataForClone(column, row); }
+float cell(const FlowTest& t, int row, int column)
+{
+    return t.FDataForClone(column, row);
+}
 
 // Computed columns never hold NaN or infinity: an overflowing quotient stores 0,
 // as a missing divisor does.
@@ -45,7 +57,7 @@ void setCell(FlowTest& t, int row, int column, double v)
 XAxisGeometry geometryOf(const FlowTest& t)
 {
     const TestCondition& c = cond(t);
-    return {c.ValveDiameter(), c.SeatDiameter(), c.SeatAngle()};
+    return { c.ValveDiameter(), c.SeatDiameter(), c.SeatAngle() };
 }
 
 // Cross-section area j (1..4) of the tested side, 0 when not positive.
@@ -65,20 +77,41 @@ std::optional<float> finiteOrNone(double v)
 
 // ---- data ids -----------------------------------------------------------------
 
-bool isCarbId(int id) { return id >= 38 && id <= 73; }
-bool isHeadReferenceId(int id) { return id >= 33 && id <= 35; }
-bool isCarbDifferenceId(int id) { return id == 39 || id == 40 || (id >= 58 && id <= 65); }
-bool needsCarbReference(int id) { return isCarbDifferenceId(id) || id == 41; }
-bool isReferenceId(int id) { return isHeadReferenceId(id) || needsCarbReference(id); }
-bool isPercentDifferenceId(int id) { return id == 40 || (id >= 62 && id <= 65); }
+bool isCarbId(int id)
+{
+    return id >= 38 && id <= 73;
+}
+bool isHeadReferenceId(int id)
+{
+    return id >= 33 && id <= 35;
+}
+bool isCarbDifferenceId(int id)
+{
+    return id == 39 || id == 40 || (id >= 58 && id <= 65);
+}
+bool needsCarbReference(int id)
+{
+    return isCarbDifferenceId(id) || id == 41;
+}
+bool isReferenceId(int id)
+{
+    return isHeadReferenceId(id) || needsCarbReference(id);
+}
+bool isPercentDifferenceId(int id)
+{
+    return id == 40 || (id >= 62 && id <= 65);
+}
 
 // Row column a head id reads; 0 for ids that read none. The reference
 // differences are worked out from the corrected flow.
-int headColumn(int id) { return isHeadReferenceId(id) ? 3 : FlowTest::columnOfId(id); }
+int headColumn(int id)
+{
+    return isHeadReferenceId(id) ? 3 : FlowTest::columnOfId(id);
+}
 
 // Barrel ids run LF/F, LR/R, RF, RR; the barrel numbers of the rows run
 // 1 LF/F, 2 RF, 3 LR/R, 4 RR.
-constexpr int kBarrelGroup[4] = {1, 3, 2, 4};
+constexpr int kBarrelGroup[4] = { 1, 3, 2, 4 };
 
 int carbGroup(int id)
 {
@@ -107,7 +140,7 @@ int carbColumn(int id)
         return 19;
     if (id < 42 || id > 73)
         return 0;
-    static constexpr int kBlockColumn[8] = {3, 4, 5, 7, 0, 0, 33, 34};
+    static constexpr int kBlockColumn[8] = { 3, 4, 5, 7, 0, 0, 33, 34 };
     return kBlockColumn[(id - 42) / 4];
 }
 
@@ -118,9 +151,15 @@ double difference(int id, double own, double ref)
     return ref > 0.0 ? own / ref * 100.0 - 100.0 : 0.0;
 }
 
-bool isDepressionMode(int mode) { return mode == 4 || mode == 7; }
+bool isDepressionMode(int mode)
+{
+    return mode == 4 || mode == 7;
+}
 
-bool encloses(double a, double b, double t) { return (a <= t && t <= b) || (b <= t && t <= a); }
+bool encloses(double a, double b, double t)
+{
+    return (a <= t && t <= b) || (b <= t && t <= a);
+}
 
 double interpolate(double xp, double yp, double xf, double yf, double t)
 {
@@ -131,7 +170,10 @@ double interpolate(double xp, double yp, double xf, double yf, double t)
 
 // ---- carburetor groups --------------------------------------------------------
 
-int groupFirst(const FlowTest& t, int group) { return t.VenturiRecsFirst(group); }
+int groupFirst(const FlowTest& t, int group)
+{
+    return t.VenturiRecsFirst(group);
+}
 
 // Rows in a barrel group; 0 when the venturi table points outside the rows.
 int groupCount(const FlowTest& t, int group)
@@ -295,7 +337,7 @@ FDataResult headVal(const FlowTest& t, float x, int mode, int id, const FlowTest
         if (!right.value || !left.value)
             return {};
         const double sum = double(*right.value) + *left.value;
-        return {finiteOrNone(id == 76 ? sum / 2.0 : sum), right.nextRow};
+        return { finiteOrNone(id == 76 ? sum / 2.0 : sum), right.nextRow };
     }
     const int column = headColumn(id);
     if (column == 0 || (isHeadReferenceId(id) && !ref))
@@ -395,8 +437,8 @@ FlowConditions flowConditionsOf(const FlowTest& test)
 
 BenchFlowResult BenchFlow(FlowTest& test, const FlowReading& reading, float actual, float corrected)
 {
-    const BenchFlowResult r =
-        BenchFlow(test.BenchKind, rangeCalOf(test), flowConditionsOf(test), reading, actual, corrected);
+    const BenchFlowResult r
+        = BenchFlow(test.BenchKind, rangeCalOf(test), flowConditionsOf(test), reading, actual, corrected);
     if (r.temperatureMode)
         test.setIERangeCal(12, float(*r.temperatureMode));
     return r;
@@ -412,7 +454,8 @@ RecalcReport ReCalcAll(FlowTest& test)
             for (int r = 1; r <= regions; ++r) {
                 const float inches = c.PlaneInches(p, r);
                 if (inches >= 0.0f)
-                    c.setPlaneVelocity(p, r, VelocityFromPressure(inches, c.PlaneTemperature(p), c.Barometer, c.HRatio));
+                    c.setPlaneVelocity(
+                        p, r, VelocityFromPressure(inches, c.PlaneTemperature(p), c.Barometer, c.HRatio));
             }
         }
         return report;
@@ -427,7 +470,8 @@ RecalcReport ReCalcAll(FlowTest& test)
         rd.t2 = cell(test, row, 32);
         rd.depression = cell(test, row, 4);
         rd.auxiliary = cell(test, row, 30);
-        const BenchFlowResult r = BenchFlow(test.BenchKind, cal, fc, rd, cell(test, row, 2), cell(test, row, 3));
+        const BenchFlowResult r
+            = BenchFlow(test.BenchKind, cal, fc, rd, cell(test, row, 2), cell(test, row, 3));
         if (r.temperatureMode) {
             cal.set(12, float(*r.temperatureMode));
             test.setIERangeCal(12, float(*r.temperatureMode));
@@ -448,8 +492,14 @@ RecalcReport ReCalcAll(FlowTest& test)
 // ---- derived columns ------------------------------------------------------------
 
 namespace {
-bool isLiftKind(int kind) { return kind == 2 || kind == 5 || kind == testkind::ByLiftKeyedIn || kind == -1; }
-bool hasFlowAverages(int kind) { return isLiftKind(kind) || kind == 3 || kind == testkind::Carburetor; }
+bool isLiftKind(int kind)
+{
+    return kind == 2 || kind == 5 || kind == testkind::ByLiftKeyedIn || kind == -1;
+}
+bool hasFlowAverages(int kind)
+{
+    return isLiftKind(kind) || kind == 3 || kind == testkind::Carburetor;
+}
 } // namespace
 
 void CalcAVel(FlowTest& test, int row)
@@ -468,7 +518,7 @@ void CalcStdFlowAndDC(FlowTest& test)
     const TestCondition& c = cond(test);
     if (!isLiftKind(c.Kind))
         return;
-    const ValveData valve {int(c.StdFlowMethod), c.ValveDiameter(), c.StemDiameter(), int(c.NumValves())};
+    const ValveData valve { int(c.StdFlowMethod), c.ValveDiameter(), c.StemDiameter(), int(c.NumValves()) };
     for (int row = 0; row <= records(test); ++row) {
         const float depression = cell(test, row, 4);
         const float lift = cell(test, row, 1);
@@ -522,8 +572,7 @@ namespace {
 
 // Air speeds of a test: the pitot columns of a manual test by lift, the region
 // velocities of a port map. Negative values mean "no reading" and are skipped.
-template <typename Visit>
-void forEachAirSpeed(const FlowTest& test, Visit visit)
+template <typename Visit> void forEachAirSpeed(const FlowTest& test, Visit visit)
 {
     const TestCondition& c = cond(test);
     if (c.Kind == 5 && c.PitotPerLift > 0) {
@@ -565,9 +614,15 @@ float MinAirSpeed(const FlowTest& test)
 
 // ---- x axis ----------------------------------------------------------------------
 
-float XModeMultiplier(const FlowTest& test, int mode) { return XModeMultiplier(mode, geometryOf(test)); }
+float XModeMultiplier(const FlowTest& test, int mode)
+{
+    return XModeMultiplier(mode, geometryOf(test));
+}
 
-float NoModeLift(const FlowTest& test, float x, int mode) { return NoModeLift(x, mode, geometryOf(test)); }
+float NoModeLift(const FlowTest& test, float x, int mode)
+{
+    return NoModeLift(x, mode, geometryOf(test));
+}
 
 std::optional<float> XAxisValue(const FlowTest& test, int row, int mode)
 {
@@ -629,8 +684,8 @@ FDataResult FDataVal(const FlowTest& test, float x, int mode, int id, const Flow
     return isCarbId(id) ? carbVal(test, x, mode, id, reference) : headVal(test, x, mode, id, reference);
 }
 
-std::optional<float> AreaUnderCurve(const FlowTest& test, float left, float right, int mode, int id,
-                                    const FlowTest* reference)
+std::optional<float> AreaUnderCurve(
+    const FlowTest& test, float left, float right, int mode, int id, const FlowTest* reference)
 {
     if (!(left < right))
         return std::nullopt;
@@ -678,8 +733,8 @@ std::optional<float> AreaUnderCurve(const FlowTest& test, float left, float righ
     return std::nullopt; // the curve ends before the right edge
 }
 
-std::vector<PlotPoint> MakePlotData(const FlowTest& test, int id, int mode, const FlowTest* reference,
-                                    const Units& units)
+std::vector<PlotPoint> MakePlotData(
+    const FlowTest& test, int id, int mode, const FlowTest* reference, const Units& units)
 {
     std::vector<PlotPoint> points;
     const bool fromRowOne = isDepressionMode(mode) || (id >= 21 && id <= 25) || id == 34 || id == 35;
@@ -704,23 +759,24 @@ std::vector<PlotPoint> MakePlotData(const FlowTest& test, int id, int mode, cons
                     if (!xt || refX < testX) {
                         const FDataResult y = FDataVal(test, refX, mode, id, reference);
                         if (y.value)
-                            points.push_back({*y.value, refX});
+                            points.push_back({ *y.value, refX });
                     }
                     ++j;
                     continue;
                 }
                 const std::optional<float> y = FDataAtPoint(test, i, mode, id, reference);
                 if (y)
-                    points.push_back({*y, testX});
+                    points.push_back({ *y, testX });
                 ++i;
             }
         } else {
             for (int row = first;; ++row) {
                 const std::optional<float> x = curveX(test, row, mode, id);
-                const std::optional<float> y = x ? FDataAtPoint(test, row, mode, id, reference) : std::nullopt;
+                const std::optional<float> y
+                    = x ? FDataAtPoint(test, row, mode, id, reference) : std::nullopt;
                 if (!y)
                     break;
-                points.push_back({*y, *x});
+                points.push_back({ *y, *x });
             }
         }
     }
@@ -730,7 +786,7 @@ std::vector<PlotPoint> MakePlotData(const FlowTest& test, int id, int mode, cons
         p.y = units.ItemValueToDisplay(p.y, id, carb);
     }
     if (points.empty())
-        points.push_back({0.0f, 0.0f});
+        points.push_back({ 0.0f, 0.0f });
     return points;
 }
 

@@ -76,8 +76,8 @@ struct FDataResult {
 FDataResult FDataVal(const FlowTest& test, float x, int mode, int id, const FlowTest* reference);
 
 // Trapezoid area under the curve of `id` between two x positions.
-std::optional<float> AreaUnderCurve(const FlowTest& test, float left, float right, int mode, int id,
-                                    const FlowTest* reference);
+std::optional<float> AreaUnderCurve(
+    const FlowTest& test, float left, float right, int mode, int id, const FlowTest* reference);
 
 struct PlotPoint {
     float y = 0.0f;
@@ -86,7 +86,7 @@ struct PlotPoint {
 
 // The curve of `id` against x-axis mode `mode`, in display units; never empty
 // (a curve with no points is one zero point).
-std::vector<PlotPoint> MakePlotData(const FlowTest& test, int id, int mode, const FlowTest* reference,
-                                    const Units& units);
+std::vector<PlotPoint> MakePlotData(
+    const FlowTest& test, int id, int mode, const FlowTest* reference, const Units& units);
 
 } // namespace parvane

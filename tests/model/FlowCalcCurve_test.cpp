@@ -31,7 +31,9 @@ void setRows(FlowTest& t, const std::vector<Row>& rows)
 void liftCurve(FlowTest& t, float scale = 100.0f)
 {
     t.Condition.Kind = 5;
-    setRows(t, {{}, {{1, 0.1f}, {3, 0.1f * scale}}, {{1, 0.2f}, {3, 0.2f * scale}}, {{1, 0.3f}, {3, 0.3f * scale}}});
+    setRows(t,
+        { {}, { { 1, 0.1f }, { 3, 0.1f * scale } }, { { 1, 0.2f }, { 3, 0.2f * scale } },
+            { { 1, 0.3f }, { 3, 0.3f * scale } } });
 }
 
 } // namespace
@@ -46,11 +48,11 @@ TEST(FDataVal, InterpolatesOnALiftCurve)
         float value;
         int nextRow;
     } cases[] = {
-        {0.15f, true, 15.0f, 2},     // between rows 1 and 2
-        {0.05f, true, 5.0f, 1},      // between the origin and row 1
-        {0.2f, true, 20.0f, 3},      // on row 2: the next row moves on
-        {0.30055f, true, 30.055f, 3}, // just past the end, within the tolerance of the last row
-        {0.31f, false, 0.0f, 0},     // beyond it
+        { 0.15f, true, 15.0f, 2 }, // between rows 1 and 2
+        { 0.05f, true, 5.0f, 1 }, // between the origin and row 1
+        { 0.2f, true, 20.0f, 3 }, // on row 2: the next row moves on
+        { 0.30055f, true, 30.055f, 3 }, // just past the end, within the tolerance of the last row
+        { 0.31f, false, 0.0f, 0 }, // beyond it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -74,7 +76,9 @@ TEST(FDataVal, DepressionModeSkipsTheZeroRow)
 {
     FlowTest t;
     t.Condition.Kind = 3;
-    setRows(t, {{}, {{4, 10.0f}, {3, 100.0f}}, {{4, 20.0f}, {3, 140.0f}}, {{4, 28.0f}, {3, 170.0f}}});
+    setRows(t,
+        { {}, { { 4, 10.0f }, { 3, 100.0f } }, { { 4, 20.0f }, { 3, 140.0f } },
+            { { 4, 28.0f }, { 3, 170.0f } } });
     EXPECT_FALSE(FDataVal(t, 5.0f, 4, 3, nullptr).value);
     EXPECT_FLOAT_EQ(*FDataVal(t, 10.0f, 4, 3, nullptr).value, 100.0f);
     EXPECT_FLOAT_EQ(*FDataVal(t, 15.0f, 4, 3, nullptr).value, 120.0f);
@@ -90,7 +94,7 @@ TEST(FDataVal, ReferenceDifferences)
     FlowTest ref;
     liftCurve(ref, 100.0f);
     // Without a reference nothing is known.
-    for (int id : {33, 34, 35}) {
+    for (int id : { 33, 34, 35 }) {
         EXPECT_FALSE(FDataVal(t, 0.15f, 1, id, nullptr).value) << id;
         EXPECT_FALSE(FDataAtPoint(t, 2, 1, id, nullptr)) << id;
     }
@@ -105,7 +109,7 @@ TEST(FDataVal, ReferenceDifferences)
     // Beyond the reference's curve the difference is not found.
     FlowTest shortRef;
     shortRef.Condition.Kind = 5;
-    setRows(shortRef, {{}, {{1, 0.1f}, {3, 10.0f}}});
+    setRows(shortRef, { {}, { { 1, 0.1f }, { 3, 10.0f } } });
     EXPECT_FALSE(FDataVal(t, 0.25f, 1, 33, &shortRef).value);
 }
 
@@ -118,12 +122,12 @@ TEST(AreaUnderCurve, TrapezoidsBetweenTwoPositions)
         bool ok;
         float area;
     } cases[] = {
-        {0.1f, 0.3f, true, 4.0f},
-        {0.05f, 0.25f, true, 3.0f},
-        {0.0f, 0.3f, true, 4.5f},
-        {0.1f, 0.4f, false, 0.0f}, // the curve ends first
-        {0.2f, 0.2f, false, 0.0f}, // no interval
-        {0.3f, 0.1f, false, 0.0f},
+        { 0.1f, 0.3f, true, 4.0f },
+        { 0.05f, 0.25f, true, 3.0f },
+        { 0.0f, 0.3f, true, 4.5f },
+        { 0.1f, 0.4f, false, 0.0f }, // the curve ends first
+        { 0.2f, 0.2f, false, 0.0f }, // no interval
+        { 0.3f, 0.1f, false, 0.0f },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << ".." << c.right);
@@ -149,7 +153,7 @@ TEST(MakePlotData, PointsInDisplayUnits)
     Units metric;
     metric.UnitSystem = kFullMetricLps;
     const std::vector<PlotPoint> lps = MakePlotData(t, 3, 1, nullptr, metric);
-    EXPECT_NEAR(lps[3].x, 7.62f, 1e-4);               // mm
+    EXPECT_NEAR(lps[3].x, 7.62f, 1e-4); // mm
     EXPECT_NEAR(lps[3].y, 30.0f / 2.1188672900347223f, 1e-4); // l/s
     // Coefficients start at row 1.
     EXPECT_FLOAT_EQ(MakePlotData(t, 21, 1, nullptr, english).front().x, 0.1f);
@@ -169,7 +173,9 @@ TEST(MakePlotData, ReferencePointsAreMergedIn)
     liftCurve(t, 110.0f);
     FlowTest ref;
     ref.Condition.Kind = 5;
-    setRows(ref, {{}, {{1, 0.15f}, {3, 15.0f}}, {{1, 0.2f}, {3, 20.0f}}, {{1, 0.25f}, {3, 25.0f}}});
+    setRows(ref,
+        { {}, { { 1, 0.15f }, { 3, 15.0f } }, { { 1, 0.2f }, { 3, 20.0f } },
+            { { 1, 0.25f }, { 3, 25.0f } } });
     const std::vector<PlotPoint> diff = MakePlotData(t, 33, 1, &ref, Units {});
     // Test rows 0, 0.1 (before the reference's curve, still inside it from the
     // origin), reference 0.15, test 0.2 (the reference's 0.2 passed over),
@@ -177,7 +183,7 @@ TEST(MakePlotData, ReferencePointsAreMergedIn)
     std::vector<float> xs;
     for (const PlotPoint& p : diff)
         xs.push_back(p.x);
-    EXPECT_EQ(xs, (std::vector<float> {0.0f, 0.1f, 0.15f, 0.2f, 0.25f}));
+    EXPECT_EQ(xs, (std::vector<float> { 0.0f, 0.1f, 0.15f, 0.2f, 0.25f }));
     EXPECT_NEAR(diff[2].y, 1.5f, 1e-4);
     EXPECT_NEAR(diff[3].y, 2.0f, 1e-4);
 }
@@ -190,7 +196,9 @@ TEST(FlowTestArithmetic, ReCalcAllKeepsFailedRows)
     t.Condition.Barometer = 29.92f;
     t.BenchKind = 0;
     t.setIERangeCal(3, 29.00086f);
-    setRows(t, {{}, {{33, 3}, {34, 50}, {31, 80}, {32, 70}}, {{33, 3}, {34, -5}, {2, 9}, {3, 9}}});
+    setRows(t,
+        { {}, { { 33, 3 }, { 34, 50 }, { 31, 80 }, { 32, 70 } },
+            { { 33, 3 }, { 34, -5 }, { 2, 9 }, { 3, 9 } } });
     EXPECT_TRUE(ReCalcAll(t).ok());
     EXPECT_NEAR(t.FlowData(1, 3), 14.38970f, 1e-4);
     EXPECT_NEAR(t.FlowData(1, 2), 14.38970f, 1e-4);
@@ -202,7 +210,7 @@ TEST(FlowTestArithmetic, ReCalcAllKeepsFailedRows)
     lfe.Condition.Kind = 5;
     lfe.BenchKind = 34;
     lfe.setIERangeCal(1, 100.0f);
-    setRows(lfe, {{{2, 1}, {3, 2}}, {{33, 1}, {34, 2}, {2, 7}, {3, 8}}});
+    setRows(lfe, { { { 2, 1 }, { 3, 2 } }, { { 33, 1 }, { 34, 2 }, { 2, 7 }, { 3, 8 } } });
     const RecalcReport report = ReCalcAll(lfe);
     EXPECT_EQ(report.failedRows, 2);
     EXPECT_EQ(report.firstFailedRow, 0);
@@ -219,7 +227,7 @@ TEST(FlowTestArithmetic, TemperatureModeIsWrittenToTheTest)
     t.BenchKind = 9;
     t.setIERangeCal(1, 100.0f);
     t.setIERangeCal(12, 2.5f); // not a whole number: mode 3
-    setRows(t, {{}, {{33, 1}, {34, 50}, {31, 80}, {32, 70}}});
+    setRows(t, { {}, { { 33, 1 }, { 34, 50 }, { 31, 80 }, { 32, 70 } } });
     EXPECT_TRUE(ReCalcAll(t).ok());
     EXPECT_EQ(t.IERangeCal(12), 3.0f);
     EXPECT_FLOAT_EQ(t.FlowData(1, 2), 50.0f);
@@ -247,7 +255,7 @@ TEST(FlowTestArithmetic, PotentialFlowCoefficientsAndVelocities)
     c.setXArea(1, 2.0f);
     c.setXArea(2, -1.0f); // not positive: no coefficient, no velocity
     c.setXArea(-1, 9.0f); // exhaust side: not the tested one
-    setRows(t, {{}, {{1, 0.5f}, {4, 48.0f}, {3, 300.0f}}});
+    setRows(t, { {}, { { 1, 0.5f }, { 4, 48.0f }, { 3, 300.0f } } });
     CalcStdFlowAndDC(t);
     EXPECT_NEAR(t.FlowData(1, 20), 387.548f, 1e-3);
     EXPECT_NEAR(t.FlowData(1, 21), 300.0f / 387.548f, 1e-5);
@@ -264,7 +272,7 @@ TEST(FlowTestArithmetic, PotentialFlowCoefficientsAndVelocities)
     // A carburetor test keeps its columns.
     FlowTest carb;
     carb.Condition.Kind = 6;
-    setRows(carb, {{}, {{1, 0.5f}, {4, 48.0f}, {3, 300.0f}, {20, 5.0f}}});
+    setRows(carb, { {}, { { 1, 0.5f }, { 4, 48.0f }, { 3, 300.0f }, { 20, 5.0f } } });
     CalcStdFlowAndDC(carb);
     EXPECT_EQ(carb.FlowData(1, 20), 5.0f);
 }
@@ -274,9 +282,9 @@ TEST(FlowTestArithmetic, AveragesAndAirSpeeds)
     FlowTest t;
     t.Condition.Kind = 5;
     t.Condition.PitotPerLift = 14; // more than the twelve pitot columns
-    Row first {{3, 100.0f}, {4, 28.0f}, {8, 50.0f}, {9, -1.0f}, {19, 120.0f}};
-    Row second {{3, 200.0f}, {4, 27.0f}, {8, 40.0f}, {9, 60.0f}, {20, 999.0f}};
-    setRows(t, {{{3, 50.0f}, {8, 1.0f}}, first, second});
+    Row first { { 3, 100.0f }, { 4, 28.0f }, { 8, 50.0f }, { 9, -1.0f }, { 19, 120.0f } };
+    Row second { { 3, 200.0f }, { 4, 27.0f }, { 8, 40.0f }, { 9, 60.0f }, { 20, 999.0f } };
+    setRows(t, { { { 3, 50.0f }, { 8, 1.0f } }, first, second });
     Calc_Max_Avg_Cfm(t);
     EXPECT_FLOAT_EQ(t.MaxCfm, 200.0f);
     EXPECT_FLOAT_EQ(t.AvgCfm, 150.0f); // rows 1..2 only
@@ -328,11 +336,11 @@ void carburetor(FlowTest& t, float flow = 1.0f, float booster = 1.0f)
     t.Condition.Kind = testkind::Carburetor;
     t.Condition.CarbVenturis = 2;
     t.Condition.CarbJetSize = 0.07f;
-    setRows(t, {{},
-                {{1, 2}, {4, 3.0f}, {3, 130 * flow}, {7, 0.9f * booster}},
-                {{1, 1}, {4, 2.0f}, {3, 140 * flow}, {7, 1.0f * booster}},
-                {{1, 2}, {4, 1.5f}, {3, 90 * flow}, {7, 0.4f * booster}},
-                {{1, 1}, {4, 1.0f}, {3, 100 * flow}, {7, 0.5f * booster}}});
+    setRows(t,
+        { {}, { { 1, 2 }, { 4, 3.0f }, { 3, 130 * flow }, { 7, 0.9f * booster } },
+            { { 1, 1 }, { 4, 2.0f }, { 3, 140 * flow }, { 7, 1.0f * booster } },
+            { { 1, 2 }, { 4, 1.5f }, { 3, 90 * flow }, { 7, 0.4f * booster } },
+            { { 1, 1 }, { 4, 1.0f }, { 3, 100 * flow }, { 7, 0.5f * booster } } });
     t.SortCarbTestRecords();
 }
 
@@ -347,14 +355,14 @@ TEST(Carburetor, GroupsAndTheirCurves)
         bool found;
         float value;
     } groups[] = {
-        {1, 0, 3, true, 0.0f},    // position 0 is the origin of every group
-        {2, 0, 3, true, 0.0f},
-        {1, 2, 3, true, 140.0f},
-        {2, 1, 3, true, 90.0f},
-        {2, 3, 3, false, 0.0f},
-        {3, 1, 3, false, 0.0f},   // LR/R has no rows
-        {5, 2, 19, true, 130.0f}, // the total group is RF's
-        {1, 1, 19, true, 0.0f},
+        { 1, 0, 3, true, 0.0f }, // position 0 is the origin of every group
+        { 2, 0, 3, true, 0.0f },
+        { 1, 2, 3, true, 140.0f },
+        { 2, 1, 3, true, 90.0f },
+        { 2, 3, 3, false, 0.0f },
+        { 3, 1, 3, false, 0.0f }, // LR/R has no rows
+        { 5, 2, 19, true, 130.0f }, // the total group is RF's
+        { 1, 1, 19, true, 0.0f },
     };
     for (const auto& g : groups) {
         SCOPED_TRACE(testing::Message() << g.group << "/" << g.k << "/" << g.column);
@@ -365,10 +373,10 @@ TEST(Carburetor, GroupsAndTheirCurves)
         }
     }
     EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 42, nullptr), 140.0f); // LF/F flow
-    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 44, nullptr), 90.0f);  // RF flow
-    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 38, nullptr), 90.0f);  // total
-    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 48, nullptr), 3.0f);   // RF depression
-    EXPECT_FALSE(FDataAtPoint(t, 1, 4, 43, nullptr));             // LR/R
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 44, nullptr), 90.0f); // RF flow
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 38, nullptr), 90.0f); // total
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 48, nullptr), 3.0f); // RF depression
+    EXPECT_FALSE(FDataAtPoint(t, 1, 4, 43, nullptr)); // LR/R
 
     // RF's curve takes its x from RF's own rows.
     const std::vector<PlotPoint> rf = MakePlotData(t, 44, 4, nullptr, Units {});
@@ -394,7 +402,7 @@ TEST(Carburetor, ReferenceDifferencesAndEquivalentJet)
 {
     FlowTest t;
     carburetor(t);
-    for (int id : {39, 40, 41, 58, 62}) {
+    for (int id : { 39, 40, 41, 58, 62 }) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(FDataAtPoint(t, 1, 4, id, nullptr));
         EXPECT_FALSE(FDataVal(t, 2.0f, 4, id, nullptr).value);
