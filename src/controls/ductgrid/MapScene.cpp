@@ -114,7 +114,7 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
     scene.numberFont = fonts.number;
     if (area.width() <= 0 || area.height() <= 0)
         return scene;
-    const QFontMetricsF captionMetrics(fonts.caption), numberMetrics(fonts.number);
+    const QFontMetricsF captionMetrics(fonts.caption, fonts.device), numberMetrics(fonts.number, fonts.device);
     scene.strip = arrangePlanes(planes, o.stacked, o.hlMode, o.hlPlane, o.firstVisible, area.width() / area.height());
     scene.toDevice = worldToDevice(area, o.stacked);
     const auto scales = colourScales(planes, o.mode, o.unifiedScale);
@@ -193,7 +193,7 @@ void paintScene(QPainter& painter, const MapScene& scene)
             font = int(t.caption);
             painter.setFont(t.caption ? scene.captionFont : scene.numberFont);
         }
-        if (colour != t.colour || font < 0) {
+        if (colour != t.colour) {
             colour = t.colour;
             painter.setPen(colour);
         }

@@ -87,6 +87,7 @@ struct MapScene {
 struct MapFonts {
     QFont caption;
     QFont number;
+    QPaintDevice* device = nullptr; // whose resolution the texts are measured at; none: the screen
 };
 
 MapScene buildScene(const Planes& planes, const MapOptions& options, QRectF area, const MapFonts& fonts);

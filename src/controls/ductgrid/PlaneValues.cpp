@@ -28,6 +28,8 @@ float typedToStored(const QString& text, int mode)
     double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         v = 0.0;
+    if (v == -1.0) // "no reading" typed as such stays so in any unit
+        return -1.0f;
     if (mode == DUCTGRID_DATA_MODE_VEL_M)
         v *= kFeetPerMetre;
     else if (mode == DUCTGRID_DATA_MODE_MM)
