@@ -49,6 +49,7 @@ Ductgrid::Ductgrid(QWidget* parent)
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { setFirstVisiblePlane(int16_t(v)); });
     entry_ = new QLineEdit(this);
     entry_->setAlignment(Qt::AlignCenter);
+    entry_->setFrame(false);
     entry_->hide();
     entry_->installEventFilter(this);
 }
@@ -215,7 +216,6 @@ MapOptions Ductgrid::mapOptions(bool printing) const
     o.mode = mode_;
     o.firstVisible = firstVisible_;
     o.caption = caption_;
-    o.border = borderStyle_ == 1 && !printing;
     if (foreColorMin_ != 0 || foreColorMax_ != 0) {
         o.minColour = colourRgb(foreColorMin_);
         o.maxColour = colourRgb(foreColorMax_);
@@ -264,6 +264,7 @@ void Ductgrid::redraw(bool focusEntry)
         entry_->hide();
     } else {
         const bool sameTarget = entryPlane_ == hlPlane_ && entryRegion_ == region;
+        entry_->setFont(scene_.numberFont);
         entry_->setGeometry(scene_.entryBox.toAlignedRect());
         if (focusEntry || !sameTarget || !entry_->isModified()) {
             entry_->setText(scene_.entryText);
@@ -287,6 +288,13 @@ void Ductgrid::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(qRgbOf(colourRgb(backColor_))));
     paintScene(painter, scene_);
+    if (borderStyle_ == 1) {
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(Qt::white);
+        painter.drawRect(edge);
+        painter.setPen(Qt::black);
+        painter.drawRect(edge.adjusted(1, 1, -1, -1));
+    }
 }
 
 void Ductgrid::resizeEvent(QResizeEvent*)

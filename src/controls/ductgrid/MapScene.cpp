@@ -109,7 +109,6 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
 {
     MapScene scene;
     scene.area = area;
-    scene.border = o.border;
     scene.captionFont = fonts.caption;
     scene.numberFont = fonts.number;
     if (area.width() <= 0 || area.height() <= 0)
@@ -155,8 +154,8 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
                 black = true;
                 showNumber = showNumber && !o.editNumbers;
                 if (o.editNumbers) {
-                    const double w = numberMetrics.horizontalAdvance(QStringLiteral("0000.0")) + 8;
-                    const double h = numberMetrics.height() + 6;
+                    const double w = numberMetrics.horizontalAdvance(QStringLiteral("0000.0")) + 6;
+                    const double h = numberMetrics.height() + 4;
                     scene.entryBox = QRectF(label.x() - w / 2, label.y() - h / 2, w, h);
                     scene.entryText = entryText(v);
                 }
@@ -198,14 +197,6 @@ void paintScene(QPainter& painter, const MapScene& scene)
             painter.setPen(colour);
         }
         painter.drawText(t.origin, t.text);
-    }
-    if (scene.border) {
-        const QRectF a = scene.area.adjusted(0, 0, -1, -1);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawRect(a);
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawRect(a.adjusted(1, 1, -1, -1));
     }
     painter.restore();
 }

@@ -30,7 +30,6 @@ struct MapOptions {
     uint32_t minColour = kDefaultMinColour; // RGB, system colours resolved
     uint32_t maxColour = kDefaultMaxColour;
     QString caption;
-    bool border = false; // the sunken frame along the edge (never on paper)
 };
 
 // Which planes are drawn where, in world units.
@@ -65,7 +64,6 @@ struct MapText {
 
 struct MapScene {
     QRectF area;
-    bool border = false;
     QFont captionFont;
     QFont numberFont;
     std::vector<QPolygonF> polygons; // device space, one per region drawn
