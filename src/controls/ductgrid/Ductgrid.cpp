@@ -1,5 +1,8 @@
 #include "controls/ductgrid/Ductgrid.h"
 
+#include "controls/common/Colour.h"
+#include "controls/common/PropertyBag.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,8 +17,6 @@ namespace {
 
 bool validPlane(int index) { return index >= 1 && index <= kPlaneCount; }
 
-uint32_t colourRgb(uint32_t c) { return c & 0xFFFFFF; }
-QRgb qRgbOf(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // Sample planes a freshly created control shows until the host hands over its own.
 void fillSample(PlaneRecord& p, int kind, int rows, int columns, int seed)
@@ -217,8 +218,8 @@ MapOptions Ductgrid::mapOptions(bool printing) const
     o.firstVisible = firstVisible_;
     o.caption = caption_;
     if (foreColorMin_ != 0 || foreColorMax_ != 0) {
-        o.minColour = colourRgb(foreColorMin_);
-        o.maxColour = colourRgb(foreColorMax_);
+        o.minColour = controlkit::fromQColor(controlkit::toQColor(foreColorMin_, palette()));
+        o.maxColour = controlkit::fromQColor(controlkit::toQColor(foreColorMax_, palette()));
     }
     return o;
 }
@@ -286,7 +287,7 @@ void Ductgrid::redraw(bool focusEntry)
 void Ductgrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(qRgbOf(colourRgb(backColor_))));
+    painter.fillRect(rect(), controlkit::toQColor(backColor_, palette()));
     paintScene(painter, scene_);
     if (borderStyle_ == 1) {
         const QRect edge = rect().adjusted(0, 0, -1, -1);
@@ -368,4 +369,41 @@ void Ductgrid::takeOverEntry()
         return;
     emit DataChange(value, int16_t(entryPlane_), int16_t(entryRegion_));
     redraw();
+}
+
+// ---- Saved settings
+
+void Ductgrid::ReadProperties(const controlkit::PropertyBag& bag)
+{
+    designVisible_ = bag.readBool(QStringLiteral("blnVisible"), true);
+    backColor_ = bag.readColour(QStringLiteral("lngBackColor"), 12632256);
+    const int16_t border = bag.readInt16(QStringLiteral("Border"), 0);
+    borderStyle_ = border == 1 ? 1 : 0;
+    editNumbers_ = bag.readBool(QStringLiteral("EditMode"), false);
+    stacked_ = bag.readBool(QStringLiteral("Stacked"), false);
+    showNumbers_ = bag.readBool(QStringLiteral("ShowNums"), false);
+    unifiedScale_ = bag.readBool(QStringLiteral("UnifiedScale"), false);
+    hlMode_ = bag.readBool(QStringLiteral("HLMode"), false);
+    // The highlight is read twice by hosts of old, the second time with
+    // default 0, and that read decides: a form saved without it has none.
+    hlPlane_ = bag.readInt16(QStringLiteral("HLPlane"), 0);
+    hlRowWall_ = bag.readInt16(QStringLiteral("HLRow"), 0);
+    hlColCenter_ = bag.readInt16(QStringLiteral("HLCol"), 0);
+    redraw();
+}
+
+void Ductgrid::WriteProperties(controlkit::PropertyBag& bag) const
+{
+    bag.writeBool(QStringLiteral("blnVisible"), designVisible_);
+    bag.writeColour(QStringLiteral("lngBackColor"), backColor_);
+    bag.writeInt16(QStringLiteral("BorderStyle"), 0); // the control's own window: no frame; never read back
+    bag.writeInt16(QStringLiteral("HLPlane"), hlPlane_);
+    bag.writeInt16(QStringLiteral("HLRow"), hlRowWall_);
+    bag.writeInt16(QStringLiteral("HLCol"), hlColCenter_);
+    bag.writeInt16(QStringLiteral("Border"), borderStyle_);
+    bag.writeBool(QStringLiteral("EditMode"), editNumbers_);
+    bag.writeBool(QStringLiteral("Stacked"), stacked_);
+    bag.writeBool(QStringLiteral("ShowNums"), showNumbers_);
+    bag.writeBool(QStringLiteral("UnifiedScale"), unifiedScale_);
+    bag.writeBool(QStringLiteral("HLMode"), hlMode_);
 }

@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace controlkit {
+class PropertyBag;
+}
+
 class QLineEdit;
 class QPainter;
 class QPrinter;
@@ -86,14 +90,18 @@ public:
     // HardCopyTitle, HardCopyMap and HardCopyAnnotation as needed, then
     // HardCopyEnd. Several controls print into one job: the host owns the
     // printer and one painter; the first HardCopyPrep begins painting on it and
-    // HardCopyEnd(0) ends the document. Offsets are printer device units from
-    // the top of the printable area; 0 means just below the heading.
+    // HardCopyEnd(0) ends the document. Offsets are twips from the top of the
+    // printable area; 0 means just below the heading.
     void HardCopyPrep(QPrinter& printer, QPainter& painter, const QStringList& CustomerHeading,
         int16_t& intMapsPerPage);
     void HardCopyTitle(const QStringList& CustomerHeading, const QString& Title);
     void HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, const QStringList& Legend);
     void HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno);
     void HardCopyEnd(int16_t intDiagramNo);
+
+    // ---- Saved settings ("blnVisible", "lngBackColor", "Border", "EditMode", ...)
+    void ReadProperties(const controlkit::PropertyBag& bag);
+    void WriteProperties(controlkit::PropertyBag& bag) const;
 
     // What is drawn now (for hosts and tests that look at the picture's parts).
     const ductgrid::MapScene& scene() const { return scene_; }
@@ -160,6 +168,7 @@ private:
         double lineHeight = 0; // of the 10-point heading font
         double headingBottom = 0;
         int mapsPerPage = 1;
+        double dotsPerTwip = 1; // offsets cross to the host in twips
     };
     std::unique_ptr<PrintRun> print_;
 };

@@ -1,7 +1,10 @@
 // Printing port maps. Several controls print into one job: the host owns the
 // printer and one painter; whichever control prepares first begins the
-// document, HardCopyEnd(0) ends it. All lengths are printer device units.
+// document, HardCopyEnd(0) ends it. Lengths are printer device units inside,
+// twips in the offsets the host carries from one call to the next.
 #include "controls/ductgrid/Ductgrid.h"
+
+#include "controls/common/Twips.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -68,6 +71,7 @@ void Ductgrid::HardCopyPrep(QPrinter& printer, QPainter& painter, const QStringL
     run->page = QSizeF(painter.device()->width(), painter.device()->height());
     run->frame = pageFrame(run->page, landscape);
     run->lineHeight = QFontMetricsF(courier(10), &printer).lineSpacing();
+    run->dotsPerTwip = controlkit::TwipScale::of(printer).toPixelsY(1.0);
     // Heading line i (from 1) starts (i - 2.5) lines below the top margin; the
     // block ends with its last non-empty line.
     int last = 0;
@@ -109,7 +113,7 @@ void Ductgrid::HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, con
     QPainter& p = *run.painter;
     const double height = mapHeight(run.page, intMapsPerPage > 0 ? intMapsPerPage : run.mapsPerPage);
     const double legendHeight = Legend.size() * run.lineHeight;
-    double top = lngWindowOffset > 0 ? lngWindowOffset : run.headingBottom;
+    double top = lngWindowOffset > 0 ? lngWindowOffset * run.dotsPerTwip : run.headingBottom;
     // A map that would run off the page starts the next one rather than being cut.
     if (top + height + legendHeight > run.page.height() && top > run.frame.topMargin) {
         run.printer->newPage();
@@ -136,7 +140,7 @@ void Ductgrid::HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, con
     for (int i = 0; i < Legend.size(); ++i)
         p.drawText(QPointF(run.frame.leftMargin, area.bottom() + i * run.lineHeight + fm.ascent()), Legend[i]);
     p.restore();
-    lngWindowOffset = int32_t(std::ceil(area.bottom() + legendHeight));
+    lngWindowOffset = int32_t(std::ceil((area.bottom() + legendHeight) / run.dotsPerTwip));
 }
 
 void Ductgrid::HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno)
@@ -145,7 +149,7 @@ void Ductgrid::HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno)
         return;
     PrintRun& run = *print_;
     QPainter& p = *run.painter;
-    const double top = lngWindowOffset > 0 ? lngWindowOffset : run.headingBottom;
+    const double top = lngWindowOffset > 0 ? lngWindowOffset * run.dotsPerTwip : run.headingBottom;
     const QRectF area(run.frame.leftMargin, top, run.frame.mapWidth, mapHeight(run.page, run.mapsPerPage));
     const QFont font = courier(10);
     const QFontMetricsF fm(font, run.printer);
@@ -157,7 +161,7 @@ void Ductgrid::HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno)
     for (int i = 0; i < lines.size(); ++i)
         p.drawText(QPointF(area.left(), top + i * run.lineHeight + fm.ascent()), lines[i]);
     p.restore();
-    lngWindowOffset = int32_t(std::ceil(top + lines.size() * run.lineHeight));
+    lngWindowOffset = int32_t(std::ceil((top + lines.size() * run.lineHeight) / run.dotsPerTwip));
 }
 
 void Ductgrid::HardCopyEnd(int16_t intDiagramNo)

@@ -1,5 +1,8 @@
 #include "controls/ductgrid/MapScene.h"
 
+#include "controls/common/Colour.h"
+#include "controls/common/NumberPattern.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -10,8 +13,6 @@ namespace {
 
 // Device coordinates stay within what every paint engine takes.
 constexpr double kDeviceLimit = 32000.0;
-
-QColor toQColor(uint32_t rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
 
 void clampPolygon(QPolygonF& poly)
 {
@@ -89,20 +90,12 @@ QTransform worldToDevice(QRectF area, bool stacked)
 
 QString numberText(double value, int mode)
 {
-    return QString::number(value, 'f', mode == DUCTGRID_DATA_MODE_INCH ? 2 : 0);
+    return controlkit::formatPattern(value, mode == DUCTGRID_DATA_MODE_INCH ? u"#0.00" : u"###0");
 }
 
 QString entryText(double value)
 {
-    if (value < 0)
-        return QString();
-    // "#.#": no leading zero and no trailing zero decimal, as the operator saw it on the bench PC.
-    QString s = QString::number(value, 'f', 1);
-    if (s.endsWith(QLatin1String("0")))
-        s.chop(1);
-    if (s.startsWith(QLatin1String("0.")))
-        s.remove(0, 1);
-    return s;
+    return value < 0 ? QString() : controlkit::formatPattern(value, u"#.#");
 }
 
 MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, const MapFonts& fonts)
@@ -121,7 +114,7 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
 
     if (!o.hlMode && !o.caption.isEmpty()) {
         const QPointF at = scene.toDevice.map(QPointF(0.02, top + kCaptionLine / 2));
-        const MapText t = centredText(captionMetrics, at, o.caption, toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true);
+        const MapText t = centredText(captionMetrics, at, o.caption, controlkit::toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true);
         scene.texts.push_back({QPointF(at.x(), t.origin.y()), o.caption, t.colour, true});
     }
 
@@ -135,7 +128,7 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
         if (!o.hlMode) {
             const QPointF at = scene.toDevice.map(QPointF(slot.left + slot.width / 2, -kCaptionLine / 2));
             scene.texts.push_back(centredText(captionMetrics, at, QStringLiteral("PLANE %1").arg(slot.plane),
-                toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true));
+                controlkit::toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true));
         }
         for (const RegionShape& r : regions) {
             const double v = regionValue(plane, r.region, o.mode);
@@ -161,7 +154,7 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
                 }
             }
             scene.polygons.push_back(std::move(poly));
-            scene.fills.push_back(toQColor(fill));
+            scene.fills.push_back(controlkit::toQColor(fill));
             if (showNumber)
                 scene.texts.push_back(
                     centredText(numberMetrics, label, numberText(v, o.mode), black ? Qt::black : Qt::white, false));

@@ -2,6 +2,8 @@
 
 #include "controls/ductgrid/PlaneGeometry.h"
 
+#include "controls/common/NumberPattern.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,13 +23,9 @@ double regionValue(const PlaneRecord& plane, int region, int mode)
 
 float typedToStored(const QString& text, int mode)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return -1.0f;
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        v = 0.0;
+    double v = controlkit::parseNumber(text).value_or(0.0);
     if (v == -1.0) // "no reading" typed as such stays so in any unit
         return -1.0f;
     if (mode == DUCTGRID_DATA_MODE_VEL_M)

@@ -1,5 +1,7 @@
 #include "controls/ductgrid/Ductgrid.h"
 
+#include "controls/common/PropertyBag.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -203,6 +205,39 @@ TEST(DuctgridProperties, HighlightPlanesAndModes)
     EXPECT_EQ(g.DataEntryMode(), DUCTGRID_DATA_MODE_MM);
     g.setBorderStyle(2);
     EXPECT_EQ(g.BorderStyle(), 0);
+}
+
+TEST(DuctgridProperties, SavedSettingsRoundTripUnderTheirKeys)
+{
+    Ductgrid a;
+    a.setBackColor(0x80000005u);
+    a.setBorderStyle(1);
+    a.setEditNumbers(true);
+    a.setStackedView(true);
+    a.setUnifiedScale(true);
+    a.SetHLregion(4, 0, 1);
+    controlkit::PropertyBag bag;
+    a.WriteProperties(bag);
+    EXPECT_EQ(QStringList(bag.values().keys()),
+        QStringList({"Border", "BorderStyle", "EditMode", "HLCol", "HLMode", "HLPlane", "HLRow", "ShowNums",
+            "Stacked", "UnifiedScale", "blnVisible", "lngBackColor"}));
+    EXPECT_EQ(bag.values().value("Stacked").toInt(), -1);
+    EXPECT_EQ(bag.values().value("ShowNums").toInt(), 0);
+
+    Ductgrid b;
+    b.ReadProperties(bag);
+    EXPECT_EQ(b.BackColor(), 0x80000005u);
+    EXPECT_EQ(b.BorderStyle(), 1);
+    EXPECT_TRUE(b.EditNumbers() && b.StackedView() && b.UnifiedScale());
+    EXPECT_FALSE(b.ShowNumbers() || b.HLMode());
+    EXPECT_EQ(std::make_tuple(b.HLPlane(), b.HLRowWall(), b.HLColCenter()),
+        std::make_tuple(int16_t(4), int16_t(0), int16_t(1)));
+
+    Ductgrid c; // nothing saved: the highlight's second read (default 0) decides
+    c.ReadProperties(controlkit::PropertyBag{});
+    EXPECT_TRUE(c.Visible());
+    EXPECT_EQ(c.BackColor(), 12632256u);
+    EXPECT_EQ(c.HLPlane(), 0);
 }
 
 TEST(DuctgridProperties, ScrollBarAppearsWhenPlanesDoNotFit)

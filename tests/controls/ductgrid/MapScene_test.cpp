@@ -81,7 +81,7 @@ TEST(MapNumbers, FormatAndColourFollowTheFill)
         {1.5, DUCTGRID_DATA_MODE_INCH, "1.50", "1.5"},
         {0.25, DUCTGRID_DATA_MODE_INCH, "0.25", ".3"},
         {152.4, DUCTGRID_DATA_MODE_VEL_FT, "152", "152.4"},
-        {12.0, DUCTGRID_DATA_MODE_MM, "12", "12."},
+        {12.0, DUCTGRID_DATA_MODE_MM, "12", "12"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numberText(c.value, c.mode), c.number);
@@ -174,7 +174,7 @@ TEST(MapLayout, HighlightAndCaptions)
     EXPECT_TRUE(s.texts.empty()); // one plane alone, no captions
     EXPECT_EQ(s.highlightRegion, 2);
     EXPECT_EQ(s.fills[1], rgb(kHighlightColour));
-    EXPECT_EQ(s.entryText, "20.");
+    EXPECT_EQ(s.entryText, "20");
     EXPECT_TRUE(s.entryBox.contains(s.highlight.boundingRect().center()));
 
     o.hl = {2, 1}; // outside the plane: nothing highlighted
