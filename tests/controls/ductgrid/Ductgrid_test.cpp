@@ -136,6 +136,23 @@ TEST(DuctgridEditing, UntouchedBoxKeepsTheFullReadingAndTypedValueStaysWithItsRe
     EXPECT_EQ(e.entry->text(), "12.3");
 }
 
+TEST(DuctgridEditing, EntryTakesTheFocusOnRefreshAndHighlightNeverFromPainting)
+{
+    Editing e(DUCTGRID_DATA_MODE_VEL_FT, grid(2, 2, 2, 40.0f));
+    EXPECT_EQ(e.g.focusWidget(), e.entry);
+    EXPECT_EQ(e.entry->selectedText(), "40");
+    e.entry->clearFocus();
+    e.g.repaint();
+    e.g.resize(500, 320);
+    e.g.setShowNumbers(true);
+    EXPECT_EQ(e.g.focusWidget(), nullptr);
+    e.g.setHLRegionNo(3);
+    EXPECT_EQ(e.g.focusWidget(), e.entry);
+    e.entry->clearFocus();
+    e.g.Refresh();
+    EXPECT_EQ(e.g.focusWidget(), e.entry);
+}
+
 TEST(DuctgridEditing, RegionsBeyondTheStoredOnesAreNotEditable)
 {
     Editing e(DUCTGRID_DATA_MODE_VEL_FT, grid(2, 9, 9, 10.0f));

@@ -38,6 +38,26 @@ TEST(MapColours, LowestHighestAndMissingReadings)
     EXPECT_EQ(blendColour(kDefaultMinColour, kDefaultMaxColour, 0.5), 0x00A4B4u); // (180, 164, 0) rounded
 }
 
+TEST(MapColours, DamagedPlanesDrawOnlyWhatTheyHold)
+{
+    Planes planes;
+    planes[0].kind = 3; // a ring without sectors
+    planes[1].kind = 1;
+    planes[1].rows = -3; // negative sizes
+    planes[1].columns = 4;
+    planes[2] = row({});
+    planes[2].rows = planes[2].rows2 = 9; // 81 regions, only 64 hold values
+    planes[2].columns = planes[2].columns2 = 9;
+    std::fill(std::begin(planes[2].velocity), std::end(planes[2].velocity), 10.0f);
+    MapOptions o;
+    o.showNumbers = true;
+    const MapScene s = buildScene(planes, o, QRectF(0, 0, 1200, 300), {});
+    ASSERT_EQ(s.fills.size(), 81u);
+    EXPECT_EQ(s.fills[63], rgb(kDefaultMinColour));
+    EXPECT_EQ(s.fills[64], rgb(neutralColour(65, 81)));
+    EXPECT_EQ(std::count_if(s.texts.begin(), s.texts.end(), [](const MapText& t) { return !t.caption; }), 64);
+}
+
 TEST(MapColours, PerPlaneOrUnifiedScale)
 {
     Planes planes;
