@@ -15,8 +15,10 @@ using namespace ductgrid;
 
 namespace {
 
-bool validPlane(int index) { return index >= 1 && index <= kPlaneCount; }
-
+bool validPlane(int index)
+{
+    return index >= 1 && index <= kPlaneCount;
+}
 
 // Sample planes a freshly created control shows until the host hands over its own.
 void fillSample(PlaneRecord& p, int kind, int rows, int columns, int seed)
@@ -59,9 +61,9 @@ Ductgrid::~Ductgrid() = default;
 
 void Ductgrid::loadSampleContent()
 {
-    const int kinds[] = {3, 2, 1, 3, 3, 2};
-    const int rows[] = {6, 3, 4, 4, 8, 4};
-    const int columns[] = {1, 3, 5, 1, 4, 4};
+    const int kinds[] = { 3, 2, 1, 3, 3, 2 };
+    const int rows[] = { 6, 3, 4, 4, 8, 4 };
+    const int columns[] = { 1, 3, 5, 1, 4, 4 };
     for (int i = 0; i < 6; ++i)
         fillSample(planes_[i], kinds[i], rows[i], columns[i], i);
 }
@@ -177,7 +179,7 @@ void Ductgrid::setFirstVisiblePlane(int16_t plane)
 
 PlaneRecord Ductgrid::PlaneData(int Index) const
 {
-    return validPlane(Index) ? planes_[Index - 1] : PlaneRecord{};
+    return validPlane(Index) ? planes_[Index - 1] : PlaneRecord {};
 }
 
 void Ductgrid::SetPlaneData(int Index, const PlaneRecord& pd)
@@ -238,8 +240,9 @@ void Ductgrid::redraw(bool focusEntry)
     auto fontsFor = [this](double areaHeight) {
         // Texts keep to about 0.08 of a plane's height, readable at any size.
         QFont f = font();
-        f.setPixelSize(std::clamp(int(std::lround(0.08 * areaHeight / (kWorldBottom - worldTop(stacked_)))), 7, 16));
-        return MapFonts{f, f, nullptr};
+        f.setPixelSize(
+            std::clamp(int(std::lround(0.08 * areaHeight / (kWorldBottom - worldTop(stacked_)))), 7, 16));
+        return MapFonts { f, f, nullptr };
     };
     QRectF area(rect());
     scene_ = buildScene(planes_, options, area, fontsFor(area.height()));
@@ -351,7 +354,8 @@ bool Ductgrid::eventFilter(QObject* watched, QEvent* event)
             else
                 emit TabKeyPress();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -92,8 +92,8 @@ public:
     // printer and one painter; the first HardCopyPrep begins painting on it and
     // HardCopyEnd(0) ends the document. Offsets are twips from the top of the
     // printable area; 0 means just below the heading.
-    void HardCopyPrep(QPrinter& printer, QPainter& painter, const QStringList& CustomerHeading,
-        int16_t& intMapsPerPage);
+    void HardCopyPrep(
+        QPrinter& printer, QPainter& painter, const QStringList& CustomerHeading, int16_t& intMapsPerPage);
     void HardCopyTitle(const QStringList& CustomerHeading, const QString& Title);
     void HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, const QStringList& Legend);
     void HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno);
@@ -109,7 +109,7 @@ public:
 signals:
     void Resize();
     void PrintLegend(bool& blnDoColor); // declared for hosts; never raised
-    void HelpKeyPress();                // declared for hosts; never raised
+    void HelpKeyPress(); // declared for hosts; never raised
     void ReturnKeyPress();
     void TabKeyPress();
     void ShiftTabKeyPress();
@@ -129,7 +129,7 @@ private:
     void redraw(bool focusEntry = false);
     void takeOverEntry();
     ductgrid::MapOptions mapOptions(bool printing) const;
-    ductgrid::PlaneCell highlightCell() const { return {hlRowWall_, hlColCenter_}; }
+    ductgrid::PlaneCell highlightCell() const { return { hlRowWall_, hlColCenter_ }; }
 
     ductgrid::Planes planes_;
     bool designVisible_ = true;
@@ -155,7 +155,7 @@ private:
     QScrollBar* scroll_ = nullptr;
     QLineEdit* entry_ = nullptr;
     bool drawing_ = false;
-    int entryPlane_ = 0;  // the region the entry box was filled for
+    int entryPlane_ = 0; // the region the entry box was filled for
     int entryRegion_ = 0;
 
     // Between HardCopyPrep and HardCopyEnd: the job this control prints into.
@@ -163,7 +163,7 @@ private:
         QPrinter* printer = nullptr;
         QPainter* painter = nullptr;
         bool colour = false;
-        QSizeF page;  // printable area, device units
+        QSizeF page; // printable area, device units
         ductgrid::PageFrame frame;
         double lineHeight = 0; // of the 10-point heading font
         double headingBottom = 0;

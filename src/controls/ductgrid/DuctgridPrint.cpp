@@ -27,7 +27,7 @@ QFont courier(int points, bool bold = false)
 QFont mapFont()
 {
     const QStringList installed = QFontDatabase::families();
-    for (const char* wanted : {"MS San Serif", "Helvetica", "Sans", "Swiss", "Arial"}) {
+    for (const char* wanted : { "MS San Serif", "Helvetica", "Sans", "Swiss", "Arial" }) {
         for (const QString& family : installed)
             if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0)
                 return QFont(family, 8);
@@ -52,8 +52,8 @@ void drawCentred(QPainter& p, const QFontMetricsF& fm, double pageWidth, double 
 
 } // namespace
 
-void Ductgrid::HardCopyPrep(QPrinter& printer, QPainter& painter, const QStringList& CustomerHeading,
-    int16_t& intMapsPerPage)
+void Ductgrid::HardCopyPrep(
+    QPrinter& printer, QPainter& painter, const QStringList& CustomerHeading, int16_t& intMapsPerPage)
 {
     print_.reset();
     const PrintRequest request = decodePrintRequest(intMapsPerPage);
@@ -100,8 +100,8 @@ void Ductgrid::HardCopyTitle(const QStringList& CustomerHeading, const QString& 
     p.setFont(headingFont);
     for (int i = 0; i < CustomerHeading.size(); ++i)
         if (!CustomerHeading[i].trimmed().isEmpty())
-            drawCentred(p, fm, print_->page.width(), print_->frame.topMargin + (i + 1 - 2.5) * print_->lineHeight,
-                CustomerHeading[i]);
+            drawCentred(p, fm, print_->page.width(),
+                print_->frame.topMargin + (i + 1 - 2.5) * print_->lineHeight, CustomerHeading[i]);
     p.restore();
 }
 
@@ -126,7 +126,7 @@ void Ductgrid::HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, con
         options.maxColour = kGreyMaxColour;
     }
     const QFont font = mapFont();
-    const MapScene scene = buildScene(planes_, options, area, MapFonts{font, font, run.printer});
+    const MapScene scene = buildScene(planes_, options, area, MapFonts { font, font, run.printer });
     p.save();
     p.setClipRect(area);
     paintScene(p, scene);
@@ -138,7 +138,8 @@ void Ductgrid::HardCopyMap(int32_t& lngWindowOffset, int16_t intMapsPerPage, con
     p.setFont(legendFont);
     p.setPen(Qt::black);
     for (int i = 0; i < Legend.size(); ++i)
-        p.drawText(QPointF(run.frame.leftMargin, area.bottom() + i * run.lineHeight + fm.ascent()), Legend[i]);
+        p.drawText(
+            QPointF(run.frame.leftMargin, area.bottom() + i * run.lineHeight + fm.ascent()), Legend[i]);
     p.restore();
     lngWindowOffset = int32_t(std::ceil((area.bottom() + legendHeight) / run.dotsPerTwip));
 }
@@ -153,7 +154,8 @@ void Ductgrid::HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno)
     const QRectF area(run.frame.leftMargin, top, run.frame.mapWidth, mapHeight(run.page, run.mapsPerPage));
     const QFont font = courier(10);
     const QFontMetricsF fm(font, run.printer);
-    const QStringList lines = wrapAnnotation(Anno, int(run.frame.mapWidth / std::max(1.0, fm.averageCharWidth())));
+    const QStringList lines
+        = wrapAnnotation(Anno, int(run.frame.mapWidth / std::max(1.0, fm.averageCharWidth())));
     p.save();
     p.setClipRect(area);
     p.setFont(font);

@@ -17,14 +17,19 @@ constexpr double kDeviceLimit = 32000.0;
 void clampPolygon(QPolygonF& poly)
 {
     for (QPointF& p : poly)
-        p = QPointF(std::clamp(p.x(), -kDeviceLimit, kDeviceLimit), std::clamp(p.y(), -kDeviceLimit, kDeviceLimit));
+        p = QPointF(
+            std::clamp(p.x(), -kDeviceLimit, kDeviceLimit), std::clamp(p.y(), -kDeviceLimit, kDeviceLimit));
 }
 
-// Text placed with its centre on the point.
-MapText centredText(const QFontMetricsF& fm, QPointF centre, const QString& text, QColor colour, bool caption)
+// Text placed on a point: centred on it, or starting at it (vertically centred).
+MapText placedText(const QFontMetricsF& fm, QPointF at, const QString& text, QColor colour, bool caption,
+    bool centred = true)
 {
-    const double w = fm.horizontalAdvance(text);
-    return MapText{QPointF(centre.x() - w / 2, centre.y() + (fm.ascent() - fm.descent()) / 2), text, colour, caption};
+    const double x = centred ? at.x() - fm.horizontalAdvance(text) / 2 : at.x();
+    const double y = at.y() + (fm.ascent() - fm.descent()) / 2;
+    return MapText { QPointF(std::clamp(x, -kDeviceLimit, kDeviceLimit),
+                         std::clamp(y, -kDeviceLimit, kDeviceLimit)),
+        text, colour, caption };
 }
 
 // World heights of the two caption lines above the planes.
@@ -32,8 +37,8 @@ constexpr double kCaptionLine = 0.11;
 
 } // namespace
 
-PlaneStrip arrangePlanes(const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible,
-    double aspect)
+PlaneStrip arrangePlanes(
+    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double aspect)
 {
     PlaneStrip strip;
     strip.visibleWidth = (kWorldBottom - worldTop(stacked)) * std::max(aspect, 0.0);
@@ -42,7 +47,7 @@ PlaneStrip arrangePlanes(const Planes& planes, bool stacked, bool hlMode, int hl
             const PlaneDims d = planeDims(planes[hlPlane - 1]);
             if (d.shape != PlaneShape::Unused) {
                 const double w = planeWidth(d, stacked);
-                strip.shown.push_back({hlPlane, (strip.visibleWidth - w) / 2, w});
+                strip.shown.push_back({ hlPlane, (strip.visibleWidth - w) / 2, w });
             }
         }
         return strip;
@@ -53,7 +58,7 @@ PlaneStrip arrangePlanes(const Planes& planes, bool stacked, bool hlMode, int hl
         const PlaneDims d = planeDims(planes[p - 1]);
         if (d.shape == PlaneShape::Unused)
             continue;
-        inUse.push_back({p, 0.0, planeWidth(d, stacked)});
+        inUse.push_back({ p, 0.0, planeWidth(d, stacked) });
         total += inUse.back().width;
     }
     int first = 1;
@@ -106,17 +111,19 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
     scene.numberFont = fonts.number;
     if (area.width() <= 0 || area.height() <= 0)
         return scene;
-    const QFontMetricsF captionMetrics(fonts.caption, fonts.device), numberMetrics(fonts.number, fonts.device);
-    scene.strip = arrangePlanes(planes, o.stacked, o.hlMode, o.hlPlane, o.firstVisible, area.width() / area.height());
+    const QFontMetricsF captionMetrics(fonts.caption, fonts.device),
+        numberMetrics(fonts.number, fonts.device);
+    scene.strip
+        = arrangePlanes(planes, o.stacked, o.hlMode, o.hlPlane, o.firstVisible, area.width() / area.height());
     scene.toDevice = worldToDevice(area, o.stacked);
     const auto scales = colourScales(planes, o.mode, o.unifiedScale);
     const double top = worldTop(o.stacked);
 
-    if (!o.hlMode && !o.caption.isEmpty()) {
-        const QPointF at = scene.toDevice.map(QPointF(0.02, top + kCaptionLine / 2));
-        const MapText t = centredText(captionMetrics, at, o.caption, controlkit::toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true);
-        scene.texts.push_back({QPointF(at.x(), t.origin.y()), o.caption, t.colour, true});
-    }
+    const QColor captionColour = controlkit::toQColor(blendColour(o.minColour, o.maxColour, 0.1));
+    if (!o.hlMode && !o.caption.isEmpty())
+        scene.texts.push_back(
+            placedText(captionMetrics, scene.toDevice.map(QPointF(0.02, top + kCaptionLine / 2)), o.caption,
+                captionColour, true, false));
 
     for (const PlaneSlot& slot : scene.strip.shown) {
         const PlaneRecord& plane = planes[slot.plane - 1];
@@ -127,14 +134,15 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
         const int hlRegion = hlPlane ? regionNumber(dims, o.hl.rowWall, o.hl.colCenter) : kNoRegion;
         if (!o.hlMode) {
             const QPointF at = scene.toDevice.map(QPointF(slot.left + slot.width / 2, -kCaptionLine / 2));
-            scene.texts.push_back(centredText(captionMetrics, at, QStringLiteral("PLANE %1").arg(slot.plane),
-                controlkit::toQColor(blendColour(o.minColour, o.maxColour, 0.1)), true));
+            scene.texts.push_back(placedText(
+                captionMetrics, at, QStringLiteral("PLANE %1").arg(slot.plane), captionColour, true));
         }
         for (const RegionShape& r : regions) {
             const double v = regionValue(plane, r.region, o.mode);
             const bool reading = v >= 0;
-            uint32_t fill = reading ? blendColour(o.minColour, o.maxColour, scales[slot.plane - 1].position(v))
-                                    : neutralColour(r.region, count);
+            uint32_t fill = reading
+                ? blendColour(o.minColour, o.maxColour, scales[slot.plane - 1].position(v))
+                : neutralColour(r.region, count);
             QPolygonF poly = r.outline.toFillPolygon(scene.toDevice);
             clampPolygon(poly);
             const QPointF label = scene.toDevice.map(r.label);
@@ -156,8 +164,8 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
             scene.polygons.push_back(std::move(poly));
             scene.fills.push_back(controlkit::toQColor(fill));
             if (showNumber)
-                scene.texts.push_back(
-                    centredText(numberMetrics, label, numberText(v, o.mode), black ? Qt::black : Qt::white, false));
+                scene.texts.push_back(placedText(
+                    numberMetrics, label, numberText(v, o.mode), black ? Qt::black : Qt::white, false));
         }
         scene.hitPlane = slot.plane;
         scene.hitRegions = std::move(regions);

@@ -42,15 +42,15 @@ struct PlaneSlot {
 struct PlaneStrip {
     std::vector<PlaneSlot> shown;
     double visibleWidth = 0.0;
-    int scrollMax = 0;    // 0: everything fits, no scroll bar
+    int scrollMax = 0; // 0: everything fits, no scroll bar
     int firstVisible = 1; // within 1..scrollMax (counted over the planes in use)
 };
 
 // Planes in use (kind not 0) side by side from the first visible one, or the
 // highlighted plane alone and centred in highlight mode. aspect = width / height
 // of the drawing area.
-PlaneStrip arrangePlanes(const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible,
-    double aspect);
+PlaneStrip arrangePlanes(
+    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double aspect);
 
 // World to device: the world's height fills the area's height, aspect kept.
 QTransform worldToDevice(QRectF area, bool stacked);
@@ -67,11 +67,11 @@ struct MapScene {
     QFont captionFont;
     QFont numberFont;
     std::vector<QPolygonF> polygons; // device space, one per region drawn
-    std::vector<QColor> fills;       // parallel to polygons
+    std::vector<QColor> fills; // parallel to polygons
     std::vector<MapText> texts;
-    QPolygonF highlight;   // the highlighted region's outline, empty when none
-    QRectF entryBox;       // where the entry box goes, empty when hidden
-    QString entryText;     // value shown in the entry box ("#.#"; empty: no reading)
+    QPolygonF highlight; // the highlighted region's outline, empty when none
+    QRectF entryBox; // where the entry box goes, empty when hidden
+    QString entryText; // value shown in the entry box ("#.#"; empty: no reading)
     int highlightRegion = kNoRegion;
     // Hit-testing: outlines of the plane drawn last (the highlighted one in highlight mode).
     int hitPlane = 0;

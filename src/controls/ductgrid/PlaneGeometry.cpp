@@ -37,20 +37,23 @@ int ringPosition(int r, int k, int a, int c)
 PlaneCell ringCell(int r, int k, int p)
 {
     if (r == 1)
-        return {1, p};
+        return { 1, p };
     if (k == 1)
-        return {p, 1};
+        return { p, 1 };
     if (p <= k)
-        return {1, p};
+        return { 1, p };
     if (p <= k + r - 2)
-        return {p - k + 1, k};
+        return { p - k + 1, k };
     if (p <= 2 * k + r - 2)
-        return {r, 2 * k + r - 1 - p};
-    return {2 * (r + k) - 2 - p, 1};
+        return { r, 2 * k + r - 1 - p };
+    return { 2 * (r + k) - 2 - p, 1 };
 }
 
 // Regions before ring d: every outer ring is a full ring when ring d exists.
-long long regionsBeforeRing(int r, int k, int d) { return 2LL * d * (r + k) - 4LL * d * d; }
+long long regionsBeforeRing(int r, int k, int d)
+{
+    return 2LL * d * (r + k) - 4LL * d * d;
+}
 
 // First sector's leading edge, degrees counter-clockwise from 3 o'clock, so
 // that small counts put sector 1 at the top of the port.
@@ -58,12 +61,23 @@ double firstSectorAngle(int n, bool stacked)
 {
     double a = 90.0;
     switch (n) {
-    case 1: a = 0.0; break;
-    case 2: a = 180.0; break;
-    case 3: a = 150.0; break;
-    case 4: a = 135.0; break;
-    case 6: a = 120.0; break;
-    default: break;
+    case 1:
+        a = 0.0;
+        break;
+    case 2:
+        a = 180.0;
+        break;
+    case 3:
+        a = 150.0;
+        break;
+    case 4:
+        a = 135.0;
+        break;
+    case 6:
+        a = 120.0;
+        break;
+    default:
+        break;
     }
     return stacked ? a - 11.0 : a;
 }
@@ -76,8 +90,10 @@ void addSectors(std::vector<RegionShape>& out, int firstRegion, int n, QPointF c
 {
     if (n <= 0)
         return;
-    const QRectF outerRect(centre.x() - outer * xStretch, centre.y() - outer, 2 * outer * xStretch, 2 * outer);
-    const QRectF innerRect(centre.x() - inner * xStretch, centre.y() - inner, 2 * inner * xStretch, 2 * inner);
+    const QRectF outerRect(
+        centre.x() - outer * xStretch, centre.y() - outer, 2 * outer * xStretch, 2 * outer);
+    const QRectF innerRect(
+        centre.x() - inner * xStretch, centre.y() - inner, 2 * inner * xStretch, 2 * inner);
     const double sweep = 360.0 / n;
     const double start = firstSectorAngle(n, stacked);
     for (int i = 0; i < n; ++i) {
@@ -100,7 +116,8 @@ void addSectors(std::vector<RegionShape>& out, int firstRegion, int n, QPointF c
         }
         const double mid = (a0 - sweep / 2) * M_PI / 180.0;
         const double radius = inner > 0 ? (inner + outer) / 2 : (n == 1 ? 0.0 : outer * 0.6);
-        s.label = QPointF(centre.x() + radius * xStretch * std::cos(mid), centre.y() - radius * std::sin(mid));
+        s.label
+            = QPointF(centre.x() + radius * xStretch * std::cos(mid), centre.y() - radius * std::sin(mid));
         out.push_back(std::move(s));
     }
 }
@@ -111,7 +128,8 @@ PlaneDims planeDims(const PlaneRecord& plane)
 {
     PlaneDims d;
     switch (plane.kind) {
-    case 0: return d;
+    case 0:
+        return d;
     case 3:
         d.shape = PlaneShape::Ring;
         d.rows = std::max<int>(plane.rows2, 0);
@@ -128,10 +146,14 @@ PlaneDims planeDims(const PlaneRecord& plane)
 int regionCount(const PlaneDims& d)
 {
     switch (d.shape) {
-    case PlaneShape::Unused: return 0;
-    case PlaneShape::Wall: return 2 * (d.rows + d.columns) - 4;
-    case PlaneShape::Grid: return d.rows * d.columns;
-    case PlaneShape::Ring: return d.rows + d.columns;
+    case PlaneShape::Unused:
+        return 0;
+    case PlaneShape::Wall:
+        return 2 * (d.rows + d.columns) - 4;
+    case PlaneShape::Grid:
+        return d.rows * d.columns;
+    case PlaneShape::Ring:
+        return d.rows + d.columns;
     }
     return 0;
 }
@@ -139,7 +161,8 @@ int regionCount(const PlaneDims& d)
 int regionNumber(const PlaneDims& d, int rowWall, int colCenter)
 {
     switch (d.shape) {
-    case PlaneShape::Unused: return kNoRegion;
+    case PlaneShape::Unused:
+        return kNoRegion;
     case PlaneShape::Ring:
         if (rowWall != 0)
             return rowWall >= 1 && rowWall <= d.rows ? rowWall : kNoRegion;
@@ -149,7 +172,7 @@ int regionNumber(const PlaneDims& d, int rowWall, int colCenter)
         const int r = d.rows, k = d.columns, a = rowWall, c = colCenter;
         if (a < 1 || a > r || c < 1 || c > k)
             return kNoRegion;
-        const int ring = std::min({a - 1, c - 1, r - a, k - c});
+        const int ring = std::min({ a - 1, c - 1, r - a, k - c });
         if (ring > 0 && d.shape == PlaneShape::Wall)
             return kNoRegion;
         return int(regionsBeforeRing(r, k, ring))
@@ -164,14 +187,14 @@ std::optional<PlaneCell> regionCell(const PlaneDims& d, int region)
     if (region < 1 || region > regionCount(d))
         return std::nullopt;
     if (d.shape == PlaneShape::Ring)
-        return region > d.rows ? PlaneCell{0, region - d.rows} : PlaneCell{region, 0};
+        return region > d.rows ? PlaneCell { 0, region - d.rows } : PlaneCell { region, 0 };
     int left = region;
     for (int ring = 0;; ++ring) {
         const int r = d.rows - 2 * ring, k = d.columns - 2 * ring;
         const int size = ringSize(r, k);
         if (left <= size) {
             const PlaneCell c = ringCell(r, k, left);
-            return PlaneCell{c.rowWall + ring, c.colCenter + ring};
+            return PlaneCell { c.rowWall + ring, c.colCenter + ring };
         }
         left -= size;
     }
@@ -180,8 +203,10 @@ std::optional<PlaneCell> regionCell(const PlaneDims& d, int region)
 double planeWidth(const PlaneDims& d, bool stacked)
 {
     switch (d.shape) {
-    case PlaneShape::Unused: return 0.0;
-    case PlaneShape::Ring: return stacked ? 0.85 : 1.0;
+    case PlaneShape::Unused:
+        return 0.0;
+    case PlaneShape::Ring:
+        return stacked ? 0.85 : 1.0;
     case PlaneShape::Wall:
     case PlaneShape::Grid: {
         const double step = stacked ? 0.17255 : 0.187;
@@ -226,8 +251,8 @@ std::vector<RegionShape> planeRegions(const PlaneDims& d, double left, bool stac
             const double xa = (c - 1) * pitch, xb = c * pitch;
             RegionShape& s = out[n - 1];
             s.region = n;
-            s.outline.addPolygon(
-                QPolygonF({corner(xa, y0), corner(xb, y0), corner(xb, y1), corner(xa, y1), corner(xa, y0)}));
+            s.outline.addPolygon(QPolygonF(
+                { corner(xa, y0), corner(xb, y0), corner(xb, y1), corner(xa, y1), corner(xa, y0) }));
             s.label = corner((xa + xb) / 2, (y0 + y1) / 2);
         }
     }

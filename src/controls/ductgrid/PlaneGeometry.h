@@ -22,7 +22,7 @@ enum class PlaneShape { Unused, Wall, Grid, Ring };
 
 struct PlaneDims {
     PlaneShape shape = PlaneShape::Unused;
-    int rows = 0;    // grid rows, or wall sectors of a ring
+    int rows = 0; // grid rows, or wall sectors of a ring
     int columns = 0; // grid columns, or centre sectors of a ring
 };
 
@@ -39,7 +39,10 @@ struct PlaneCell {
 
 PlaneDims planeDims(const PlaneRecord& plane);
 int regionCount(const PlaneDims& dims);
-inline int regionCount(const PlaneRecord& plane) { return regionCount(planeDims(plane)); }
+inline int regionCount(const PlaneRecord& plane)
+{
+    return regionCount(planeDims(plane));
+}
 
 // Cells of a grid are numbered clockwise from the top-left cell, ring by ring
 // inwards (wall planes: the outer ring only); ring sectors are numbered wall
@@ -52,13 +55,16 @@ std::optional<PlaneCell> regionCell(const PlaneDims& dims, int region);
 // downwards; a plane's box spans y 0..1 and x left..left + width.
 
 constexpr double kWorldBottom = 1.1;
-inline double worldTop(bool stacked) { return stacked ? -0.27 : -0.22; }
+inline double worldTop(bool stacked)
+{
+    return stacked ? -0.27 : -0.22;
+}
 double planeWidth(const PlaneDims& dims, bool stacked);
 
 struct RegionShape {
     int region = 0;
     QPainterPath outline; // world units
-    QPointF label;        // where the region's number is centred
+    QPointF label; // where the region's number is centred
 };
 
 // The outlines of every region of a plane whose box starts at x = left, in

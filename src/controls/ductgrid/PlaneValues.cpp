@@ -13,11 +13,16 @@ namespace ductgrid {
 double regionValue(const PlaneRecord& plane, int region, int mode)
 {
     switch (mode) {
-    case DUCTGRID_DATA_MODE_VEL_FT: return plane.velocityAt(region);
-    case DUCTGRID_DATA_MODE_VEL_M: return plane.velocityAt(region) / kFeetPerMetre;
-    case DUCTGRID_DATA_MODE_INCH: return plane.inchesAt(region);
-    case DUCTGRID_DATA_MODE_MM: return plane.inchesAt(region) * 25.4;
-    default: return 0.0;
+    case DUCTGRID_DATA_MODE_VEL_FT:
+        return plane.velocityAt(region);
+    case DUCTGRID_DATA_MODE_VEL_M:
+        return plane.velocityAt(region) / kFeetPerMetre;
+    case DUCTGRID_DATA_MODE_INCH:
+        return plane.inchesAt(region);
+    case DUCTGRID_DATA_MODE_MM:
+        return plane.inchesAt(region) * 25.4;
+    default:
+        return 0.0;
     }
 }
 
@@ -105,7 +110,7 @@ uint32_t neutralColour(int region, int count)
 bool numberInBlack(uint32_t fill)
 {
     const int r = fill & 0xFF, g = (fill >> 8) & 0xFF, b = (fill >> 16) & 0xFF;
-    const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    const int hi = std::max({ r, g, b }), lo = std::min({ r, g, b });
     return (hi + lo) / 510.0 > 0.42;
 }
 

@@ -11,9 +11,9 @@
 // Which value of a region is shown and typed, and in which unit.
 enum DUCTGRID_DATA_MODE : int16_t {
     DUCTGRID_DATA_MODE_VEL_FT = 0, // velocity, ft/s (as stored)
-    DUCTGRID_DATA_MODE_VEL_M = 1,  // velocity, m/s
-    DUCTGRID_DATA_MODE_INCH = 2,   // pitot reading, inches of water (as stored)
-    DUCTGRID_DATA_MODE_MM = 3,     // pitot reading, mm of water
+    DUCTGRID_DATA_MODE_VEL_M = 1, // velocity, m/s
+    DUCTGRID_DATA_MODE_INCH = 2, // pitot reading, inches of water (as stored)
+    DUCTGRID_DATA_MODE_MM = 3, // pitot reading, mm of water
 };
 
 namespace ductgrid {
@@ -24,7 +24,10 @@ using Planes = std::array<PlaneRecord, kPlaneCount>; // index 0 is plane 1
 constexpr double kFeetPerMetre = 3.2808333333333333;
 constexpr double kInchesPerMm = 0.03937007874015748;
 
-inline bool validMode(int mode) { return mode >= DUCTGRID_DATA_MODE_VEL_FT && mode <= DUCTGRID_DATA_MODE_MM; }
+inline bool validMode(int mode)
+{
+    return mode >= DUCTGRID_DATA_MODE_VEL_FT && mode <= DUCTGRID_DATA_MODE_MM;
+}
 
 // The value of region 1.. in the mode's unit; below 0 means no reading.
 // Regions beyond the 64 stored ones have no reading; an unknown mode gives 0.

@@ -19,14 +19,17 @@ struct PrintRequest {
 PrintRequest decodePrintRequest(int mapsPerPage);
 
 struct PageFrame {
-    double topMargin = 0;  // device units from the top of the printable area
+    double topMargin = 0; // device units from the top of the printable area
     double leftMargin = 0;
     double mapWidth = 0;
 };
 PageFrame pageFrame(QSizeF page, bool landscape);
 
 // Height of one map when n share the page.
-inline double mapHeight(QSizeF page, int n) { return 0.78 * page.height() / std::max(n, 1); }
+inline double mapHeight(QSizeF page, int n)
+{
+    return 0.78 * page.height() / std::max(n, 1);
+}
 
 // Maps per page: 3 in landscape (4 in portrait), one more while the planes in
 // use do not fit side by side at the map's aspect ratio, at most 5 (6).

@@ -33,7 +33,7 @@ struct Editing {
     {
         g.resize(400, 300);
         for (int i = 1; i <= kPlaneCount; ++i)
-            g.SetPlaneData(i, PlaneRecord{});
+            g.SetPlaneData(i, PlaneRecord {});
         g.SetPlaneData(1, plane);
         g.setDataEntryMode(mode);
         g.setHLMode(true);
@@ -68,7 +68,8 @@ int pdfPages(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    return int(
+        QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
 } // namespace
@@ -79,18 +80,18 @@ TEST(DuctgridEditing, TypedMillimetresStoreInchesOnceThenEnterFollows)
     ASSERT_TRUE(e.entry && e.entry->isVisibleTo(&e.g));
     EXPECT_EQ(e.entry->text(), ""); // no reading yet
     e.type("25.4");
-    EXPECT_EQ(e.log, QStringList({"DataChange 1 1 1", "ReturnKeyPress"}));
+    EXPECT_EQ(e.log, QStringList({ "DataChange 1 1 1", "ReturnKeyPress" }));
     EXPECT_FLOAT_EQ(e.g.PlaneData(1).inches[0], 1.0f);
     EXPECT_EQ(e.g.PlaneData(1).velocity[0], -1.0f);
     EXPECT_EQ(e.entry->text(), "25.4");
 
     e.log.clear();
     e.type("25.4");
-    EXPECT_EQ(e.log, QStringList({"ReturnKeyPress"})); // same value: no change raised
+    EXPECT_EQ(e.log, QStringList({ "ReturnKeyPress" })); // same value: no change raised
 
     e.log.clear();
     e.type("");
-    EXPECT_EQ(e.log, QStringList({"DataChange -1 1 1", "ReturnKeyPress"}));
+    EXPECT_EQ(e.log, QStringList({ "DataChange -1 1 1", "ReturnKeyPress" }));
     EXPECT_EQ(e.g.PlaneData(1).inches[0], -1.0f);
 }
 
@@ -105,9 +106,11 @@ TEST(DuctgridEditing, TabKeysAndUnitsOfEachMode)
         float velocity, inches;
     };
     const Case cases[] = {
-        {DUCTGRID_DATA_MODE_VEL_FT, "120", Qt::Key_Tab, {}, "TabKeyPress", 120.0f, -1.0f},
-        {DUCTGRID_DATA_MODE_VEL_M, "10", Qt::Key_Backtab, Qt::ShiftModifier, "ShiftTabKeyPress", 32.808333f, -1.0f},
-        {DUCTGRID_DATA_MODE_INCH, "x", Qt::Key_Enter, {}, "ReturnKeyPress", -1.0f, 0.0f}, // no number counts as 0
+        { DUCTGRID_DATA_MODE_VEL_FT, "120", Qt::Key_Tab, {}, "TabKeyPress", 120.0f, -1.0f },
+        { DUCTGRID_DATA_MODE_VEL_M, "10", Qt::Key_Backtab, Qt::ShiftModifier, "ShiftTabKeyPress", 32.808333f,
+            -1.0f },
+        { DUCTGRID_DATA_MODE_INCH, "x", Qt::Key_Enter, {}, "ReturnKeyPress", -1.0f,
+            0.0f }, // no number counts as 0
     };
     for (const Case& c : cases) {
         Editing e(c.mode);
@@ -124,14 +127,14 @@ TEST(DuctgridEditing, UntouchedBoxKeepsTheFullReadingAndTypedValueStaysWithItsRe
     Editing e(DUCTGRID_DATA_MODE_VEL_FT, grid(2, 2, 2, 12.34f));
     EXPECT_EQ(e.entry->text(), "12.3");
     QTest::keyClick(e.entry, Qt::Key_Return);
-    EXPECT_EQ(e.log, QStringList({"ReturnKeyPress"}));
+    EXPECT_EQ(e.log, QStringList({ "ReturnKeyPress" }));
     EXPECT_FLOAT_EQ(e.g.PlaneData(1).velocity[0], 12.34f);
 
     e.log.clear();
     e.entry->selectAll();
     QTest::keyClicks(e.entry, "50");
     e.g.setHLRegionNo(2); // the host moves on before the box is left
-    EXPECT_EQ(e.log, QStringList({"DataChange 50 1 1"}));
+    EXPECT_EQ(e.log, QStringList({ "DataChange 50 1 1" }));
     EXPECT_EQ(e.g.HLColCenter(), 2);
     EXPECT_EQ(e.entry->text(), "12.3");
 }
@@ -177,7 +180,7 @@ TEST(DuctgridMouse, ClickMovesTheHighlightAndTheHostMayRedirectIt)
         QTest::mouseClick(&e.g, Qt::LeftButton, {}, at.toPoint());
     };
     clickRegion(6);
-    EXPECT_EQ(raised, std::vector<int>{6});
+    EXPECT_EQ(raised, std::vector<int> { 6 });
     EXPECT_EQ(e.g.HLRowWall(), 0);
     EXPECT_EQ(e.g.HLColCenter(), 2);
     clickRegion(6); // the current region: nothing
@@ -236,8 +239,8 @@ TEST(DuctgridProperties, SavedSettingsRoundTripUnderTheirKeys)
     controlkit::PropertyBag bag;
     a.WriteProperties(bag);
     EXPECT_EQ(QStringList(bag.values().keys()),
-        QStringList({"Border", "BorderStyle", "EditMode", "HLCol", "HLMode", "HLPlane", "HLRow", "ShowNums",
-            "Stacked", "UnifiedScale", "blnVisible", "lngBackColor"}));
+        QStringList({ "Border", "BorderStyle", "EditMode", "HLCol", "HLMode", "HLPlane", "HLRow", "ShowNums",
+            "Stacked", "UnifiedScale", "blnVisible", "lngBackColor" }));
     EXPECT_EQ(bag.values().value("Stacked").toInt(), -1);
     EXPECT_EQ(bag.values().value("ShowNums").toInt(), 0);
 
@@ -251,7 +254,7 @@ TEST(DuctgridProperties, SavedSettingsRoundTripUnderTheirKeys)
         std::make_tuple(int16_t(4), int16_t(0), int16_t(1)));
 
     Ductgrid c; // nothing saved: the highlight's second read (default 0) decides
-    c.ReadProperties(controlkit::PropertyBag{});
+    c.ReadProperties(controlkit::PropertyBag {});
     EXPECT_TRUE(c.Visible());
     EXPECT_EQ(c.BackColor(), 12632256u);
     EXPECT_EQ(c.HLPlane(), 0);
@@ -283,7 +286,7 @@ TEST(DuctgridPrinting, SeveralControlsShareOnePdfJob)
         int maps;
         int pages;
     };
-    for (const Case& c : {Case{2, 1}, Case{7, 2}}) {
+    for (const Case& c : { Case { 2, 1 }, Case { 7, 2 } }) {
         const QString path = dir.filePath(QStringLiteral("maps%1.pdf").arg(c.maps));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -291,7 +294,7 @@ TEST(DuctgridPrinting, SeveralControlsShareOnePdfJob)
         printer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter;
         std::vector<std::unique_ptr<Ductgrid>> maps;
-        const QStringList heading({"Cylinder Head Shop", "", "Bench 2"});
+        const QStringList heading({ "Cylinder Head Shop", "", "Bench 2" });
         int16_t perPage = 0;
         for (int i = 0; i < c.maps; ++i) {
             maps.push_back(std::make_unique<Ductgrid>());
@@ -306,7 +309,7 @@ TEST(DuctgridPrinting, SeveralControlsShareOnePdfJob)
         maps[0]->HardCopyTitle(heading, "Parvane Port Map");
         int32_t offset = 0, last = 0;
         for (auto& m : maps) {
-            m->HardCopyMap(offset, perPage, {"Notes line one", "Notes line two"});
+            m->HardCopyMap(offset, perPage, { "Notes line one", "Notes line two" });
             EXPECT_NE(offset, last);
             last = offset;
         }

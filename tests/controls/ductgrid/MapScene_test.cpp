@@ -19,16 +19,22 @@ PlaneRecord row(std::initializer_list<float> velocities)
     return p;
 }
 
-QColor rgb(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor rgb(uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-MapScene scene(const Planes& planes, MapOptions o = {}) { return buildScene(planes, o, QRectF(0, 0, 1200, 300), {}); }
+MapScene scene(const Planes& planes, MapOptions o = {})
+{
+    return buildScene(planes, o, QRectF(0, 0, 1200, 300), {});
+}
 
 } // namespace
 
 TEST(MapColours, LowestHighestAndMissingReadings)
 {
     Planes planes;
-    planes[0] = row({10, 20, -1});
+    planes[0] = row({ 10, 20, -1 });
     const MapScene s = scene(planes);
     ASSERT_EQ(s.fills.size(), 3u);
     EXPECT_EQ(s.fills[0], rgb(kDefaultMinColour));
@@ -61,8 +67,8 @@ TEST(MapColours, DamagedPlanesDrawOnlyWhatTheyHold)
 TEST(MapColours, PerPlaneOrUnifiedScale)
 {
     Planes planes;
-    planes[0] = row({10, 20});
-    planes[1] = row({30, 40});
+    planes[0] = row({ 10, 20 });
+    planes[1] = row({ 30, 40 });
     MapOptions o;
     const MapScene own = scene(planes, o);
     EXPECT_EQ(own.fills[2], rgb(kDefaultMinColour)); // 30 is plane 2's lowest
@@ -72,21 +78,21 @@ TEST(MapColours, PerPlaneOrUnifiedScale)
     EXPECT_EQ(one.fills[2], rgb(blendColour(kDefaultMinColour, kDefaultMaxColour, 20.0 / 30.0)));
     EXPECT_EQ(one.fills[3], QColor(255, 255, 0));
 
-    planes[0] = row({15, 15}); // no spread: span 1, both at the minimum
+    planes[0] = row({ 15, 15 }); // no spread: span 1, both at the minimum
     EXPECT_EQ(scene(planes).fills[1], rgb(kDefaultMinColour));
 }
 
 TEST(MapNumbers, FormatAndColourFollowTheFill)
 {
     Planes planes;
-    planes[0] = row({10, 20, -1});
+    planes[0] = row({ 10, 20, -1 });
     MapOptions o;
     o.showNumbers = true;
     const MapScene s = scene(planes, o);
     std::vector<std::pair<QString, QColor>> numbers;
     for (const MapText& t : s.texts)
         if (!t.caption)
-            numbers.push_back({t.text, t.colour});
+            numbers.push_back({ t.text, t.colour });
     ASSERT_EQ(numbers.size(), 2u); // none for the region without a reading
     EXPECT_EQ(numbers[0], std::make_pair(QString("10"), QColor(Qt::white))); // dark brown
     EXPECT_EQ(numbers[1], std::make_pair(QString("20"), QColor(Qt::black))); // yellow
@@ -98,10 +104,10 @@ TEST(MapNumbers, FormatAndColourFollowTheFill)
         const char* entry;
     };
     const Case cases[] = {
-        {1.5, DUCTGRID_DATA_MODE_INCH, "1.50", "1.5"},
-        {0.25, DUCTGRID_DATA_MODE_INCH, "0.25", ".3"},
-        {152.4, DUCTGRID_DATA_MODE_VEL_FT, "152", "152.4"},
-        {12.0, DUCTGRID_DATA_MODE_MM, "12", "12"},
+        { 1.5, DUCTGRID_DATA_MODE_INCH, "1.50", "1.5" },
+        { 0.25, DUCTGRID_DATA_MODE_INCH, "0.25", ".3" },
+        { 152.4, DUCTGRID_DATA_MODE_VEL_FT, "152", "152.4" },
+        { 12.0, DUCTGRID_DATA_MODE_MM, "12", "12" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numberText(c.value, c.mode), c.number);
@@ -114,7 +120,7 @@ TEST(MapNumbers, FormatAndColourFollowTheFill)
 
 TEST(MapValues, ShownAndTypedByMode)
 {
-    PlaneRecord p = row({32.808333f});
+    PlaneRecord p = row({ 32.808333f });
     p.inches[0] = 2.0f;
     EXPECT_NEAR(regionValue(p, 1, DUCTGRID_DATA_MODE_VEL_FT), 32.808333, 1e-4);
     EXPECT_NEAR(regionValue(p, 1, DUCTGRID_DATA_MODE_VEL_M), 10.0, 1e-5);
@@ -129,14 +135,14 @@ TEST(MapValues, ShownAndTypedByMode)
         float stored;
     };
     const Case cases[] = {
-        {"25.4", DUCTGRID_DATA_MODE_MM, 1.0f},
-        {"10", DUCTGRID_DATA_MODE_VEL_M, 32.808333f},
-        {" 7.5 ", DUCTGRID_DATA_MODE_VEL_FT, 7.5f},
-        {"", DUCTGRID_DATA_MODE_MM, -1.0f},
-        {"   ", DUCTGRID_DATA_MODE_INCH, -1.0f},
-        {"-1", DUCTGRID_DATA_MODE_MM, -1.0f},
-        {"abc", DUCTGRID_DATA_MODE_VEL_FT, 0.0f},
-        {"1e999", DUCTGRID_DATA_MODE_VEL_FT, 0.0f},
+        { "25.4", DUCTGRID_DATA_MODE_MM, 1.0f },
+        { "10", DUCTGRID_DATA_MODE_VEL_M, 32.808333f },
+        { " 7.5 ", DUCTGRID_DATA_MODE_VEL_FT, 7.5f },
+        { "", DUCTGRID_DATA_MODE_MM, -1.0f },
+        { "   ", DUCTGRID_DATA_MODE_INCH, -1.0f },
+        { "-1", DUCTGRID_DATA_MODE_MM, -1.0f },
+        { "abc", DUCTGRID_DATA_MODE_VEL_FT, 0.0f },
+        { "1e999", DUCTGRID_DATA_MODE_VEL_FT, 0.0f },
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(typedToStored(c.text, c.mode), c.stored) << c.text;
@@ -176,19 +182,19 @@ TEST(MapLayout, PlanesScrollWhenTheyDoNotFit)
 TEST(MapLayout, HighlightAndCaptions)
 {
     Planes planes;
-    planes[0] = row({10, 20, 30});
-    planes[2] = row({5});
+    planes[0] = row({ 10, 20, 30 });
+    planes[2] = row({ 5 });
     MapOptions o;
     o.caption = "Head 7";
     MapScene s = scene(planes, o);
     QStringList captions;
     for (const MapText& t : s.texts)
         captions << t.text;
-    EXPECT_EQ(captions, QStringList({"Head 7", "PLANE 1", "PLANE 3"}));
+    EXPECT_EQ(captions, QStringList({ "Head 7", "PLANE 1", "PLANE 3" }));
 
     o.hlMode = true;
     o.hlPlane = 1;
-    o.hl = {1, 2};
+    o.hl = { 1, 2 };
     o.editNumbers = true;
     s = scene(planes, o);
     EXPECT_TRUE(s.texts.empty()); // one plane alone, no captions
@@ -197,7 +203,7 @@ TEST(MapLayout, HighlightAndCaptions)
     EXPECT_EQ(s.entryText, "20");
     EXPECT_TRUE(s.entryBox.contains(s.highlight.boundingRect().center()));
 
-    o.hl = {2, 1}; // outside the plane: nothing highlighted
+    o.hl = { 2, 1 }; // outside the plane: nothing highlighted
     s = scene(planes, o);
     EXPECT_EQ(s.highlightRegion, kNoRegion);
     EXPECT_TRUE(s.entryBox.isEmpty());
@@ -209,8 +215,8 @@ TEST(PrintLayout, RequestsMarginsAndMapsPerPage)
         int value;
         bool colour, landscape;
     };
-    for (const Case& c : {Case{0, false, false}, {3, false, false}, {1000, true, false}, {1104, true, true},
-             {104, false, true}, {2050, true, false}})
+    for (const Case& c : { Case { 0, false, false }, { 3, false, false }, { 1000, true, false },
+             { 1104, true, true }, { 104, false, true }, { 2050, true, false } })
         EXPECT_EQ(std::make_pair(decodePrintRequest(c.value).colour, decodePrintRequest(c.value).landscape),
             std::make_pair(c.colour, c.landscape))
             << c.value;
@@ -232,8 +238,8 @@ TEST(PrintLayout, RequestsMarginsAndMapsPerPage)
 
 TEST(PrintLayout, AnnotationWrapsAtBlanks)
 {
-    EXPECT_EQ(wrapAnnotation("one two three", 7), QStringList({"one two", "three"}));
-    EXPECT_EQ(wrapAnnotation("abcdefghij", 4), QStringList({"abcd", "efgh", "ij"}));
-    EXPECT_EQ(wrapAnnotation("a\tb\r\nc", 10), QStringList({"a b", "c"}));
-    EXPECT_EQ(wrapAnnotation("", 10), QStringList({""}));
+    EXPECT_EQ(wrapAnnotation("one two three", 7), QStringList({ "one two", "three" }));
+    EXPECT_EQ(wrapAnnotation("abcdefghij", 4), QStringList({ "abcd", "efgh", "ij" }));
+    EXPECT_EQ(wrapAnnotation("a\tb\r\nc", 10), QStringList({ "a b", "c" }));
+    EXPECT_EQ(wrapAnnotation("", 10), QStringList({ "" }));
 }
