@@ -228,12 +228,15 @@ MapOptions Ductgrid::mapOptions(bool printing) const
 
 void Ductgrid::Refresh()
 {
+    takeOverEntry(); // the box is refilled from the planes next
     redraw(true);
 }
 
 void Ductgrid::redraw(bool focusEntry)
 {
-    if (drawing_ || noRepaint_ || (window() && window()->isMinimized()))
+    // A minimised window is not painted at all; its scene is still kept
+    // current, so that it comes back showing what the host last handed over.
+    if (drawing_ || noRepaint_)
         return;
     drawing_ = true;
     const MapOptions options = mapOptions(false);

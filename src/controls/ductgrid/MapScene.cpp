@@ -155,10 +155,13 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
                 black = true;
                 showNumber = showNumber && !o.editNumbers;
                 if (o.editNumbers) {
-                    const double w = numberMetrics.horizontalAdvance(QStringLiteral("0000.0")) + 6;
+                    // As wide as the region allows up to "0000.0", never narrower than its value.
+                    scene.entryText = entryText(v);
+                    const double room = std::min(poly.boundingRect().width() - 4,
+                        numberMetrics.horizontalAdvance(QStringLiteral("0000.0")));
+                    const double w = std::max(room, numberMetrics.horizontalAdvance(scene.entryText + '0')) + 6;
                     const double h = numberMetrics.height() + 4;
                     scene.entryBox = QRectF(label.x() - w / 2, label.y() - h / 2, w, h);
-                    scene.entryText = entryText(v);
                 }
             }
             scene.polygons.push_back(std::move(poly));
