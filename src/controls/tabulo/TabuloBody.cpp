@@ -196,8 +196,10 @@ void TabuloBody::mouseReleaseEvent(QMouseEvent* e)
 void TabuloBody::mouseDoubleClickEvent(QMouseEvent* e)
 {
     grid_->afterDoubleClick_ = true;
-    if (e->button() == Qt::LeftButton && !core_.tagOnClick())
-        core_.processDblClick();
+    if (e->button() == Qt::LeftButton) {
+        const QPoint pt = e->position().toPoint();
+        core_.doubleClick(pt.x(), pt.y());
+    }
 }
 
 void TabuloBody::keyPressEvent(QKeyEvent* e)

@@ -98,7 +98,13 @@ void TabuloCore::setTextMatrix(int16_t row, int16_t col, const QString& text)
     const ColumnRecord& c = columns_[size_t(col)];
     const bool formatted = row > 0 && c.editMode == EDITMODE_Standard && !text.isEmpty() && !c.format.isEmpty();
     cell(row, col) = formatted ? numberCellText(safeCSng(text), true, c.format, locale_) : text;
-    if (row == editRow_ && col == editCol_ && editable_ && c.canEdit) {
+    showInEntry(row, col);
+}
+
+// The entry box follows an assignment to the cell it is editing.
+void TabuloCore::showInEntry(int16_t row, int16_t col)
+{
+    if (row == editRow_ && col == editCol_ && editable_ && columns_[size_t(col)].canEdit) {
         entry_.text = cell(row, col);
         sink_->entryChanged();
     }
@@ -116,10 +122,7 @@ void TabuloCore::setNumMatrix(int16_t row, int16_t col, float value)
     const ColumnRecord& c = columns_[size_t(col)];
     const bool formatted = row >= 1 && c.editMode == EDITMODE_Standard && !c.format.isEmpty();
     cell(row, col) = numberCellText(value, formatted, c.format, locale_);
-    if (row == editRow_ && col == editCol_ && editable_ && c.canEdit) {
-        entry_.text = cell(row, col);
-        sink_->entryChanged();
-    }
+    showInEntry(row, col);
 }
 
 uint32_t TabuloCore::foreColorRow(int16_t row) const
@@ -830,6 +833,22 @@ void TabuloCore::processDblClick()
         toggleRowTag(hlRow_);
 }
 
+void TabuloCore::noteClick(int x, int y)
+{
+    const int16_t screenRow = screenRowAt(y);
+    const int16_t col = columnAt(x);
+    lastClickTitle_ = screenRow == 0 && col < cols_;
+    lastClickCol_ = col;
+    lastClickData_ = screenRow >= 1 && top_ + screenRow <= rows_ - 1;
+}
+
+void TabuloCore::doubleClick(int x, int y)
+{
+    noteClick(x, y);
+    if (!tagOnClick_)
+        processDblClick();
+}
+
 void TabuloCore::doubleClickInEntry()
 {
     lastClickTitle_ = false;
@@ -919,15 +938,12 @@ bool TabuloCore::mouseUp(int x, int y, MouseButton button, bool ctrl)
         raise(EvColumnWidthChange, [&] { sink_->columnWidthChange(col); });
         return true;
     }
-    lastClickTitle_ = false;
-    lastClickData_ = false;
+    noteClick(x, y);
     const int16_t screenRow = screenRowAt(y);
     const int16_t col = columnAt(x);
     if (screenRow == 0) {
         if (col >= cols_)
             return false;
-        lastClickTitle_ = true;
-        lastClickCol_ = col;
         if (movePicked_) {
             movePicked_ = false;
             if (col == moveCol_)
@@ -944,7 +960,6 @@ bool TabuloCore::mouseUp(int x, int y, MouseButton button, bool ctrl)
     const int row = top_ + screenRow;
     if (screenRow < 1 || row > rows_ - 1)
         return false;
-    lastClickData_ = true;
     if (movePicked_) {
         movePicked_ = false;
         repaintColumn(moveCol_);

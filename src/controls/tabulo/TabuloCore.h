@@ -233,6 +233,8 @@ public:
     void mouseDown(int x, int y, MouseButton button, bool ctrl);
     // Returns true when the release ended a column resize.
     bool mouseUp(int x, int y, MouseButton button, bool ctrl);
+    // A double click on the surface: the tag toggle unless single clicks do it.
+    void doubleClick(int x, int y);
     void doubleClickInEntry();
     void focusIn();
     void focusOut();
@@ -249,6 +251,7 @@ private:
     bool inRange(int16_t row, int16_t col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
     QString& cell(int16_t row, int16_t col) { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
     const QString& cell(int16_t row, int16_t col) const { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
+    void showInEntry(int16_t row, int16_t col);
     void recomputeLefts();
     void evaluateEditable();
     void clampPositions();
@@ -259,6 +262,7 @@ private:
     void announceHLChange(int16_t oldRow, int16_t oldCol);
     void afterKey(int16_t oldRow, int16_t oldCol);
     bool navigate(int16_t keyCode);
+    void noteClick(int x, int y);
     void toggleRowTag(int16_t row);
     void toggleTitleTag();
     void moveColumn(int16_t from, int16_t to);

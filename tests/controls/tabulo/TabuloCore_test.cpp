@@ -4,6 +4,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 using namespace tabulo;
 
 namespace {
