@@ -75,6 +75,7 @@ TabuloGrid::TabuloGrid(QWidget* parent) : QWidget(parent)
     body_ = new TabuloBody(this);
     entry_ = new QLineEdit(body_);
     entry_->setFrame(false);
+    entry_->setTextMargins(2, 0, 2, 0);
     entry_->setFocusPolicy(Qt::ClickFocus);
     entry_->hide();
     hBar_ = new QScrollBar(Qt::Horizontal, this);
@@ -209,6 +210,11 @@ void TabuloGrid::entryChanged()
         entry_->setGeometry(e.rect);
     if (entry_->text() != e.text)
         entry_->setText(e.text);
+    const int16_t col = core_.hlCol();
+    const int16_t align = col >= 0 && col < core_.cols() ? core_.column(col).align : int16_t(0);
+    const Qt::Alignment a = align == 1 ? Qt::AlignLeft : align == 2 ? Qt::AlignHCenter : Qt::AlignRight;
+    if (entry_->alignment() != (a | Qt::AlignVCenter))
+        entry_->setAlignment(a | Qt::AlignVCenter);
     if (appliedCursorSerial_ != e.cursorSerial) {
         appliedCursorSerial_ = e.cursorSerial;
         if (e.selectAll)
@@ -310,12 +316,19 @@ void TabuloGrid::surfaceKey(QKeyEvent* e)
 
 void TabuloGrid::trackFocus(QEvent* e)
 {
+    const bool was = core_.focused();
     if (e->type() == QEvent::FocusIn) {
         core_.focusIn();
     } else {
         QWidget* now = QApplication::focusWidget();
         if (now != this && !isAncestorOf(now))
             core_.focusOut();
+    }
+    if (core_.focused() != was) {
+        if (core_.focused())
+            emit GotFocus();
+        else
+            emit LostFocus();
     }
 }
 

@@ -124,6 +124,9 @@ signals:
     void KeyPress(int16_t& KeyAscii);
     void KeyKeyDown(int16_t& KeyCode, int16_t& Shift);
     void Validater(bool& blnCancel);
+    // The control as a whole gained or lost the input focus (entry box or surface).
+    void GotFocus();
+    void LostFocus();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

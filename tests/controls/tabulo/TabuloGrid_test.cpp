@@ -192,6 +192,7 @@ TEST(TabuloGrid, TabLeavesUnlessTheHostCancels)
     cancel = false;
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Tab);
     EXPECT_TRUE(h.after->hasFocus());
+    EXPECT_FALSE(h.grid->core().focused());
     h.grid->entryBox()->setFocus();
     h.events.clear();
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Backtab, Qt::ShiftModifier);
