@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace tabulo {
 namespace {
@@ -137,8 +138,7 @@ void TabuloBody::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     QFont f = font();
-    if (core_.fontSize() > 0)
-        f.setPointSizeF(core_.fontSize());
+    f.setPointSizeF(core_.appliedFontSize());
     p.setFont(f);
     const QRect dirty = e->rect();
     const QColor back = controlkit::toQColor(core_.colours().backColor, palette());
@@ -200,6 +200,16 @@ void TabuloBody::mouseDoubleClickEvent(QMouseEvent* e)
         const QPoint pt = e->position().toPoint();
         core_.doubleClick(pt.x(), pt.y());
     }
+}
+
+// Three rows per notch, as list views scroll.
+void TabuloBody::wheelEvent(QWheelEvent* e)
+{
+    wheelAngle_ += e->angleDelta().y();
+    const int notches = wheelAngle_ / 120;
+    wheelAngle_ -= notches * 120;
+    core_.wheelRows(-3 * notches);
+    e->accept();
 }
 
 void TabuloBody::keyPressEvent(QKeyEvent* e)

@@ -20,11 +20,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void updateCursor();
     TabuloGrid* grid_;
     TabuloCore& core_;
+    int wheelAngle_ = 0; // eighths of a degree not yet turned into rows
 };
 
 } // namespace tabulo

@@ -373,7 +373,9 @@ void TabuloCore::runLayout()
     do {
         relayoutPending_ = false;
         recomputeLefts();
-        rowHeight_ = int(std::lround(scale_.pointsToPixels(fontSize_))) + 6;
+        if (fontSize_ > 0)
+            appliedFontSize_ = fontSize_;
+        rowHeight_ = int(std::lround(scale_.pointsToPixels(appliedFontSize_))) + 6;
         const ColumnRecord& last = columns_.back();
         const int neededW = last.left + last.width;
         const int neededH = rows_ * rowHeight_;
@@ -492,6 +494,15 @@ void TabuloCore::scrollTo(int16_t topOffset, int16_t leftCol)
     top_ = std::clamp<int16_t>(topOffset, 0, int16_t(std::max(0, rows_ - 1)));
     leftCol_ = std::clamp<int16_t>(leftCol, 0, int16_t(cols_ - 1));
     refresh();
+}
+
+void TabuloCore::wheelRows(int rows)
+{
+    if (!layout_.vBar || rows == 0)
+        return;
+    const int top = std::clamp(top_ + rows, 0, layout_.vMax);
+    if (top != top_)
+        scrollTo(int16_t(top), leftCol_);
 }
 
 // ---- entry box ------------------------------------------------------------------
@@ -636,9 +647,14 @@ bool TabuloCore::keyDown(int16_t keyCode, int16_t shift, bool inEntry)
     raise(EvKeyKeyDown, [&] { sink_->keyKeyDown(code, sh); });
     if (code == 0)
         return true; // the host swallowed the key
+    return navigateKey(code);
+}
+
+bool TabuloCore::navigateKey(int16_t keyCode)
+{
     const int16_t oldRow = hlRow_, oldCol = hlCol_;
     announcedDuringKey_ = false;
-    const bool consumed = navigate(code);
+    const bool consumed = navigate(keyCode);
     if (consumed)
         afterKey(oldRow, oldCol);
     return consumed;
@@ -718,10 +734,7 @@ EntryKeyResult TabuloCore::character(int16_t keyAscii, bool inEntry)
         if (!editable_)
             return drop;
         if (enterAsDown_) {
-            const int16_t oldRow = hlRow_, oldCol = hlCol_;
-            announcedDuringKey_ = false;
-            navigate(keys::kDown);
-            afterKey(oldRow, oldCol);
+            navigateKey(keys::kDown);
         } else {
             commitEntry();
             loadEntry();

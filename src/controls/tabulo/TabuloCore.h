@@ -142,6 +142,8 @@ public:
     void setTagColumn(int16_t c);
     float fontSize() const { return fontSize_; }
     void setFontSize(float points) { fontSize_ = points; }
+    // The font size the last layout pass applied; what the surface draws with.
+    float appliedFontSize() const { return appliedFontSize_; }
 
     QString textMatrix(int16_t row, int16_t col) const;
     void setTextMatrix(int16_t row, int16_t col, const QString& text);
@@ -223,6 +225,8 @@ public:
 
     // Input.
     void scrollTo(int16_t topOffset, int16_t leftCol);
+    // Mouse wheel: `rows` data rows down (negative: up), only while the vertical bar shows.
+    void wheelRows(int rows);
     // Key down on the surface or in the entry box; true when the grid consumed it.
     bool keyDown(int16_t keyCode, int16_t shift, bool inEntry);
     // A character on the surface (inEntry false) or in the entry box.
@@ -262,6 +266,8 @@ private:
     void announceHLChange(int16_t oldRow, int16_t oldCol);
     void afterKey(int16_t oldRow, int16_t oldCol);
     bool navigate(int16_t keyCode);
+    // A navigation key with its events afterwards; true when consumed.
+    bool navigateKey(int16_t keyCode);
     void noteClick(int x, int y);
     void toggleRowTag(int16_t row);
     void toggleTitleTag();
@@ -281,6 +287,7 @@ private:
     bool enterAsDown_ = false, tagOnClick_ = false, moveable_ = true, refTagActive_ = false;
     bool suppressDraw_ = false;
     float fontSize_ = 9.0f;
+    float appliedFontSize_ = 9.0f;
 
     int16_t cols_ = 0, rows_ = 0;
     std::vector<QString> cells_;

@@ -223,8 +223,8 @@ void TabuloGrid::entryChanged()
             entry_->setCursorPosition(e.caret);
     }
     QFont f = entry_->font();
-    if (f.pointSizeF() != core_.fontSize() && core_.fontSize() > 0) {
-        f.setPointSizeF(core_.fontSize());
+    if (f.pointSizeF() != core_.appliedFontSize()) {
+        f.setPointSizeF(core_.appliedFontSize());
         entry_->setFont(f);
     }
     syncing_ = false;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -226,4 +227,30 @@ TEST(TabuloGrid, PaintsHighlightTitleAndBackground)
     EXPECT_EQ(QColor(img.pixel(other.right(), other.center().y())), QColor(128, 128, 128));
     EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(255, 255, 255));
     EXPECT_EQ(QColor(img.pixel(img.width() - 2, img.height() - 2)), QColor(192, 192, 192));
+}
+
+TEST(TabuloGrid, WheelScrollsThreeRowsPerNotch)
+{
+    Host h(40);
+    QWidget* s = h.grid->surface();
+    const QPoint at(30, 40);
+    QWheelEvent down(at, s->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &down);
+    EXPECT_EQ(h.grid->core().topOffset(), 3);
+    QWheelEvent up(at, s->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &up);
+    EXPECT_EQ(h.grid->core().topOffset(), 0);
+}
+
+TEST(TabuloGrid, FontSizeTakesEffectAtTheNextRefresh)
+{
+    Host h;
+    const int before = h.grid->core().rowHeight();
+    h.grid->setFontSize(18);
+    EXPECT_EQ(h.grid->core().rowHeight(), before);
+    h.grid->Refresh();
+    EXPECT_EQ(h.grid->core().rowHeight(), 30); // 18 pt at 96 dpi is 24 px, plus 6
+    EXPECT_EQ(h.grid->entryBox()->font().pointSizeF(), 18.0);
 }
