@@ -16,6 +16,9 @@ struct Recorder : TabuloSink {
     std::function<void(int16_t&, int16_t&)> onHLChange;
     std::function<void(bool&)> onValidater;
     int focusEntryCalls = 0, focusLeaveCalls = 0;
+    QList<QRect> repaints; // a null rect stands for the whole surface
+    void repaintSurface() override { repaints << QRect(); }
+    void repaintRect(const QRect& r) override { repaints << r; }
 
     void columnMove(int16_t& f, int16_t& t) override { events << QString("ColumnMove %1 %2").arg(f).arg(t); }
     void rowChange(int16_t& r) override { events << QString("RowChange %1").arg(r); }
@@ -459,4 +462,37 @@ TEST(TabuloCore, ColWidthInTwips)
     EXPECT_EQ(core.colWidthPixels(0), 120);
     EXPECT_DOUBLE_EQ(core.colWidth(0), 1440.0);
     EXPECT_EQ(core.column(1).left, 120);
+}
+
+TEST(TabuloCore, RepaintsOnlyWhatChanged)
+{
+    Grid g;
+    g.core.setTagColumn(0);
+    g.place(3, 0);
+    const QRect row3 = g.core.rowRect(3), row4 = g.core.rowRect(4);
+
+    g.rec.repaints.clear();
+    g.core.keyDown(keys::kDown, 0, true); // a highlight move: the old and the new row
+    EXPECT_EQ(g.rec.repaints, (QList<QRect>{row3, row4}));
+
+    g.rec.repaints.clear();
+    g.core.character(' ', true); // a tag toggle: that tag cell
+    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.cellRect(4, 0)});
+
+    g.rec.repaints.clear();
+    g.core.refreshCell(2, 2);
+    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.cellRect(2, 2)});
+
+    g.rec.repaints.clear();
+    g.core.mouseUp(150, 5, MouseButton::Left, false); // a column picked for moving: that column
+    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.columnRect(2)});
+
+    g.rec.repaints.clear();
+    g.core.setRedraw(false);
+    g.core.refreshCell(2, 2);
+    g.core.refresh();
+    EXPECT_TRUE(g.rec.repaints.isEmpty());
+    g.core.setRedraw(true);
+    g.core.refresh();
+    EXPECT_EQ(g.rec.repaints, QList<QRect>{QRect()});
 }
