@@ -86,6 +86,15 @@ QByteArray ByteReader::bytes(qsizetype n)
     return b;
 }
 
+std::string_view ByteReader::view(qsizetype n)
+{
+    if (!take(n))
+        return {};
+    const std::string_view v(data_.constData() + pos_, size_t(n));
+    pos_ += n;
+    return v;
+}
+
 void ByteWriter::i16(int16_t v)
 {
     const auto u = uint16_t(v);

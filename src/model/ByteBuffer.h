@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 namespace parvane {
 
@@ -34,6 +35,8 @@ public:
     // n bytes of Windows-1252 text, as stored (padding kept).
     QString text(qsizetype n);
     QByteArray bytes(qsizetype n);
+    // n bytes in place (valid while the data lives); empty when they are not there.
+    std::string_view view(qsizetype n);
 
 private:
     bool take(qsizetype n);

@@ -2,6 +2,7 @@
 
 #include "model/ByteBuffer.h"
 #include "model/Colors.h"
+#include "model/Cp1252.h"
 #include "model/FlowCalc.h"
 
 #include <QDate>
@@ -145,6 +146,17 @@ QString trimmed8(const QString& s)
     while (!t.isEmpty() && (t.front() == ' ' || t.front() == QChar(0)))
         t.remove(0, 1);
     return t;
+}
+
+// A stored 8-byte name without its padding, trimmed before it is converted.
+QString trimmedName(std::string_view raw)
+{
+    size_t b = 0, e = raw.size();
+    while (b < e && (raw[b] == ' ' || raw[b] == '\0'))
+        ++b;
+    while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+        --e;
+    return cp1252::toUnicode(raw.substr(b, e - b));
 }
 
 // Port-map plane byte: bits 0-1 kind, bits 2-4 row figure, bits 5-7 columns.
@@ -524,7 +536,7 @@ Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
     head.entries.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         DirEntry e;
-        e.name = trimmed8(r.text(8));
+        e.name = trimmedName(r.view(8));
         e.fullKind = r.i16();
         e.length = r.u16();
         e.offset = r.i32();
@@ -538,13 +550,17 @@ Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
 Result Read3Head(const QString& path, Tk3Head& head)
 {
     QFile f(path);
-    if (!f.exists() || f.size() == 0)
-        return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: the header and directory are read straight into place, and
+    // the blocks are never touched.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!f.exists())
+            return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
         return fail(Failed, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString()));
-    // Only the header and the directory: the blocks are never touched here.
-    QByteArray data = f.read(520);
+    }
     const qint64 size = f.size();
+    if (size == 0)
+        return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
+    QByteArray data = f.read(520);
     if (data.size() >= 7) {
         const int version = uchar(data[4]) - 64;
         const qsizetype countAt = version == 1 ? 518 : 5;
@@ -566,8 +582,10 @@ Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kin
     Result r = Read3Head(path, head);
     if (!r.ok())
         return r;
-    for (const DirEntry& e : head.entries) {
-        names.append(e.name);
+    names.reserve(qsizetype(head.entries.size()) + 1);
+    kinds.reserve(qsizetype(head.entries.size()) + 1);
+    for (DirEntry& e : head.entries) {
+        names.append(std::move(e.name));
         kinds.append(e.fullKind);
     }
     return {};
