@@ -25,31 +25,6 @@ bool sameLine(const Overlay::Line& a, const Overlay::Line& b)
 
 } // namespace
 
-void xorColumn(QImage& img, int x, int y0, int y1, QRgb pen)
-{
-    if (x < 0 || x >= img.width())
-        return;
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, img.height() - 1);
-    const QRgb bits = pen & 0xFFFFFFu;
-    for (int y = y0; y <= y1; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        row[x] ^= bits;
-    }
-}
-
-void xorRow(QImage& img, int y, int x0, int x1, QRgb pen)
-{
-    if (y < 0 || y >= img.height())
-        return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, img.width() - 1);
-    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    const QRgb bits = pen & 0xFFFFFFu;
-    for (int x = x0; x <= x1; ++x)
-        row[x] ^= bits;
-}
-
 ChartCanvas::ChartCanvas(ChartCanvasOwner* owner, QWidget* parent) : QWidget(parent), owner_(owner)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -88,33 +63,49 @@ void ChartCanvas::setOverlay(const Overlay& next)
         update(dirty);
 }
 
-void ChartCanvas::drawOverlay(QImage& target, QPoint origin) const
+QImage ChartCanvas::xored(const QRect& area, QRgb pen) const
+{
+    QImage strip = image_.copy(area);
+    const QRgb bits = pen & 0xFFFFFFu;
+    for (int y = 0; y < strip.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            row[x] ^= bits;
+    }
+    return strip;
+}
+
+void ChartCanvas::paintOverlay(QPainter& p, const QRect& clip) const
 {
     const Overlay& o = overlay_;
+    // Each piece is the image under it XORed with its pen, so a line shows in
+    // its own colour over the background and nothing is left behind.
+    auto piece = [&](const QRect& area, QRgb pen) {
+        const QRect r = area.intersected(clip).intersected(image_.rect());
+        if (!r.isEmpty())
+            p.drawImage(r.topLeft(), xored(r, pen));
+    };
     for (const auto& l : o.lines)
         if (l.shown)
-            xorColumn(target, l.x - origin.x(), o.plot.top() - origin.y(), o.plot.bottom() - origin.y(), l.xorPen);
+            piece(QRect(l.x, o.plot.top(), 1, o.plot.height()), l.xorPen);
     if (o.band) {
-        // Each outline pixel is XORed once, corners included.
-        const QRect b = o.bandRect.translated(-origin);
-        xorRow(target, b.top(), b.left(), b.right(), o.bandPen);
-        if (b.bottom() != b.top())
-            xorRow(target, b.bottom(), b.left(), b.right(), o.bandPen);
+        const QRect b = o.bandRect;
+        piece(QRect(b.left(), b.top(), b.width(), 1), o.bandPen);
+        if (b.height() > 1)
+            piece(QRect(b.left(), b.bottom(), b.width(), 1), o.bandPen);
         if (b.height() > 2) {
-            xorColumn(target, b.left(), b.top() + 1, b.bottom() - 1, o.bandPen);
-            if (b.right() != b.left())
-                xorColumn(target, b.right(), b.top() + 1, b.bottom() - 1, o.bandPen);
+            piece(QRect(b.left(), b.top() + 1, 1, b.height() - 2), o.bandPen);
+            if (b.width() > 1)
+                piece(QRect(b.right(), b.top() + 1, 1, b.height() - 2), o.bandPen);
         }
     }
     bool anyHandle = false;
     for (const auto& l : o.lines)
         anyHandle |= l.handle;
-    if (!anyHandle)
+    if (!anyHandle || !clip.intersects(o.cursorBar))
         return;
-    QPainter p(&target);
-    p.translate(-origin);
-    p.setClipRect(o.cursorBar);
-    p.setPen(Qt::NoPen);
+    p.save();
+    p.setClipRect(o.cursorBar.intersected(clip));
     for (const auto& l : o.lines) {
         if (!l.handle)
             continue;
@@ -122,23 +113,23 @@ void ChartCanvas::drawOverlay(QImage& target, QPoint origin) const
         p.setPen(QColor(l.handleColour));
         p.drawPolygon(l.triangle);
     }
+    p.restore();
 }
 
 QImage ChartCanvas::composed() const
 {
     QImage out = image_.copy();
-    drawOverlay(out, {});
+    QPainter p(&out);
+    paintOverlay(p, out.rect());
     return out;
 }
 
 void ChartCanvas::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    for (const QRect& r : e->region()) {
-        QImage part = image_.copy(r);
-        drawOverlay(part, r.topLeft());
-        p.drawImage(r.topLeft(), part);
-    }
+    for (const QRect& r : e->region())
+        p.drawImage(r.topLeft(), image_, r);
+    paintOverlay(p, e->rect());
 }
 
 } // namespace plotwick

@@ -5,6 +5,7 @@
 // drawn from the state it is given, so that nothing drawn on top ever has to
 // be rubbed out of the image again.
 #include <QImage>
+#include <QPainter>
 #include <QPolygon>
 #include <QWidget>
 #include <array>
@@ -54,8 +55,8 @@ public:
 
     // The picture as shown: image plus overlay.
     QImage composed() const;
-    // Lays the overlay over `target`, which shows the image area at `origin`.
-    void drawOverlay(QImage& target, QPoint origin) const;
+    // Paints the overlay inside `clip` with `p`, which paints over the image.
+    void paintOverlay(QPainter& p, const QRect& clip) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -65,13 +66,12 @@ protected:
     void resizeEvent(QResizeEvent*) override { owner_->canvasResized(); }
 
 private:
+    // The image under `area` with `pen` XORed into every pixel.
+    QImage xored(const QRect& area, QRgb pen) const;
+
     ChartCanvasOwner* owner_;
     QImage image_;
     Overlay overlay_;
 };
-
-// XORs `pen` into the pixels of a vertical run, clipped to the image.
-void xorColumn(QImage& img, int x, int y0, int y1, QRgb pen);
-void xorRow(QImage& img, int y, int x0, int x1, QRgb pen);
 
 } // namespace plotwick

@@ -378,6 +378,7 @@ void Plotwick::applyLayout()
     }
     scrollGuard_ = false;
     layoutReadoutRow();
+    fitLabelFont();
     lines_.setRange(model_.xLeftEdge(), model_.xRightEdge(), model_.xScale().scaleKind);
     refitting_ = false;
 }
@@ -473,7 +474,10 @@ void Plotwick::showReadout(int n)
     if (NoRepaint || busy_)
         return;
     const auto v = lines_.readoutValue(n);
-    boxes_[n]->setText(v ? controlkit::formatPattern(*v, lineLocFmt_) : QStringLiteral("None"));
+    const QString text = v ? controlkit::formatPattern(*v, lineLocFmt_) : QStringLiteral("None");
+    QLineEdit* box = boxes_[n];
+    if (box->text() != text || box->isModified())
+        box->setText(text);
 }
 
 bool Plotwick::commitPendingText(int n)
@@ -879,6 +883,11 @@ QLineEdit* Plotwick::readoutBox(int readout) const
 SpinButton* Plotwick::spinButton(int readout) const
 {
     return readout >= kLeftLine && readout <= kStepReadout ? spins_[readout] : nullptr;
+}
+
+QWidget* Plotwick::firstFocusWidget() const
+{
+    return firstFocus_;
 }
 
 QLabel* Plotwick::readoutLabel(int readout) const

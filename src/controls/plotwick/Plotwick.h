@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QPrinter;
 class QScrollBar;
@@ -179,6 +180,7 @@ public:
     QLabel* readoutLabel(int readout) const;
     QScrollBar* horizontalScrollBar() const { return hScroll_; }
     QScrollBar* verticalScrollBar() const { return vScroll_; }
+    QWidget* firstFocusWidget() const;
     QTimer* blinkTimer() const { return blinkTimer_; }
     QTimer* spinTimer() const { return spinTimer_; }
     bool blinkPhase() const { return blink_.phaseOn; }
@@ -253,12 +255,15 @@ private:
     double twipsPerPixelY() const;
     QColor qcolor(uint32_t colour) const;
     QFont labelFont() const;
+    void fitLabelFont();
 
     ChartModel model_;
     CursorLines lines_;
     ChartLayout layout_;
     QRect plotPx_, barPx_;
     QString lineLocFmt_ = QStringLiteral("####00");
+    QFont labelFont_;
+    QPainter* curvePainter_ = nullptr; // open on the image while the host plots
     uint32_t backColor_ = 0xC0C0C0;
     int borderStyle_ = 0;
     bool gridLinesOn_ = true;

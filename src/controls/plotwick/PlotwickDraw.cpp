@@ -5,10 +5,12 @@
 #include "controls/common/NumberPattern.h"
 #include "controls/common/Twips.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace plotwick {
 
@@ -41,14 +43,27 @@ QRgb rgbOf(uint32_t bgr)
 
 QFont Plotwick::labelFont() const
 {
+    return labelFont_;
+}
+
+void Plotwick::fitLabelFont()
+{
+    // The label areas allow 85 twips a character; the font is the largest up
+    // to 8 points whose digits fit that.
+    const double digit = controlkit::TwipScale::of(*this).toPixelsX(85);
     QFont f = font();
-    f.setPointSizeF(8);
-    return f;
+    for (double points = 8; points >= 5; points -= 0.5) {
+        f.setPointSizeF(points);
+        if (QFontMetricsF(f, this).horizontalAdvance(u'0') <= digit)
+            break;
+    }
+    labelFont_ = f;
 }
 
 void Plotwick::repaintAll()
 {
-    if (busy_ || NoRepaint)
+    // Not while the host is plotting into the image (a Refresh from its handler).
+    if (busy_ || NoRepaint || curvePainter_)
         return;
     busy_ = true;
     applyLayout();
@@ -73,7 +88,16 @@ void Plotwick::GraphRedraw()
 
 void Plotwick::redrawCurvesAndGrid()
 {
-    emit DrawAllGraphs();
+    if (curvePainter_)
+        return;
+    {
+        // One painter serves every curve the host hands over during the event.
+        QPainter painter(&canvas_->image());
+        painter.setClipRect(plotPx_);
+        curvePainter_ = &painter;
+        emit DrawAllGraphs();
+        curvePainter_ = nullptr;
+    }
     for (int n = kLeftLine; n <= kStepReadout; ++n)
         showReadout(n);
     hScroll_->setVisible(model_.zoom().zoomed());
@@ -237,8 +261,12 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     const ClippedRuns runs = clipPolyline(data.rows, enlarged({map.left, map.right, map.bottom, map.top}, 4));
     if (runs.runStarts.empty())
         return;
-    QPainter p(&canvas_->image());
-    p.setClipRect(plotPx_);
+    std::optional<QPainter> own;
+    if (!curvePainter_) {
+        own.emplace(&canvas_->image());
+        own->setClipRect(plotPx_);
+    }
+    QPainter& p = curvePainter_ ? *curvePainter_ : *own;
     p.setPen(QPen(qcolor(plotColor), ThickCurves ? 2 : 1));
     std::vector<QPointF> pts(runs.points.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
@@ -248,7 +276,8 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
         const int end = r + 1 < runs.runStarts.size() ? runs.runStarts[r + 1] : int(pts.size());
         p.drawPolyline(pts.data() + begin, end - begin);
     }
-    canvas_->update(plotPx_);
+    if (!curvePainter_)
+        canvas_->update(plotPx_);
 }
 
 void Plotwick::PlotPoints(const PlotData& data, uint32_t plotColor, int scaleNo)
@@ -258,8 +287,12 @@ void Plotwick::PlotPoints(const PlotData& data, uint32_t plotColor, int scaleNo)
     const PlotMap map = mapFor(scaleNo);
     constexpr double radius = 3; // pixels
     const QRectF reach = QRectF(plotPx_).adjusted(-radius, -radius, radius, radius);
-    QPainter p(&canvas_->image());
-    p.setClipRect(plotPx_);
+    std::optional<QPainter> own;
+    if (!curvePainter_) {
+        own.emplace(&canvas_->image());
+        own->setClipRect(plotPx_);
+    }
+    QPainter& p = curvePainter_ ? *curvePainter_ : *own;
     p.setPen(QPen(qcolor(plotColor), 1));
     p.setBrush(Qt::NoBrush);
     for (const PlotPoint& pt : data.rows) {
@@ -269,7 +302,8 @@ void Plotwick::PlotPoints(const PlotData& data, uint32_t plotColor, int scaleNo)
         if (reach.contains(c)) // a circle wholly outside the plot shows nothing
             p.drawEllipse(c, radius, radius);
     }
-    canvas_->update(plotPx_);
+    if (!curvePainter_)
+        canvas_->update(plotPx_);
 }
 
 void Plotwick::refreshOverlay()

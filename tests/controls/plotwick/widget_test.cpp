@@ -324,6 +324,17 @@ TEST_F(Chart, KeysAndTypedPositions)
     EXPECT_EQ(changed.size(), 1);
 }
 
+TEST_F(Chart, TabbingInLandsOnAReadout)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    w.setLLineEnabled(false);
+    QApplication::sendEvent(w.firstFocusWidget(), &in);
+    EXPECT_EQ(w.window()->focusWidget(), w.readoutBox(kValueLine));
+    w.setTabRightToLeft(true);
+    QApplication::sendEvent(w.firstFocusWidget(), &in);
+    EXPECT_EQ(w.window()->focusWidget(), w.readoutBox(kStepReadout));
+}
+
 TEST_F(Chart, BlinkAlternatesBrightAndOwnColour)
 {
     const PlotData c = line({{3, 0}, {3, 10}});
