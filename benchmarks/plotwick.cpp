@@ -8,7 +8,7 @@
 #include "Figures.h"
 #include "controls/plotwick/Plotwick.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -39,23 +39,11 @@ std::vector<plotwick::PlotData> makeCurves()
     return curves;
 }
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_plotwick";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 struct Chart {
     std::vector<plotwick::PlotData> curves = makeCurves();
     std::unique_ptr<plotwick::Plotwick> w;
     Chart()
     {
-        app();
         w = std::make_unique<plotwick::Plotwick>();
         w->resize(kSize);
         w->SetYScale(260, 0, "Flow", "CFM", 1);
@@ -75,15 +63,9 @@ struct Chart {
     void paint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 };
 
-Chart& chart()
-{
-    static Chart c;
-    return c;
-}
-
 void BM_FullRepaint(benchmark::State& state)
 {
-    Chart& c = chart();
+    Chart c; // the harness's main holds the QApplication
     for (auto _ : state) {
         c.w->Refresh();
         c.paint();
@@ -93,7 +75,7 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_CursorStep(benchmark::State& state)
 {
-    Chart& c = chart();
+    Chart c; // the harness's main holds the QApplication
     bool left = false;
     for (auto _ : state) {
         c.w->StepVLine(left);
@@ -106,7 +88,6 @@ BENCHMARK(BM_CursorStep)->Unit(benchmark::kMicrosecond);
 // The same polylines, tick marks and grid lines with a bare QPainter.
 void BM_BareQPainter(benchmark::State& state)
 {
-    app();
     const auto curves = makeCurves();
     QImage image(kSize, QImage::Format_RGB32);
     const QRect plot(40, 40, kSize.width() - 60, kSize.height() - 80);

@@ -264,6 +264,8 @@ private:
     QString lineLocFmt_ = QStringLiteral("####00");
     QFont labelFont_;
     QPainter* curvePainter_ = nullptr; // open on the image while the host plots
+    ClippedRuns clipScratch_;           // reused by PlotCurve
+    std::vector<QPointF> pointScratch_;
     uint32_t backColor_ = 0xC0C0C0;
     int borderStyle_ = 0;
     bool gridLinesOn_ = true;

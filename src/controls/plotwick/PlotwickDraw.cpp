@@ -258,7 +258,8 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     const PlotMap map = mapFor(scaleNo);
     // Whole segments are cut against the view enlarged four times over, so a
     // far-off point neither bends the visible part nor reaches the rasteriser.
-    const ClippedRuns runs = clipPolyline(data.rows, enlarged({map.left, map.right, map.bottom, map.top}, 4));
+    ClippedRuns& runs = clipScratch_;
+    clipPolyline(data.rows, enlarged({map.left, map.right, map.bottom, map.top}, 4), runs);
     if (runs.runStarts.empty())
         return;
     std::optional<QPainter> own;
@@ -268,7 +269,8 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     }
     QPainter& p = curvePainter_ ? *curvePainter_ : *own;
     p.setPen(QPen(qcolor(plotColor), ThickCurves ? 2 : 1));
-    std::vector<QPointF> pts(runs.points.size());
+    std::vector<QPointF>& pts = pointScratch_;
+    pts.resize(runs.points.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
         pts[i] = QPointF(map.x(runs.points[i].x), map.y(runs.points[i].y));
     for (std::size_t r = 0; r < runs.runStarts.size(); ++r) {

@@ -251,9 +251,19 @@ bool clipSegment(const UserPoint& p0, const UserPoint& p1, double xmin, double x
 ClippedRuns clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip)
 {
     ClippedRuns out;
+    clipPolyline(rows, clip, out);
+    return out;
+}
+
+void clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip, ClippedRuns& out)
+{
+    out.points.clear();
+    out.runStarts.clear();
     const double xmin = std::min(clip.left, clip.right), xmax = std::max(clip.left, clip.right);
     const double ymin = std::min(clip.bottom, clip.top), ymax = std::max(clip.bottom, clip.top);
     bool open = false; // the last point written is the current segment's start
+    out.points.reserve(rows.size());
+    auto inside = [&](const UserPoint& p) { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; };
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         const UserPoint a{rows[i].x, rows[i].y};
         const UserPoint b{rows[i + 1].x, rows[i + 1].y};
@@ -261,7 +271,17 @@ ClippedRuns clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip)
             open = false;
             continue;
         }
-        double t0, t1;
+        double t0 = 0, t1 = 1;
+        if (inside(a) && inside(b)) {
+            // The common case: nothing to cut.
+            if (!open) {
+                out.runStarts.push_back(int(out.points.size()));
+                out.points.push_back(a);
+            }
+            out.points.push_back(b);
+            open = true;
+            continue;
+        }
         if (!clipSegment(a, b, xmin, xmax, ymin, ymax, t0, t1)) {
             open = false;
             continue;
@@ -274,7 +294,6 @@ ClippedRuns clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip)
         out.points.push_back(end);
         open = t1 == 1;
     }
-    return out;
 }
 
 } // namespace plotwick

@@ -76,6 +76,8 @@ struct ClippedRuns {
     std::vector<int> runStarts; // index of each run's first point; runs have >= 2 points
 };
 ClippedRuns clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip);
+// The same into `out`, reusing its storage.
+void clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip, ClippedRuns& out);
 
 // The view enlarged by `views` view sizes on every side.
 UserRect enlarged(const UserRect& view, double views);
