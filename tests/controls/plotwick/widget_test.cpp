@@ -438,6 +438,46 @@ TEST_F(Chart, PrintsLegendsOntoFurtherPagesAndStartsAgainOnPageOne)
     EXPECT_NE(w.NewPage(), 0);
 }
 
+TEST_F(Chart, MonochromeSideBySideLegendsFromAConfigRecord)
+{
+    testsupport::ScratchDataRoot scratch;
+    bool colourSeen = true;
+    QObject::connect(&w, &Plotwick::PrintAllGraphs, [&](bool colour) {
+        colourSeen = colour;
+        EXPECT_EQ(w.PrintCurve(curve, 3, 1), 0); // style 3: dashed
+    });
+    QObject::connect(&w, &Plotwick::PrintLegend, [&](bool) {
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(w.PrintTwoLegends({"Left test", "Right test"}, {1, 5}), 0);
+    });
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(scratch.file("mono.pdf"));
+    PrinterConfig config;
+    config.orientation = 2;
+    config.color = 1;
+    config.paperSize = 9;
+    EXPECT_EQ(w.HardCopy2(config, printer, {}, {"1", "1", "1", "Test"}, "Title", ""), 0);
+    EXPECT_FALSE(colourSeen);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GE(pdfPages(scratch.file("mono.pdf")), 2); // 30 rows and a half do not fit a landscape block
+}
+
+TEST_F(Chart, ReadoutRowAndResize)
+{
+    const int top = w.plotRect().top();
+    w.setCursorNumbersOn(false);
+    EXPECT_FALSE(w.readoutBox(kLeftLine)->isVisibleTo(&w));
+    EXPECT_LT(w.plotRect().top(), top);
+    QSignalSpy resized(&w, &Plotwick::Resize);
+    w.show();
+    w.resize(700, 500);
+    EXPECT_GE(resized.size(), 1);
+    EXPECT_EQ(w.chartImage().size(), QSize(700, 500));
+    EXPECT_TRUE(w.blinkTimer()->isActive());
+    EXPECT_EQ(w.blinkTimer()->interval(), 400);
+}
+
 TEST_F(Chart, SavesTheChartAsShown)
 {
     testsupport::ScratchDataRoot scratch;
