@@ -745,6 +745,9 @@ void Plotwick::canvasRelease(QMouseEvent* e)
     const ZoomWindow z = r.zoom;
     model_.setZoom(z.x1, z.y1, z.x2, z.y2);
     repaintAll();
+    // The operator sees the new view before the host's handlers do their own work.
+    if (canvas_->isVisible())
+        canvas_->repaint();
     emit ZoomChanged(model_.zoom().x1, model_.zoom().y1, model_.zoom().x2, model_.zoom().y2);
     SetTextBoxFocus();
 }

@@ -437,7 +437,8 @@ void Plotwick::printAnnotation(PrintRun& run, const QString& annotation)
 
 int Plotwick::SaveToFile(const QString& fileName, float, float)
 {
-    const QImage picture = canvas_->composed();
+    // The chart surface as the operator sees it, read-out row and scroll bars included.
+    const QImage picture = canvas_->grab().toImage();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return kSaveFailed;

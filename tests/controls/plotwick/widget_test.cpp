@@ -485,7 +485,11 @@ TEST_F(Chart, SavesTheChartAsShown)
     ASSERT_EQ(w.SaveToFile(file, 0, 0), 0);
     QImage saved(file, "BMP");
     ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w.chartImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              w.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The read-out row is part of what the operator sees.
+    const QRect box = w.readoutBox(kLeftLine)->geometry();
+    EXPECT_NE(saved.copy(box), w.chartImage().copy(box));
     EXPECT_NE(w.SaveToFile(scratch.file("missing/graph.bmp")), 0);
 }
 
