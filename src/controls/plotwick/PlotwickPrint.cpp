@@ -129,10 +129,12 @@ int Plotwick::runHardCopy(QPrinter& printer, bool landscape, bool colour, const 
     run.pageHeight = printer.height();
     run.fixedFamily = fixedPitchFamily();
     run.labelFamily = labelFamily();
+    // Text cells are whole device pixels, so that the page rectangle is too.
+    auto height = [&printer](const QFont& f) { return std::round(QFontMetricsF(f, &printer).height()); };
     const QFontMetricsF label8(makeFont(run.labelFamily, 8, false), &printer);
-    run.h8 = label8.height();
-    run.cw8 = label8.averageCharWidth();
-    run.h10 = QFontMetricsF(makeFont(run.labelFamily, 10, false), &printer).height();
+    run.h8 = std::round(label8.height());
+    run.cw8 = std::round(label8.averageCharWidth());
+    run.h10 = height(makeFont(run.labelFamily, 10, false));
 
     PageInput in;
     in.pageWidth = run.pageWidth;
@@ -147,8 +149,8 @@ int Plotwick::runHardCopy(QPrinter& printer, bool landscape, bool colour, const 
             break;
         }
     }
-    in.fixed12BoldHeight = QFontMetricsF(makeFont(run.fixedFamily, 12, true), &printer).height();
-    in.fixed10Height = QFontMetricsF(makeFont(run.fixedFamily, 10, false), &printer).height();
+    in.fixed12BoldHeight = height(makeFont(run.fixedFamily, 12, true));
+    in.fixed10Height = height(makeFont(run.fixedFamily, 10, false));
     in.label10Height = run.h10;
     in.hasXScaleName = !model_.xScale().scaleName.isEmpty();
     run.page = computePageLayout(in);
