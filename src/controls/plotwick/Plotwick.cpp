@@ -492,11 +492,6 @@ bool Plotwick::commitPendingText(int n)
     return true;
 }
 
-void Plotwick::commitBox(int n)
-{
-    commitPendingText(n);
-}
-
 void Plotwick::SetAllLines(float lLine, float rLine, float vLine, float refLine, bool refUsed)
 {
     lines_.setAll(lLine, rLine, vLine, refLine, refUsed);
@@ -618,7 +613,7 @@ bool Plotwick::eventFilter(QObject* watched, QEvent* event)
     if (readout == 0)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
-        commitBox(readout);
+        commitPendingText(readout);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

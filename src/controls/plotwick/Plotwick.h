@@ -219,7 +219,7 @@ private:
     void setLineEnabled(int n, bool on);
     void apply(const LineEffects& fx);
     void showReadout(int n);
-    void commitBox(int n);
+    // Takes a number the operator typed into box n, if the text was changed.
     bool commitPendingText(int n);
     void focusReadout(int boxIndex);
     void onFocusChanged(QWidget* old, QWidget* now);
