@@ -242,13 +242,19 @@ void Plotwick::drawGrid()
         p.drawLine(x, plotPx_.top(), x, plotPx_.bottom());
     for (int y : labelledY)
         p.drawLine(plotPx_.left(), y, plotPx_.right(), y);
-    std::vector<QPoint> dots;
-    dots.reserve(minorX.size() * minorY.size());
-    for (int x : minorX)
-        for (int y : minorY)
-            dots.emplace_back(x, y);
-    p.setPen(QPen(Qt::black, 0, Qt::SolidLine));
-    p.drawPoints(dots.data(), int(dots.size()));
+    p.end();
+    // One black pixel at every crossing of unlabelled ticks, written straight
+    // into the image: there are a thousand or more of them.
+    QImage& img = canvas_->image();
+    const QRect inside = plotPx_.intersected(img.rect());
+    for (int y : minorY) {
+        if (y < inside.top() || y > inside.bottom())
+            continue;
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x : minorX)
+            if (x >= inside.left() && x <= inside.right())
+                row[x] = qRgb(0, 0, 0);
+    }
 }
 
 void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
