@@ -187,6 +187,13 @@ TEST_F(Chart, ScrollBarPansTheZoomWindow)
     EXPECT_FLOAT_EQ(w.model().zoom().x1, 0);
     EXPECT_NEAR(w.model().zoom().x2, 0.2, 1e-6);
     EXPECT_EQ(draws, before + 1);
+    // While the thumb is dragged only the axes follow; letting go repaints all.
+    bar->setSliderDown(true);
+    bar->setValue(16384);
+    EXPECT_NEAR(w.model().zoom().x1, 0.4, 1e-4);
+    EXPECT_EQ(draws, before + 1);
+    bar->setSliderDown(false);
+    EXPECT_EQ(draws, before + 2);
 }
 
 TEST_F(Chart, CursorLinesLeaveNoTrace)
