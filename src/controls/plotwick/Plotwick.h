@@ -306,6 +306,8 @@ private:
     friend struct PrintRun;
     void printChart(PrintRun& run, const QStringList& customerHeading, const QString& graphTitle);
     void printAnnotation(PrintRun& run, const QString& annotation);
+    // Heading or new page as due before a legend; 0 or the failure.
+    int startLegend(PrintRun& run, int rowsNeeded);
     int runHardCopy(QPrinter& printer, bool landscape, bool colour, const QStringList& customerHeading,
                     const QStringList& legendHead, const QString& graphTitle, const QString& annotation);
 };

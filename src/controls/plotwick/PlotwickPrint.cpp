@@ -371,6 +371,23 @@ int Plotwick::NewPage()
     return PrintLegendBlockHeading();
 }
 
+int Plotwick::startLegend(PrintRun& run, int rowsNeeded)
+{
+    int rc = 0;
+    switch (legendStart(run.linePosition, rowsNeeded, run.rows(), run.firstLegend)) {
+    case LegendStart::OnNewPage:
+        rc = NewPage();
+        break;
+    case LegendStart::AfterHeading:
+        rc = PrintLegendBlockHeading();
+        break;
+    case LegendStart::Here:
+        break;
+    }
+    run.firstLegend = false;
+    return rc;
+}
+
 int Plotwick::PrintOneLegend(const QStringList& legend, uint32_t lineColor)
 {
     if (!print_)
@@ -379,14 +396,8 @@ int Plotwick::PrintOneLegend(const QStringList& legend, uint32_t lineColor)
     const int n = int(legend.size());
     if (n == 0)
         return 0;
-    int rc = 0;
-    if (run.linePosition + 1 + n > run.rows())
-        rc = NewPage();
-    else if (run.firstLegend)
-        rc = PrintLegendBlockHeading();
-    if (rc != 0)
+    if (const int rc = startLegend(run, n + 1); rc != 0)
         return rc;
-    run.firstLegend = false;
     run.choosePen(lineColor, 1, qcolor(lineColor));
     run.painter.drawLine(run.cell(1, run.linePosition + 0.5), run.cell(7, run.linePosition + 0.5));
     run.painter.setPen(QPen(Qt::black, 1));
@@ -401,14 +412,8 @@ int Plotwick::PrintTwoLegends(const QStringList& legend, const std::vector<uint3
     if (!print_)
         return kNotPrinting;
     PrintRun& run = *print_;
-    int rc = 0;
-    if (run.linePosition + 1 > run.rows())
-        rc = NewPage();
-    else if (run.firstLegend)
-        rc = PrintLegendBlockHeading();
-    if (rc != 0)
+    if (const int rc = startLegend(run, 1); rc != 0)
         return rc;
-    run.firstLegend = false;
     const double offset = std::floor(run.legendWidth() / (2 * run.charWidth));
     for (qsizetype i = 0; i < legend.size(); ++i) {
         const double o = i == 0 ? 0 : offset;

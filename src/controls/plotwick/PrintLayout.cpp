@@ -75,6 +75,13 @@ int rowsPerBlock(double blockHeight, double lineHeight, bool headingDue)
     return int(roundEven(blockHeight / lineHeight)) - (headingDue ? 1 : 0);
 }
 
+LegendStart legendStart(double linePosition, int rowsNeeded, int rows, bool headingDue)
+{
+    if (linePosition + rowsNeeded > rows)
+        return LegendStart::OnNewPage;
+    return headingDue ? LegendStart::AfterHeading : LegendStart::Here;
+}
+
 QStringList wrapAnnotation(const QString& text, int width)
 {
     width = std::max(width, 1);

@@ -52,6 +52,11 @@ LegendHead parseLegendHead(const QStringList& head);
 // Rows that fit in a legend block, one fewer while its heading is still due.
 int rowsPerBlock(double blockHeight, double lineHeight, bool headingDue);
 
+// What must happen before a legend of `rowsNeeded` rows (a block of n lines
+// needs n + 1) starts at row `linePosition` of a block of `rows` rows.
+enum class LegendStart { Here, AfterHeading, OnNewPage };
+LegendStart legendStart(double linePosition, int rowsNeeded, int rows, bool headingDue);
+
 // The annotation cut into lines of at most `width` characters, at blanks where
 // one lies within the width; tabs count as blanks.
 QStringList wrapAnnotation(const QString& text, int width);

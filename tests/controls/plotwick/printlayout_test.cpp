@@ -82,6 +82,24 @@ TEST(LegendRows, HeadingTakesARow)
     EXPECT_EQ(rowsPerBlock(1000, 0, false), 0);
 }
 
+TEST(LegendRows, ALegendThatDoesNotFitStartsANewPage)
+{
+    struct Case {
+        double linePosition;
+        int lines;
+        int rows;
+        bool headingDue;
+        LegendStart want;
+    };
+    for (const Case c : {Case{2, 3, 6, true, LegendStart::AfterHeading},
+                         Case{2, 3, 6, false, LegendStart::Here},
+                         Case{3, 3, 6, false, LegendStart::OnNewPage}, // 3 lines, 3 rows left
+                         Case{2.5, 3, 6, false, LegendStart::OnNewPage},
+                         Case{40, 1, 30, true, LegendStart::OnNewPage}}) {
+        EXPECT_EQ(legendStart(c.linePosition, c.lines + 1, c.rows, c.headingDue), c.want) << c.linePosition;
+    }
+}
+
 TEST(Annotation, WrapsAtBlanksAndTabs)
 {
     struct Case {
