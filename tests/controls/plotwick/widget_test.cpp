@@ -342,6 +342,24 @@ TEST_F(Chart, TabbingInLandsOnAReadout)
     EXPECT_EQ(w.window()->focusWidget(), w.readoutBox(kStepReadout));
 }
 
+TEST_F(Chart, FirstStopIsOffWhileABoxHasTheFocus)
+{
+    QWidget outside;
+    w.show();
+    outside.show();
+    QApplication::setActiveWindow(&w);
+    w.readoutBox(kRefLine)->setFocus(Qt::TabFocusReason);
+    if (!w.readoutBox(kRefLine)->hasFocus())
+        GTEST_SKIP() << "this platform gives no keyboard focus";
+    EXPECT_FALSE(w.firstFocusWidget()->isEnabled());
+    QApplication::setActiveWindow(&outside);
+    outside.setFocus();
+    EXPECT_TRUE(w.firstFocusWidget()->isEnabled());
+    // The step box is the current read-out once the focus has left the control.
+    w.SetTextBoxFocus();
+    EXPECT_EQ(w.window()->focusWidget(), w.readoutBox(kStepReadout));
+}
+
 TEST_F(Chart, BlinkAlternatesBrightAndOwnColour)
 {
     const PlotData c = line({{3, 0}, {3, 10}});
