@@ -74,6 +74,7 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
     EXPECT_NEAR(storedValue(kMainLeft).toFloat(), 1500, 20);
     EXPECT_NEAR(storedValue(kMainWidth).toFloat(), 9000, 20);
     EXPECT_EQ(storedValue(kProjectFile), root.path() + QStringLiteral("/PRJ/Parvane.PRJ"));
+    EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("settings/Parvane/Parvane.ini"))));
 
     ScratchProgram again;
     std::unique_ptr<frmMain> frame = startProgram(*again.ctx, QStringLiteral("/opt/parvane/bin"), 0);
