@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Twips.h"
 #include "app/frmSplash.h"
+#include "model/TestCondition.h"
 #include "model/TestFields.h"
 
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ void frmMain::load(frmSplash* splash)
     splash_ = splash;
     setSplashStatus(QStringLiteral("INITIALIZING"));
     runStartupSequence(ctx_, *this);
-    SetStatusText(-100, QString());
+    SetStatusText(testkind::NoSetup, QString());
     splash_ = nullptr;
 }
 
