@@ -1,7 +1,10 @@
+#include "app/InputHelpers.h"
 #include "app/Twips.h"
 #include "app/frmMessage.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -35,4 +38,24 @@ TEST(MessageWindows, LooksAndButtons)
     });
     OkMsg(QStringLiteral("Valve closed"), QStringLiteral("Done"));
     EXPECT_EQ(caption, QStringLiteral("Done"));
+}
+
+TEST(InputHelpers, EnterMovesFocusOn)
+{
+    QWidget form;
+    auto* first = new QLineEdit(&form);
+    auto* second = new QLineEdit(&form);
+    second->setText(QStringLiteral("12.5"));
+    form.show();
+    first->setFocus();
+    QApplication::setActiveWindow(&form);
+    int key = 13;
+    EXPECT_TRUE(EnterToTab(first, key));
+    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(second->hasFocus());
+    int other = 'a';
+    EXPECT_FALSE(EnterToTab(first, other));
+    EXPECT_EQ(other, 'a');
+    selectAllText(second);
+    EXPECT_EQ(second->selectedText(), QStringLiteral("12.5"));
 }
