@@ -96,7 +96,7 @@ static sqlite3* openHandle(const QString& path, int flags)
     return h;
 }
 
-Database Database::open(const QString& path, OpenMode mode)
+Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
     const FileFormat format = detectFileFormat(path);
     if (format.kind == FileKind::Missing)
@@ -104,7 +104,7 @@ Database Database::open(const QString& path, OpenMode mode)
     if (format.kind != FileKind::SQLite)
         throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
     Database db(openHandle(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), path);
-    db.setBusyTimeout(2000);
+    db.setBusyTimeout(busyTimeoutMs);
     try {
         // Reading the schema proves the file is one SQLite accepts.
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));

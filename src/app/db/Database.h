@@ -48,7 +48,8 @@ public:
     // Opens an existing SQLite file. A missing file, a file of another kind
     // (Jet, text, truncated) or one SQLite refuses throws DbError with a text
     // that names the file and says what is wrong.
-    static Database open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // `busyTimeoutMs`: how long to wait for another connection's lock.
+    static Database open(const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = 2000);
     // Creates a new, empty SQLite file; throws kErrFileExists when one is there.
     static Database create(const QString& path);
 
