@@ -195,6 +195,7 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
     try {
         Database db = Database::open(path, checkOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
         int count = 0;
+        int seen = 0; // bit set of the group's tables found (and in line, when repairing)
         QStringList needsWork;
         for (const QString& t : tableNames(db)) {
             const int i = group.indexOf(t);
@@ -206,7 +207,7 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
             const bool matches = checkOnly ? TableMatchesDefs(defs.fields, defs.indexes, have)
                                            : inLineWithDefs(want.fields, want.indexes, have);
             if (checkOnly || matches) {
-                rep.seen |= 1 << i;
+                seen |= 1 << i;
                 count += matches ? 1 : 0;
             } else {
                 needsWork << t;
@@ -221,7 +222,7 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
             const TableDefs& defs = tableDefs(t);
             try {
                 fixTable(db, defs.fields, defs.indexes, t);
-                rep.seen |= 1 << group.indexOf(t);
+                seen |= 1 << group.indexOf(t);
                 rep.fixed << t;
                 ++count;
             } catch (const DbError& e) {
@@ -230,7 +231,7 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
             }
         }
         for (int i = 0; i < group.size(); ++i) {
-            if (rep.seen & (1 << i))
+            if (seen & (1 << i))
                 continue;
             const QString& t = group[i];
             Transaction tx(db);
@@ -238,7 +239,7 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
                 if (t == QLatin1String("TblCompatible"))
                     addCompatibleRow(db);
                 tx.commit();
-                rep.seen |= 1 << i;
+                seen |= 1 << i;
                 rep.created << t;
                 ++count;
             }

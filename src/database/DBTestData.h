@@ -22,7 +22,6 @@ inline constexpr int kAllTestTables = 8191;
 
 // What a repair did, for the caller and for tests.
 struct RepairReport {
-    int seen = 0;            // bit set of the group's tables found (and in line, when repairing)
     QStringList fixed;       // tables whose fields or indexes were changed
     QStringList created;     // tables created
     QStringList keptAside;   // "<old> -> <new name>" for tables renamed aside

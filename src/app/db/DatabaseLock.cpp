@@ -34,7 +34,13 @@ DatabaseLock DatabaseLock::acquire(const QString& databasePath)
     if (l.lock_->tryLock(0)) {
         l.state_ = State::Held;
     } else {
-        l.state_ = l.lock_->error() == QLockFile::LockFailedError ? State::HeldByOther : State::CannotCreate;
+        // Held by another only when a readable lock names its owner; anything
+        // else in the way (a read-only folder, a folder of that name) means no
+        // lock can be made here.
+        qint64 pid = 0;
+        QString host, app;
+        const bool owned = l.lock_->error() == QLockFile::LockFailedError && l.lock_->getLockInfo(&pid, &host, &app);
+        l.state_ = owned ? State::HeldByOther : State::CannotCreate;
         l.lock_.reset();
     }
     return l;
