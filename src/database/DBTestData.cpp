@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <functional>
 
 namespace parvane::database {
@@ -125,21 +124,6 @@ bool sameIndex(const IndexDef& have, const IndexDef& want)
     return have.primary == want.primary && have.unique == want.unique && have.field == want.field;
 }
 
-// A consistent copy of the whole file, written beside it before the first
-// change a repair makes.
-QString keepCopy(Database& db, const QString& path)
-{
-    const QString backup = path + QStringLiteral(".bak");
-    const QString part = backup + QStringLiteral(".part");
-    QFile::remove(part);
-    db.execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(backup).constData()) != 0) {
-        QFile::remove(part);
-        throw DbError(3044, QStringLiteral("A copy of '%1' could not be kept as '%2'.").arg(path, backup));
-    }
-    return backup;
-}
-
 // Every field and index the lists name is there and equal (fields and indexes
 // of the site's own are left alone).
 bool inLineWithDefs(const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes, const TableDef& table)
@@ -216,8 +200,11 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
         if (checkOnly)
             return count == group.size();
 
-        if (!needsWork.isEmpty() && rep.backupPath.isEmpty())
-            rep.backupPath = keepCopy(db, path);
+        if (!needsWork.isEmpty() && rep.backupPath.isEmpty()) {
+            // A copy of the file as it was, before the first change.
+            db.copyTo(path + QStringLiteral(".bak"));
+            rep.backupPath = path + QStringLiteral(".bak");
+        }
         for (const QString& t : needsWork) {
             const TableDefs& defs = tableDefs(t);
             try {

@@ -11,10 +11,13 @@
 // renamed aside ("<name>_Kept<n>") with a message; and before the first
 // change a copy of the whole file is kept as "<file>.bak".
 #include "app/db/Database.h"
-#include "database/Notice.h"
+#include "app/db/Notice.h"
 #include "database/SchemaDefs.h"
 
 namespace parvane::database {
+
+using db::Notice;
+using db::Notices;
 
 // Bits of the two groups (the order of testTables() and setupTables()).
 inline constexpr int kAllSetupTables = 255;

@@ -7,6 +7,7 @@
 
 using namespace parvane::db;
 using namespace parvane::database;
+using parvane::MessageIcon;
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST(DBTestData, ATableThatCannotBeFixedIsKeptAsideNotDropped)
     EXPECT_TRUE(FixSetupsExportFile(f.path, false, n, &report));
     EXPECT_EQ(report.keptAside, QStringList{"TblOperator -> TblOperator_Kept1"});
     ASSERT_EQ(n.size(), 1u);
-    EXPECT_EQ(n[0].icon, Notice::Icon::Warning);
+    EXPECT_EQ(n[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(n[0].text.contains("TblOperator_Kept1"));
     Database db = Database::open(f.path);
     EXPECT_EQ(db.scalar("SELECT group_concat(Name) FROM TblOperator_Kept1").toString(), "Smith,SMITH");

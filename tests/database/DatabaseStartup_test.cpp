@@ -10,6 +10,7 @@
 
 using namespace parvane::db;
 using namespace parvane::database;
+using parvane::MessageIcon;
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(DatabaseStartup, AMissingDatabaseIsCreatedAndHeldWhileTheProgramRuns)
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.created);
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices[0].icon, Notice::Icon::Information);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Information);
     EXPECT_EQ(r.notices[0].text, path + "\ntest data database file was not found.\nA new file was created.");
     EXPECT_TRUE(r.lock.held());
     EXPECT_TRUE(QFile::exists(DatabaseLock::lockPathFor(path)));
@@ -57,7 +58,7 @@ TEST(DatabaseStartup, ADatabaseHeldByAnotherProgramIsRefusedAndNothingIsWritten)
         const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
         EXPECT_TRUE(r.abort);
         ASSERT_EQ(r.notices.size(), 1u);
-        EXPECT_EQ(r.notices[0].icon, Notice::Icon::Error);
+        EXPECT_EQ(r.notices[0].icon, MessageIcon::Critical);
         EXPECT_EQ(r.notices[0].text, refusal);
     }
     {
@@ -142,7 +143,7 @@ TEST(DatabaseStartup, ADatabaseWhoseFolderCannotTakeALockFileIsUsedAsItIs)
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.readOnly);
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices[0].icon, Notice::Icon::Warning);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(r.notices[0].text.contains("cannot write to"));
     EXPECT_EQ(dbtest::bytesOf(path), bytes);
 }

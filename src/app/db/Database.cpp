@@ -2,7 +2,9 @@
 
 #include "app/db/FileFormat.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <atomic>
 #include <cmath>
 #include <sqlite3.h>
@@ -189,6 +191,17 @@ void Database::attach(const QString& path, const QString& alias)
 void Database::detach(const QString& alias) { execute(QStringLiteral("DETACH DATABASE ?1"), alias); }
 
 void Database::vacuum() { exec(QStringLiteral("VACUUM")); }
+
+void Database::copyTo(const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part); // our own leftover
+    execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        throw DbError(3044, QStringLiteral("A copy of '%1' could not be kept as '%2'.").arg(path_, target));
+    }
+}
 
 QStringList Database::integrityCheck()
 {

@@ -79,6 +79,9 @@ public:
     void detach(const QString& alias);
 
     void vacuum();
+    // A consistent copy of the whole file at `target`, written under a
+    // temporary name and renamed over any file there. Not inside a transaction.
+    void copyTo(const QString& target);
     // Problems found by SQLite's integrity check; empty when the file is sound.
     QStringList integrityCheck();
     qint64 pageCount();
