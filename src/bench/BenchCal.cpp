@@ -1,5 +1,6 @@
 #include "bench/BenchCal.h"
 
+#include "app/AppContext.h"
 #include "app/db/FileFormat.h"
 #include "app/db/JetConvert.h"
 #include "app/db/Schema.h"
@@ -374,6 +375,13 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
     if (!s.defaultsWritten)
         defaultsInMemory();
     return s;
+}
+
+void LoadBenchCalibration(AppContext& ctx, ActiveBench& active)
+{
+    const BenchCalStartup s = RetriveBenchCalibration(ctx.state().DataRoot, active);
+    show(s.notices, ctx.prompter());
+    ctx.state().ActiveBenchID = active.ActiveBenchID;
 }
 
 } // namespace parvane::bench

@@ -84,3 +84,15 @@ struct BenchCalStartup {
 BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& active);
 
 } // namespace parvane::bench
+
+namespace parvane {
+class AppContext;
+}
+
+namespace parvane::bench {
+
+// The load sequence's bench-calibration step: RetriveBenchCalibration in
+// DataRoot, its notices shown through the prompter, AppState::ActiveBenchID set.
+void LoadBenchCalibration(AppContext& ctx, ActiveBench& active);
+
+} // namespace parvane::bench

@@ -1,5 +1,7 @@
 #include "database/DatabaseStartup.h"
 
+#include "app/AppContext.h"
+#include "app/FileDialog.h"
 #include "app/db/FileFormat.h"
 #include "app/db/JetConvert.h"
 
@@ -125,6 +127,24 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
     return r;
 }
 
+bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
+{
+    const QString fallback = DefaultDatabasePath(ctx.state().DataRoot);
+    QString configured = ctx.settings().read(QStringLiteral("DatabaseFile"), fallback).trimmed();
+    configured.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (configured.isEmpty())
+        configured = fallback;
+    DatabaseStartupResult r = OpenTestDatabaseAtStartup(configured);
+    show(r.notices, ctx.prompter());
+    if (r.abort)
+        return false;
+    if (r.pathChanged)
+        ctx.settings().write(QStringLiteral("DatabaseFile"), r.path);
+    ctx.state().databaseFile = r.path;
+    lockHolder = std::move(r.lock);
+    return true;
+}
+
 std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
@@ -197,6 +217,63 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
             ui.message(QStringLiteral("Using ") + path + QStringLiteral(" for database."));
             return path;
         }
+    }
+}
+
+namespace {
+
+class ContextDialogs : public ChangeDatabaseDialogs {
+public:
+    ContextDialogs(AppContext& ctx, const std::function<void(const QString&)>& status)
+        : ctx_(ctx)
+        , status_(status)
+    {
+    }
+    void warning(const QString& text) override { ctx_.prompter().message(text, MessageIcon::Warning); }
+    std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& defaultExt,
+                                      const QString& initialName) override
+    {
+        FileDialogRequest request;
+        request.title = title;
+        request.filter = filter.section(QLatin1Char('|'), 0, 0); // "text|pattern" becomes Qt's "text (pattern)"
+        request.defaultExtension = defaultExt;
+        request.initialPath = initialName;
+        return ctx_.fileDialog().choose(request);
+    }
+    void beep() override { ctx_.prompter().beep(); }
+    void message(const QString& text) override { ctx_.prompter().message(text, MessageIcon::None); }
+    bool askYesNo(const QString& text) override { return ctx_.prompter().ask(text, Buttons::YesNo) == Answer::Yes; }
+    void status(const QString& text) override
+    {
+        if (status_)
+            status_(text);
+    }
+
+private:
+    AppContext& ctx_;
+    std::function<void(const QString&)> status_;
+};
+
+} // namespace
+
+std::optional<QString> ChangeDatabaseFile(AppContext& ctx, DatabaseLock& lockHolder,
+                                          const std::function<void(const QString&)>& status)
+{
+    ContextDialogs ui(ctx, status);
+    for (;;) {
+        const std::optional<QString> chosen = ChangeDatabaseFile(ctx.state().databaseFile, ui);
+        if (!chosen)
+            return std::nullopt;
+        DatabaseLock lock = DatabaseLock::acquire(*chosen);
+        if (lock.state() == DatabaseLock::State::HeldByOther) {
+            ui.message(QStringLiteral("Test data database file, ") + *chosen + QStringLiteral(", is not available.") + kBreak
+                       + QStringLiteral("Another program may be using the file."));
+            continue;
+        }
+        ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
+        ctx.state().databaseFile = *chosen;
+        lockHolder = std::move(lock);
+        return chosen;
     }
 }
 

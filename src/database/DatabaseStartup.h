@@ -34,6 +34,21 @@ struct DatabaseStartupResult {
 // 4. Compact when there is free space to reclaim.
 DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath);
 
+} // namespace parvane::database
+
+namespace parvane {
+class AppContext;
+}
+
+namespace parvane::database {
+
+// The load sequence's test-database step: reads the "DatabaseFile" setting
+// (default: "PV Tests.mdb" in DataRoot; backslashes read as slashes), runs
+// OpenTestDatabaseAtStartup, shows its notices through the prompter, stores a
+// changed path back and sets AppState::databaseFile. `lockHolder` receives the
+// lock, to be kept while the program runs. False: start-up must end.
+bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
+
 // "Change Database File": the window supplies the dialogs.
 class ChangeDatabaseDialogs {
 public:
@@ -52,5 +67,12 @@ public:
 // settings, moves its lock and closes the loaded tests) or nullopt when the
 // operator cancelled.
 std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
+
+// The same through the context's prompter and file dialog; `status` shows the
+// dialog window's message line. On acceptance the path goes to the
+// "DatabaseFile" setting and AppState::databaseFile, and `lockHolder` moves to
+// the new file; the caller then empties the loaded-test lists.
+std::optional<QString> ChangeDatabaseFile(AppContext& ctx, db::DatabaseLock& lockHolder,
+                                          const std::function<void(const QString&)>& status);
 
 } // namespace parvane::database

@@ -247,3 +247,38 @@ TEST(DatabaseStartup, ChangeDatabaseFileAddsMissingStructuresWhenTheOperatorAgre
     EXPECT_EQ(ui.shown.last(), "message: Using " + path + " for database.");
     EXPECT_TRUE(FixSetupsExportFile(path, true, n));
 }
+
+#include "common/FakeSeams.h"
+
+TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
+{
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    ctx->state().DataRoot = root.path() + "/";
+    DatabaseLock lock;
+    ASSERT_TRUE(LoadTestDatabase(*ctx, lock)); // no setting: the default file, created
+    EXPECT_EQ(ctx->state().databaseFile, root.file("PV Tests.mdb"));
+    ASSERT_EQ(ctx.prompter->shown.size(), 1u);
+    EXPECT_EQ(ctx.prompter->shown[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(lock.held());
+
+    // A second program instance with the same setting, written with backslashes, is refused.
+    testsupport::FakeContext second;
+    second->state().DataRoot = root.path() + "/";
+    second.settings->values["DatabaseFile"] = QString(root.file("PV Tests.mdb")).replace('/', '\\');
+    DatabaseLock secondLock;
+    EXPECT_FALSE(LoadTestDatabase(*second, secondLock));
+    ASSERT_EQ(second.prompter->shown.size(), 1u);
+    EXPECT_EQ(second.prompter->shown[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(second.prompter->shown[0].text.endsWith("Program aborted."));
+
+    // Change Database File through the context: the setting and the lock follow.
+    const QString other = root.file("Shop.mdb");
+    ctx.fileDialog->answers = {other};
+    ctx.prompter->answers = {parvane::Answer::Yes};
+    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
+    EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
+    EXPECT_EQ(lock.databasePath(), other);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
+}
