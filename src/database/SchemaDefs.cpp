@@ -296,10 +296,13 @@ TableDef parseTableDefs(const TableDefs& defs)
     TableDef t;
     t.name = defs.name;
     for (const QString& f : defs.fields)
-        t.fields.push_back(parseFieldDef(f));
+        AddFieldFromDef(f, t);
     for (const QString& i : defs.indexes)
-        t.indexes.push_back(parseIndexDef(i));
+        AddIndexFromDef(i, t);
     return t;
 }
+
+void AddFieldFromDef(const QString& def, TableDef& table) { table.fields.push_back(parseFieldDef(def)); }
+void AddIndexFromDef(const QString& def, TableDef& table) { table.indexes.push_back(parseIndexDef(def)); }
 
 } // namespace parvane::database

@@ -39,4 +39,9 @@ db::FieldDef parseFieldDef(const QString& def);
 db::IndexDef parseIndexDef(const QString& def);
 db::TableDef parseTableDefs(const TableDefs& defs);
 
+// Append one field or index built from its string to a table definition being
+// built (the definition is created in the file by db::createTable).
+void AddFieldFromDef(const QString& def, db::TableDef& table);
+void AddIndexFromDef(const QString& def, db::TableDef& table);
+
 } // namespace parvane::database

@@ -14,6 +14,20 @@
 // values as REAL narrowed on read, dates as text "yyyy-MM-dd HH:mm:ss",
 // text compared without regard to case (COLLATE NOCASE in the schema).
 // Failures throw DbError (number + text).
+//
+// Typical use (every value bound, every multi-row write in one transaction):
+//
+//   db::Database db = db::Database::open(path);
+//   db::Transaction tx(db);
+//   const qint64 id = db.insert("INSERT INTO TblTest (TestKind, TestName) VALUES (?, ?)", kind, name);
+//   db::Statement rows = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift) VALUES (?, ?, ?)");
+//   for (...) { rows.reset(); rows.bindAll(id, n, lift); rows.execute(); }
+//   tx.commit();                                   // destructor rolls back otherwise
+//
+//   db::Statement st = db.prepare("SELECT * FROM TblTest WHERE ID = ?");
+//   st.bindAll(id);
+//   if (st.next())
+//       barometer = st.row().readSingle("Barometer", 29.92f); // null or missing: the default
 #include "app/db/DbError.h"
 
 #include <QByteArray>
