@@ -30,7 +30,7 @@ const std::vector<TableDefs>& allTableDefs();
 const TableDefs& tableDefs(const QString& name);
 
 // The two groups, in bit order: bit (1 << i) belongs to entry i.
-const QStringList& testTables();  // 13 tables, all = 8191
+const QStringList& testTables(); // 13 tables, all = 8191
 const QStringList& setupTables(); // 8 tables, all = 255
 
 // Splits a definition string; a wrong item count throws DbError 23000

@@ -20,9 +20,9 @@
 //   db::Database db = db::Database::open(path);
 //   db::Transaction tx(db);
 //   const qint64 id = db.insert("INSERT INTO TblTest (TestKind, TestName) VALUES (?, ?)", kind, name);
-//   db::Statement rows = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift) VALUES (?, ?, ?)");
-//   for (...) { rows.reset(); rows.bindAll(id, n, lift); rows.execute(); }
-//   tx.commit();                                   // destructor rolls back otherwise
+//   db::Statement rows = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift) VALUES (?, ?,
+//   ?)"); for (...) { rows.reset(); rows.bindAll(id, n, lift); rows.execute(); } tx.commit(); // destructor
+//   rolls back otherwise
 //
 //   db::Statement st = db.prepare("SELECT * FROM TblTest WHERE ID = ?");
 //   st.bindAll(id);
@@ -112,7 +112,11 @@ public:
 
 private:
     friend class Transaction;
-    Database(sqlite3* db, const QString& path) : db_(db), path_(path) {}
+    Database(sqlite3* db, const QString& path)
+        : db_(db)
+        , path_(path)
+    {
+    }
     sqlite3* db_ = nullptr;
     QString path_;
     int txDepth_ = 0;
@@ -131,8 +135,10 @@ public:
     Statement& bindNull(int index);
     Statement& bind(int index, std::nullptr_t) { return bindNull(index); }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Statement& bind(int index, T value) { return bindInt64(index, qint64(value)); }
+    requires(!std::same_as<T, bool>) Statement& bind(int index, T value)
+    {
+        return bindInt64(index, qint64(value));
+    }
     Statement& bind(int index, bool value); // stored -1 / 0
     Statement& bind(int index, double value);
     Statement& bind(int index, float value) { return bind(index, double(value)); }
@@ -142,7 +148,10 @@ public:
     Statement& bind(int index, const QDate& value);
     Statement& bind(int index, const QDateTime& value);
     Statement& bind(int index, const QVariant& value);
-    template <class T> Statement& bind(const QString& name, const T& value) { return bind(parameterIndex(name), value); }
+    template <class T> Statement& bind(const QString& name, const T& value)
+    {
+        return bind(parameterIndex(name), value);
+    }
     template <class... A> Statement& bindAll(const A&... args)
     {
         int i = 0;
@@ -169,7 +178,11 @@ public:
 private:
     friend class Database;
     friend class Row;
-    Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement(Database* db, sqlite3_stmt* stmt)
+        : db_(db)
+        , stmt_(stmt)
+    {
+    }
     Statement& bindInt64(int index, qint64 value);
     void check(int rc) const;
     Database* db_ = nullptr;
@@ -207,7 +220,10 @@ public:
 
 private:
     friend class Statement;
-    explicit Row(const Statement* st) : st_(st) {}
+    explicit Row(const Statement* st)
+        : st_(st)
+    {
+    }
     int live(const QString& name) const; // column index when present and not null, else -1
     const Statement* st_;
 };
