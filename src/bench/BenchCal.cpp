@@ -268,6 +268,7 @@ BenchCalRead ReadBenchCalFromFile(const QString& path, BenchCalTable& table, Act
     try {
         Database db = Database::open(path, OpenMode::ReadOnly);
         if (findTable(db, kTable).isEmpty()) {
+            r.tableMissing = true;
             r.problem = QStringLiteral("%1 holds no table BenchCal.").arg(path);
             return r;
         }
@@ -385,8 +386,7 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
     const BenchCalRead read = ReadBenchCalFromFile(path, table, active);
     if (read.found)
         return s;
-    if (!read.problem.isEmpty() && read.records == 0
-        && !read.problem.contains(QLatin1String("no table BenchCal"))) {
+    if (!read.problem.isEmpty() && read.records == 0 && !read.tableMissing) {
         // The file itself could not be read: it is not rewritten.
         warn(s.notices,
             QStringLiteral(

@@ -60,7 +60,8 @@ struct BenchCalRead {
     bool found = false; // a record carried the active flag
     int records = 0; // records read
     int ignored = 0; // records of kinds not in the table, or with no BenchID
-    QString problem; // why the file or table could not be read ("" when it could)
+    bool tableMissing = false; // the file holds no table BenchCal
+    QString problem;           // why the file or table could not be read ("" when it could)
 };
 // Fills `table` (zeros first) from the file; the flagged record (the last one,
 // when several are) sets `active`.

@@ -256,3 +256,21 @@ TEST(BenchCal, TheLaminarFlowElementDefaultsGiveTheSameFlowBothWays)
     EXPECT_GT(b.actual, 0.0f);
     EXPECT_EQ(b.actual, a.actual);
 }
+
+TEST(BenchCal, AFileWithoutTheTableGetsItWithTheDefaults)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = BenchCalPath(root.path());
+    {
+        Database db = Database::create(path);
+        db.exec("CREATE TABLE Notes (Line TEXT)");
+        db.exec("INSERT INTO Notes VALUES ('kept')");
+    }
+    ActiveBench active;
+    const BenchCalStartup s = RetriveBenchCalibration(root.path(), active);
+    EXPECT_TRUE(s.defaultsWritten);
+    EXPECT_EQ(active.ActiveBenchCal(1), 35.7f);
+    Database db = Database::open(path);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM BenchCal").toInt(), 21);
+    EXPECT_EQ(db.scalar("SELECT Line FROM Notes").toString(), "kept");
+}
