@@ -251,6 +251,33 @@ float SwirlFromAuxCount(double count, const SensorCalibration& cal)
     return CountToValue(count, cal.AuxHiCount, cal.AuxLowCount, cal.AuxHiReal);
 }
 
+void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density)
+{
+    const int v = cal.HardwareVer;
+    if (v == 8 || v == 12) {
+        r.ElectronicsMode = -1;
+        return;
+    }
+    if (v == 5 || v == 10 || v == 6) {
+        r.AirSpeed = PitotAirSpeed(r.PitotCount, cal, density);
+        return;
+    }
+    r.ElectronicsMode = -1;
+    r.FlowReading = FlowCntToPercentOrInches(r.FlowCount, baseBenchKind, cal);
+    r.Depression = DepressionFromCount(r.DepressionCount, cal);
+    r.Pitot = PitotFromCount(r.PitotCount, cal);
+    r.AirSpeed = PitotAirSpeed(r.PitotCount, cal, density);
+    if (v == 7) {
+        // The probe is read on the auxiliary channel; humidity rides in the range word.
+        r.Temperature1 = AuxValue(RoundToInt32(r.AuxCount), cal);
+        r.Humidity = HumidityFromCount(r.RHCount, cal);
+    } else {
+        r.Temperature1 = TemperatureFromCount(r.Temp1Count, 1, cal);
+        r.Temperature2 = TemperatureFromCount(r.Temp2Count, 2, cal);
+    }
+    r.Aux2 = Aux2Value(r.Aux2Count, cal);
+}
+
 void ApplyInletPressure(SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind,
                         float barometer)
 {

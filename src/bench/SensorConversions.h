@@ -42,6 +42,12 @@ float HumidityFromCount(double count, const SensorCalibration& cal);
 // Swirl read on the auxiliary channel (SwirlPort 5).
 float SwirlFromAuxCount(double count, const SensorCalibration& cal);
 
+// Completes a decoded frame by hardware version (cal.HardwareVer): counts
+// to values for the count-reporting versions, the air speed for Flow Com and
+// Companion, and ElectronicsMode -1 where the electronics have none. density
+// (kg/m3) is that of the Temperature1 the record held before this frame.
+void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density);
+
 // Bench kind 110 (laminar flow element): the element's inlet pressure (in Hg)
 // replaces Aux2. For any other kind, or with HardwareVer 7, AuxCount becomes 0.
 void ApplyInletPressure(SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind,

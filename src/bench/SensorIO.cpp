@@ -4,6 +4,7 @@
 #include "bench/ReadCompanion.h"
 #include "bench/ReadFlowCom.h"
 #include "bench/SensorConversions.h"
+#include "model/AirFunctions.h"
 
 #include <QFile>
 
@@ -51,6 +52,13 @@ void SensorIO::setBench(int baseBenchKind, int modelCode)
 {
     baseBenchKind_ = baseBenchKind;
     modelCode_ = modelCode;
+}
+
+void SensorIO::useAmbient(const AmbientDefaults& ambient)
+{
+    density_ = [&ambient](float temperature) {
+        return float(AirDensity(temperature, ambient.barometer, ambient.humidityRatio));
+    };
 }
 
 void SensorIO::setVersion2RequestDelay(double seconds)
@@ -344,30 +352,9 @@ void SensorIO::ReadSensors(SensorReadings& r)
 
 void SensorIO::completeReadings(SensorReadings& r)
 {
-    const int v = version();
-    auto airSpeed = [&] { return PitotAirSpeed(r.PitotCount, cal_, density_ ? density_(r.Temperature1) : 0.0f); };
-    if (v == 8 || v == 12) {
-        r.ElectronicsMode = -1;
-        return;
-    }
-    if (isFlowComFamily(v)) {
-        r.AirSpeed = airSpeed();
-        return;
-    }
-    r.ElectronicsMode = -1;
-    r.FlowReading = FlowCntToPercentOrInches(r.FlowCount, baseBenchKind_, cal_);
-    r.Depression = DepressionFromCount(r.DepressionCount, cal_);
-    r.Pitot = PitotFromCount(r.PitotCount, cal_);
-    // Uses the previous frame's Temperature1, converted below.
-    r.AirSpeed = airSpeed();
-    if (v == 7) {
-        r.Temperature1 = AuxValue(RoundToInt32(r.AuxCount), cal_);
-        r.Humidity = HumidityFromCount(r.RHCount, cal_);
-    } else {
-        r.Temperature1 = TemperatureFromCount(r.Temp1Count, 1, cal_);
-        r.Temperature2 = TemperatureFromCount(r.Temp2Count, 2, cal_);
-    }
-    r.Aux2 = Aux2Value(r.Aux2Count, cal_);
+    // The density of the previous frame's Temperature1, as the record holds it.
+    const float density = density_ ? density_(r.Temperature1) : 0.0f;
+    CompleteReadings(r, cal_, baseBenchKind_, density);
 }
 
 void SensorIO::readMeterStreams(SensorReadings& r, bool swirl)

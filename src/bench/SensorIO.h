@@ -8,6 +8,7 @@
 // newest owner receives the sensor port's notifications; older ones are
 // suspended and get them back, in order of preference, when it closes.
 // Everything runs on the UI thread; handlers are plain calls, no locks.
+#include "app/AppState.h"
 #include "app/serial/IoScheduler.h"
 #include "app/serial/SerialPorts.h"
 #include "bench/FlowComValues.h"
@@ -64,6 +65,8 @@ public:
     // Air density (kg/m3) at a temperature (F) under the current ambient
     // conditions, for the pitot air speed; unset means standard air.
     void setAirDensity(std::function<float(float)> density) { density_ = std::move(density); }
+    // The density of the application's ambient conditions, read at each frame.
+    void useAmbient(const AmbientDefaults& ambient);
     // The site's pause before version 2's request, in seconds (0..3).
     void setVersion2RequestDelay(double seconds);
     // "Flow Com Capture": each Flow Com frame's text is appended to this file;
