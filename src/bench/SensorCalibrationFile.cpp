@@ -1,5 +1,6 @@
 #include "bench/SensorCalibrationFile.h"
 
+#include "app/AppContext.h"
 #include "app/IniFile.h"
 #include "bench/SensorConversions.h"
 
@@ -281,6 +282,18 @@ QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QStrin
     if (!written.warning.isEmpty())
         warnings << written.warning;
     return warnings;
+}
+
+void SensorCalibrationStartup(AppContext& ctx, SensorCalibration& cal,
+                              const std::function<void(const QString&)>& splashStatus)
+{
+    if (splashStatus)
+        splashStatus(QStringLiteral("READING SENSOR CALIBRATION FILE"));
+    const AppState& state = ctx.state();
+    for (const QString& warning : LoadSensorCalibrationAtStartup(state.DataRoot, state.ProgramFolder, cal)) {
+        ctx.prompter().beep();
+        ctx.prompter().message(warning, MessageIcon::Warning);
+    }
 }
 
 } // namespace parvane

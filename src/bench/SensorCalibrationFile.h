@@ -11,6 +11,9 @@
 #include "bench/SensorCalibration.h"
 
 #include <QChar>
+#include <QStringList>
+
+#include <functional>
 #include <QString>
 
 namespace parvane {
@@ -47,5 +50,12 @@ QString KeepFileAside(const QString& path);
 // the warnings for the operator (empty when all went well).
 QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QString& programFolder,
                                            SensorCalibration& cal);
+
+class AppContext;
+// The step of the start-up sequence: shows "READING SENSOR CALIBRATION FILE"
+// through splashStatus, reads from the state's DataRoot (or ProgramFolder)
+// and puts each warning to the operator with a beep.
+void SensorCalibrationStartup(AppContext& ctx, SensorCalibration& cal,
+                              const std::function<void(const QString&)>& splashStatus);
 
 } // namespace parvane

@@ -54,16 +54,19 @@ void SensorIO::setBench(int baseBenchKind, int modelCode)
     modelCode_ = modelCode;
 }
 
-void SensorIO::useAmbient(const AmbientDefaults& ambient)
+void SensorIO::useAppState(const AppState& state)
 {
-    density_ = [&ambient](float temperature) {
-        return float(AirDensity(temperature, ambient.barometer, ambient.humidityRatio));
+    state_ = &state;
+    density_ = [&state](float temperature) {
+        return float(AirDensity(temperature, state.ambient.barometer, state.ambient.humidityRatio));
     };
 }
 
-void SensorIO::setVersion2RequestDelay(double seconds)
+int SensorIO::ver2DelayMs() const
 {
-    ver2DelayMs_ = int(std::clamp(seconds, 0.0, 3.0) * 1000.0 + 0.5);
+    if (state_ && state_->InstallationCustomer == QLatin1String("Halvard Racing"))
+        return int(std::clamp(double(state_->sensorDelay), 0.0, 3.0) * 1000.0 + 0.5);
+    return kVer2RequestDelayMs;
 }
 
 void SensorIO::setOwnerHandler(int owner, std::function<void()> handler)
@@ -224,7 +227,7 @@ void SensorIO::sendRequest()
     };
     switch (version()) {
     case 2:
-        later(ver2DelayMs_, QByteArrayLiteral("S"));
+        later(ver2DelayMs(), QByteArrayLiteral("S"));
         break;
     case 3:
         com.write(QByteArrayLiteral("S"));

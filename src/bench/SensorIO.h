@@ -65,10 +65,10 @@ public:
     // Air density (kg/m3) at a temperature (F) under the current ambient
     // conditions, for the pitot air speed; unset means standard air.
     void setAirDensity(std::function<float(float)> density) { density_ = std::move(density); }
-    // The density of the application's ambient conditions, read at each frame.
-    void useAmbient(const AmbientDefaults& ambient);
-    // The site's pause before version 2's request, in seconds (0..3).
-    void setVersion2RequestDelay(double seconds);
+    // Follows the application state: the air density of its ambient
+    // conditions, and for the installation "Halvard Racing" its own pause
+    // (sensorDelay, 0..3 s) before version 2's request instead of 0.08 s.
+    void useAppState(const AppState& state);
     // "Flow Com Capture": each Flow Com frame's text is appended to this file;
     // an empty path switches it off.
     void setFlowComCapture(const QString& path) { capturePath_ = path; }
@@ -113,6 +113,7 @@ public:
 
 private:
     int version() const { return cal_.HardwareVer; }
+    int ver2DelayMs() const;
     bool openPort(SerialPort& port, int portIndex, int threshold, const char* name, bool quiet);
     void onSensorReceive();
     void onDCReceive();
@@ -139,7 +140,7 @@ private:
 
     int baseBenchKind_ = 0;
     int modelCode_ = 0;
-    int ver2DelayMs_ = kVer2RequestDelayMs;
+    const AppState* state_ = nullptr;
     QString capturePath_;
 
     int route_ = SensorOwners::kNobody;

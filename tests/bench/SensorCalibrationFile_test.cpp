@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 #include "bench/SensorCalibrationFile.h"
+#include "common/FakeSeams.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -151,4 +152,24 @@ TEST(SensorCalibrationFile, StartupReadsTheProgramFolderCopyWhenDataRootHasNone)
     EXPECT_EQ(warnings.size(), 1);
     EXPECT_EQ(cal, DefaultSensorCalibration());
     EXPECT_TRUE(QFile::exists(dataRoot + "Tarvik.cal"));
+}
+
+TEST(SensorCalibrationFile, StartupStepWarnsWithABeep)
+{
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    ctx->state().DataRoot = root.path() + "/";
+    QStringList splash;
+    SensorCalibration cal;
+    cal.FlowHiCount = 1;
+    SensorCalibrationStartup(*ctx, cal, [&](const QString& s) { splash << s; });
+    EXPECT_EQ(splash, QStringList{"READING SENSOR CALIBRATION FILE"});
+    EXPECT_EQ(ctx.prompter->beeps, 1);
+    ASSERT_EQ(ctx.prompter->shown.size(), 1u);
+    EXPECT_TRUE(ctx.prompter->shown[0].text.endsWith("Using default values"));
+    EXPECT_EQ(cal, DefaultSensorCalibration());
+
+    // The file now exists: the next start reads it quietly.
+    SensorCalibrationStartup(*ctx, cal, {});
+    EXPECT_EQ(ctx.prompter->beeps, 1);
 }

@@ -194,6 +194,19 @@ TEST_F(SensorIOTest, TransmitRequestsArePacedByTimers)
     }
 }
 
+TEST_F(SensorIOTest, SitePauseBeforeVersion2Request)
+{
+    AppState state;
+    state.InstallationCustomer = "Halvard Racing";
+    io->useAppState(state);
+    cal.HardwareVer = 2;
+    io->SendXmitRequest(0, SensorOwners::kMeasuring);
+    scheduler.advance(399);
+    EXPECT_TRUE(com().takeWritten().isEmpty());
+    scheduler.advance(1);
+    EXPECT_EQ(com().takeWritten(), "S");
+}
+
 TEST_F(SensorIOTest, NewestFrameWinsAndIsCompleted)
 {
     cal.HardwareVer = 4;
