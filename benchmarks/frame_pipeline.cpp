@@ -1,8 +1,9 @@
 // One sensor frame decoded and all its readings converted, against the time
 // the frame takes on the wire at 9600 baud (ten bits a byte: start, 8 data,
-// stop). The figure is taken on version 11, the frame that carries the most
-// channels to convert (counts, two probe temperatures, pitot air speed, swirl
-// and tumble) for its length; the other versions are measured beside it.
+// stop). The figure is taken on version 2, whose work takes the largest share
+// of its wire time: a short frame (24 bytes, 25 ms) with every count to
+// convert, both probe temperatures and the pitot air speed included. The other
+// versions are measured beside it.
 #include "Figures.h"
 
 #include "bench/Crc16.h"
@@ -105,5 +106,5 @@ BENCHMARK(BM_FlowComFrameDecodeAndConvert);
 
 } // namespace
 
-PARVANE_FIGURE_OVER_SECONDS(frame_pipeline_vs_wire, "BM_Ver11FrameDecodeAndConvert", wireSeconds(FrameLengths::kVer3Ext));
+PARVANE_FIGURE_OVER_SECONDS(frame_pipeline_vs_wire, "BM_Ver2FrameDecodeAndConvert", wireSeconds(FrameLengths::kVer2));
 PARVANE_BENCH_MAIN();
