@@ -2,6 +2,8 @@
 
 #include "bench/SensorConversions.h"
 
+#include <algorithm>
+
 namespace parvane {
 
 const char* FrameDropText(FrameDrop drop)

@@ -1,5 +1,6 @@
 #include "bench/SensorConversions.h"
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "app/serial/MemorySerialPort.h"
 
+#include <algorithm>
+
 namespace parvane {
 
 void MemorySerialPort::open()
