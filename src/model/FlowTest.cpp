@@ -1,5 +1,7 @@
 #include "model/FlowTest.h"
 
+#include "model/BenchFlow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -215,28 +217,7 @@ void FlowTest::setFullLineNotes(const QString& text) { fullLineNotes_ = fitted(t
 
 int32_t FlowTest::BenchBrand() const
 {
-    const int32_t k = BenchKind;
-    if (k >= 1 && k <= 4)
-        return 1;
-    if (k == 8 || k == 9)
-        return 2;
-    if ((k >= 31 && k <= 35) || k == 50)
-        return 5;
-    if (k >= 120 && k <= 123)
-        return 13;
-    switch (k) {
-    case 10: return 3;
-    case 20: return 4;
-    case 40: return 6;
-    case 60: return 7;
-    case 70: return 8;
-    case 80: return 9;
-    case 90: return 10;
-    case 100: return 11;
-    case 110: return 12;
-    case 140: return 15;
-    default: return 0;
-    }
+    return parvane::BenchBrand(BenchKind);
 }
 
 int32_t FlowTest::MaxRange() const
@@ -251,13 +232,10 @@ int32_t FlowTest::MaxRange() const
     case 8:
     case 9:
     case 60: return 10;
-    case 90: {
-        // This bench keeps its highest range in intake calibration value 10.
-        float v = IntakeRangeCal(10);
-        if (!(v >= 0.0f && v <= 3.0f))
-            v = 1.0f;
-        return int32_t(std::nearbyint(v));
-    }
+    case 90:
+        // This bench keeps its highest range in intake calibration value 10,
+        // read as the flow arithmetic reads it (0 counts as 1).
+        return ProbeRangeCount(IntakeRangeCal(10));
     case 120: return 2;
     case 122: return 8;
     case 123: return 4;
