@@ -1,0 +1,10 @@
+#include "bench/SensorCalibration.h"
+
+namespace parvane {
+
+SensorCalibration DefaultSensorCalibration()
+{
+    return SensorCalibration{};
+}
+
+} // namespace parvane
