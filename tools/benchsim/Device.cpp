@@ -383,6 +383,12 @@ size_t Device::parseCommand(Port port, const Bytes& b, const std::vector<double>
     const int k = arity(port, cmd);
     if (k == 0) {
         act(port, cmd, {}, now, what);
+        // Versions 3, 4, 6, 7, 9 and 11, and the motor controller, get every
+        // character twice; the others once, so a quick second request counts.
+        const int v = cfg_.hardware;
+        const bool doubled = port == Port::DC || v == 3 || v == 4 || v == 6 || v == 7 || v == 9 || v == 11;
+        if (!doubled)
+            return 1;
         p.haveSwallow = true;
         p.swallow = cmd;
         p.swallowUntil = at[0] + kRepeatWindow;
