@@ -1,0 +1,29 @@
+#pragma once
+// Failures of the database layer: an error number and its text. Expected
+// conditions (a file held by another program, a file that is not a database)
+// are reported by the callers as results; this exception carries the rest.
+#include <QString>
+#include <stdexcept>
+
+namespace parvane::db {
+
+// Error numbers. Engine failures carry SQLite's extended result code; these
+// few are the program's own and are tested by number.
+inline constexpr int kErrTableLocked = 3261;   // held by another program (busy or locked)
+inline constexpr int kErrNotADatabase = 3343;  // the file is not a database we can open
+inline constexpr int kErrFileExists = 3204;    // create over an existing file
+inline constexpr int kErrBadDefString = 23000; // malformed field or index definition
+inline constexpr int kErrInjectedFault = 29999; // a write failed on purpose (tests)
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& text);
+    int number() const { return number_; }
+    const QString& text() const { return text_; }
+
+private:
+    int number_;
+    QString text_;
+};
+
+} // namespace parvane::db

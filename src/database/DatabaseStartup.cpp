@@ -1,0 +1,280 @@
+#include "database/DatabaseStartup.h"
+
+#include "app/AppContext.h"
+#include "app/FileDialog.h"
+#include "app/db/FileFormat.h"
+#include "app/db/JetConvert.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace parvane::database {
+
+using namespace parvane::db;
+
+namespace {
+
+const QString kBreak = QStringLiteral("\n");
+const QString kAborted = QStringLiteral("Program aborted.");
+
+QString notAvailable(const QString& path)
+{
+    return QStringLiteral("Test data database file, ") + path + QStringLiteral(", is not available.") + kBreak
+           + QStringLiteral("Another program may be using the file.") + kBreak + kAborted;
+}
+
+QString unusable(const QString& path, const QString& why)
+{
+    return QStringLiteral("Test data database file, ") + path + QStringLiteral(", cannot be used.") + kBreak + why + kBreak
+           + kAborted;
+}
+
+// "<name> (converted).mdb", numbered when taken: never over an existing file.
+QString convertedName(const QString& jetPath)
+{
+    const QFileInfo info(jetPath);
+    const QString stem = info.completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QStringLiteral(" (converted)") : QStringLiteral(" (converted %1)").arg(n);
+        const QString candidate = info.dir().filePath(stem + suffix + QStringLiteral(".mdb"));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString DefaultDatabasePath(const QString& dataRoot) { return QDir(dataRoot).filePath(kDefaultDatabaseName); }
+
+DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
+{
+    DatabaseStartupResult r;
+    r.path = configuredPath.trimmed();
+
+    FileFormat format = detectFileFormat(r.path);
+    if (format.isJet()) {
+        // The earlier product's file is only read: its tables move into a new file.
+        const QString target = convertedName(r.path);
+        try {
+            convertJetToSqlite(r.path, target);
+        } catch (const DbError& e) {
+            fail(r.notices, unusable(r.path, e.text()));
+            r.abort = true;
+            return r;
+        }
+        inform(r.notices, QStringLiteral("Test data database file, %1, is a file of the earlier product. Its tables were"
+                                         " copied into %2, which is used from now on; %1 is left as it was.")
+                              .arg(r.path, target));
+        r.path = target;
+        r.pathChanged = true;
+        format = detectFileFormat(r.path);
+    }
+    if (format.kind != FileKind::Missing && format.kind != FileKind::SQLite) {
+        fail(r.notices, unusable(r.path, fileFormatProblem(r.path, format)));
+        r.abort = true;
+        return r;
+    }
+
+    r.lock = DatabaseLock::acquire(r.path);
+    if (r.lock.state() == DatabaseLock::State::HeldByOther) {
+        fail(r.notices, notAvailable(r.path));
+        r.abort = true;
+        return r;
+    }
+
+    if (format.kind == FileKind::Missing) {
+        if (r.lock.held() && CreateNewDatabase(r.path, r.notices)) {
+            r.created = true;
+            inform(r.notices, r.path + kBreak + QStringLiteral("test data database file was not found.") + kBreak
+                                  + QStringLiteral("A new file was created."));
+        } else {
+            fail(r.notices, r.path + kBreak + QStringLiteral("test data database file was not successfully created.")
+                                + kBreak + kAborted);
+            r.lock.release();
+            r.abort = true;
+            return r;
+        }
+    } else if (!r.lock.held()) {
+        // No lock file can be made beside it: the folder cannot be written.
+        r.readOnly = true;
+        warn(r.notices, QStringLiteral("Test data database file, %1, is in a folder this program cannot write to. It is"
+                                       " used as it is, without checking, repair or compaction, and tests cannot be"
+                                       " saved until the folder can be written.")
+                            .arg(r.path));
+        try {
+            Database::open(r.path, OpenMode::ReadOnly);
+        } catch (const DbError& e) {
+            fail(r.notices, unusable(r.path, e.text()));
+            r.abort = true;
+        }
+        return r;
+    } else {
+        try {
+            // Our own lock is held; what is left to find is another program on the file itself.
+            Database db = Database::open(r.path, OpenMode::ReadWrite, 0);
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError& e) {
+            fail(r.notices, e.number() == kErrTableLocked ? notAvailable(r.path) : unusable(r.path, e.text()));
+            r.lock.release();
+            r.abort = true;
+            return r;
+        }
+        FixSetupsExportFile(r.path, false, r.notices, &r.repair);
+        FixTestsExportFile(r.path, false, r.notices, &r.repair);
+    }
+    r.compacted = CompactDatabaseFile(r.path);
+    return r;
+}
+
+bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
+{
+    const QString fallback = DefaultDatabasePath(ctx.state().DataRoot);
+    QString configured = ctx.settings().read(QStringLiteral("DatabaseFile"), fallback).trimmed();
+    configured.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (configured.isEmpty())
+        configured = fallback;
+    DatabaseStartupResult r = OpenTestDatabaseAtStartup(configured);
+    show(r.notices, ctx.prompter());
+    if (r.abort)
+        return false;
+    if (r.pathChanged)
+        ctx.settings().write(QStringLiteral("DatabaseFile"), r.path);
+    ctx.state().databaseFile = r.path;
+    lockHolder = std::move(r.lock);
+    return true;
+}
+
+std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
+{
+    ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
+    QString initial = currentPath.trimmed();
+    for (;;) {
+        const std::optional<QString> chosen = ui.chooseFile(QStringLiteral("Select a File for Database"),
+                                                            QStringLiteral("TK WIN Database File (*.MDB)|*.MDB"),
+                                                            QStringLiteral("MDB"), initial);
+        if (!chosen)
+            return std::nullopt;
+        const QString path = *chosen;
+        initial = path;
+        const QFileInfo info(path);
+        // Only a plain, writable, visible file with at most one dot in its name.
+        const bool oddFile = info.exists() && (!info.isFile() || !info.isWritable() || info.isHidden());
+        if (oddFile || info.fileName().count(QLatin1Char('.')) > 1) {
+            ui.beep();
+            ui.message(QStringLiteral("Not able to use: ") + path);
+            continue;
+        }
+        Notices notices;
+        if (!info.exists()) {
+            if (!ui.askYesNo(QStringLiteral("Create new file?")))
+                continue;
+            ui.status(QStringLiteral("Creating New File.  Please Wait."));
+            const bool ok = CreateTestsExportFile(path, notices) && FixSetupsExportFile(path, false, notices);
+            ui.status(QString());
+            if (ok)
+                return path;
+            ui.message(QStringLiteral("Error while creating new file."));
+            continue;
+        }
+        const FileFormat format = detectFileFormat(path);
+        if (format.kind != FileKind::SQLite) {
+            ui.beep();
+            ui.message(QStringLiteral("Not able to use: ") + path + kBreak + fileFormatProblem(path, format));
+            continue;
+        }
+        try {
+            if (DatabaseInUse(path)) {
+                ui.message(QStringLiteral("Test data database file, ") + path + QStringLiteral(", is not available.") + kBreak
+                           + QStringLiteral("Another program may be using the file."));
+                continue;
+            }
+        } catch (const DbError& e) {
+            ui.message(QStringLiteral("Not able to use: ") + path + kBreak + e.text());
+            continue;
+        }
+        bool good = FixTestsExportFile(path, true, notices);
+        if (!good) {
+            if (!ui.askYesNo(QStringLiteral("That file does not have the required structures for test data.  Add structures"
+                                            " and store tests?")
+                             + kBreak + QStringLiteral("Warning:  This may delete data already in this file!")))
+                continue;
+            ui.status(QStringLiteral("Creating Structures.  Please Wait"));
+            good = FixTestsExportFile(path, false, notices);
+            ui.status(QString());
+        }
+        bool setupsGood = FixSetupsExportFile(path, true, notices);
+        if (!setupsGood) {
+            if (!ui.askYesNo(QStringLiteral("That file does not have the required structures for test setups.  Add"
+                                            " structures?")
+                             + kBreak + QStringLiteral("Warning:  This may delete setups already in this file!")))
+                continue;
+            ui.status(QStringLiteral("Creating Structures.  Please Wait"));
+            setupsGood = FixSetupsExportFile(path, false, notices);
+            ui.status(QString());
+        }
+        if (good && setupsGood) {
+            ui.message(QStringLiteral("Using ") + path + QStringLiteral(" for database."));
+            return path;
+        }
+    }
+}
+
+namespace {
+
+class ContextDialogs : public ChangeDatabaseDialogs {
+public:
+    ContextDialogs(AppContext& ctx, const std::function<void(const QString&)>& status)
+        : ctx_(ctx)
+        , status_(status)
+    {
+    }
+    void warning(const QString& text) override { ctx_.prompter().message(text, MessageIcon::Warning); }
+    std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& defaultExt,
+                                      const QString& initialName) override
+    {
+        FileDialogRequest request;
+        request.title = title;
+        request.filter = filter.section(QLatin1Char('|'), 0, 0); // "text|pattern" becomes Qt's "text (pattern)"
+        request.defaultExtension = defaultExt;
+        request.initialPath = initialName;
+        return ctx_.fileDialog().choose(request);
+    }
+    void beep() override { ctx_.prompter().beep(); }
+    void message(const QString& text) override { ctx_.prompter().message(text, MessageIcon::None); }
+    bool askYesNo(const QString& text) override { return ctx_.prompter().ask(text, Buttons::YesNo) == Answer::Yes; }
+    void status(const QString& text) override
+    {
+        if (status_)
+            status_(text);
+    }
+
+private:
+    AppContext& ctx_;
+    std::function<void(const QString&)> status_;
+};
+
+} // namespace
+
+std::optional<QString> ChangeDatabaseFile(AppContext& ctx, DatabaseLock& lockHolder,
+                                          const std::function<void(const QString&)>& status)
+{
+    ContextDialogs ui(ctx, status);
+    for (;;) {
+        const std::optional<QString> chosen = ChangeDatabaseFile(ctx.state().databaseFile, ui);
+        if (!chosen)
+            return std::nullopt;
+        DatabaseLock lock = DatabaseLock::acquire(*chosen);
+        if (lock.state() == DatabaseLock::State::HeldByOther) {
+            ui.message(QStringLiteral("Test data database file, ") + *chosen + QStringLiteral(", is not available.") + kBreak
+                       + QStringLiteral("Another program may be using the file."));
+            continue;
+        }
+        ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
+        ctx.state().databaseFile = *chosen;
+        lockHolder = std::move(lock);
+        return chosen;
+    }
+}
+
+} // namespace parvane::database

@@ -1,0 +1,78 @@
+#pragma once
+// The test database's part of the program's start-up, and the checks behind
+// "Change Database File". Messages come back as Notices; only a database
+// that cannot be used at all ends the start-up (abort).
+#include "app/db/DatabaseLock.h"
+#include "database/DBTestData.h"
+
+#include <functional>
+#include <optional>
+
+namespace parvane::database {
+
+inline const QString kDefaultDatabaseName = QStringLiteral("PV Tests.mdb");
+QString DefaultDatabasePath(const QString& dataRoot);
+
+struct DatabaseStartupResult {
+    bool abort = false;       // unusable: the program ends after showing the notices
+    QString path;             // the database in use from now on
+    bool pathChanged = false; // write `path` to the "DatabaseFile" setting
+    bool created = false;
+    bool readOnly = false;    // used as it is: not locked, repaired or compacted
+    bool compacted = false;
+    Notices notices;
+    RepairReport repair;
+    db::DatabaseLock lock; // keep it while the program runs
+};
+
+// 1. No file: create it with its default content (failure aborts).
+//    A Jet file of the earlier product: its tables are copied once into a new
+//    SQLite file beside it, which is used from then on.
+// 2. Held by another program (lock file or SQLite lock): refused, abort.
+// 3. Repair the setup tables, then the test tables (a copy of the file is
+//    kept before the first change).
+// 4. Compact when there is free space to reclaim.
+DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath);
+
+} // namespace parvane::database
+
+namespace parvane {
+class AppContext;
+}
+
+namespace parvane::database {
+
+// The load sequence's test-database step: reads the "DatabaseFile" setting
+// (default: "PV Tests.mdb" in DataRoot; backslashes read as slashes), runs
+// OpenTestDatabaseAtStartup, shows its notices through the prompter, stores a
+// changed path back and sets AppState::databaseFile. `lockHolder` receives the
+// lock, to be kept while the program runs. False: start-up must end.
+bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
+
+// "Change Database File": the window supplies the dialogs.
+class ChangeDatabaseDialogs {
+public:
+    virtual ~ChangeDatabaseDialogs() = default;
+    virtual void warning(const QString& text) = 0;
+    // The file dialog; nullopt when cancelled.
+    virtual std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& defaultExt,
+                                              const QString& initialName) = 0;
+    virtual void beep() = 0;
+    virtual void message(const QString& text) = 0; // an OK box
+    virtual bool askYesNo(const QString& text) = 0;
+    virtual void status(const QString& text) = 0; // the dialog's message line ("" clears it)
+};
+
+// Runs the command; returns the accepted path (the caller stores it in the
+// settings, moves its lock and closes the loaded tests) or nullopt when the
+// operator cancelled.
+std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
+
+// The same through the context's prompter and file dialog; `status` shows the
+// dialog window's message line. On acceptance the path goes to the
+// "DatabaseFile" setting and AppState::databaseFile, and `lockHolder` moves to
+// the new file; the caller then empties the loaded-test lists.
+std::optional<QString> ChangeDatabaseFile(AppContext& ctx, db::DatabaseLock& lockHolder,
+                                          const std::function<void(const QString&)>& status);
+
+} // namespace parvane::database

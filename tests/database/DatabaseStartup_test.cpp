@@ -1,0 +1,284 @@
+#include "DbTestSupport.h"
+#include "app/db/DatabaseLock.h"
+#include "common/TestSupport.h"
+#include "database/DatabaseStartup.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace parvane::db;
+using namespace parvane::database;
+using parvane::MessageIcon;
+
+namespace {
+
+QString nwind() { return QStringLiteral(PARVANE_FIXTURES "/jet/nwind.mdb"); }
+
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+} // namespace
+
+TEST(DatabaseStartup, AMissingDatabaseIsCreatedAndHeldWhileTheProgramRuns)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = DefaultDatabasePath(root.path());
+    EXPECT_TRUE(path.endsWith("/PV Tests.mdb"));
+    DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    EXPECT_FALSE(r.abort);
+    EXPECT_TRUE(r.created);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Information);
+    EXPECT_EQ(r.notices[0].text, path + "\ntest data database file was not found.\nA new file was created.");
+    EXPECT_TRUE(r.lock.held());
+    EXPECT_TRUE(QFile::exists(DatabaseLock::lockPathFor(path)));
+    Notices n;
+    EXPECT_TRUE(FixTestsExportFile(path, true, n));
+    EXPECT_TRUE(FixSetupsExportFile(path, true, n));
+    // A second start while this one runs is refused.
+    EXPECT_TRUE(OpenTestDatabaseAtStartup(path).abort);
+    r.lock.release();
+    EXPECT_FALSE(QFile::exists(DatabaseLock::lockPathFor(path)));
+}
+
+TEST(DatabaseStartup, ADatabaseHeldByAnotherProgramIsRefusedAndNothingIsWritten)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = root.file("PV Tests.mdb");
+    Notices n;
+    ASSERT_TRUE(CreateNewDatabase(path, n));
+    const QByteArray bytes = dbtest::bytesOf(path);
+    const QString refusal = "Test data database file, " + path
+                            + ", is not available.\nAnother program may be using the file.\nProgram aborted.";
+    {
+        QLockFile other(DatabaseLock::lockPathFor(path)); // the other program's lock file
+        ASSERT_TRUE(other.tryLock(0));
+        EXPECT_TRUE(DatabaseInUse(path));
+        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        EXPECT_TRUE(r.abort);
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_EQ(r.notices[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(r.notices[0].text, refusal);
+    }
+    {
+        Database other = Database::open(path); // another program writing the file itself
+        other.exec("BEGIN EXCLUSIVE");
+        EXPECT_TRUE(DatabaseInUse(path));
+        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        EXPECT_TRUE(r.abort);
+        ASSERT_FALSE(r.notices.empty());
+        EXPECT_EQ(r.notices.back().text, refusal);
+        EXPECT_FALSE(QFile::exists(DatabaseLock::lockPathFor(path)));
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(dbtest::bytesOf(path), bytes);
+    EXPECT_FALSE(DatabaseInUse(path));
+}
+
+TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAsItWas)
+{
+    testsupport::ScratchDataRoot root;
+    Notices n;
+    ASSERT_TRUE(CreateNewDatabase(root.file("whole.mdb"), n));
+    const QByteArray whole = dbtest::bytesOf(root.file("whole.mdb"));
+    QByteArray later = dbtest::bytesOf(nwind()).left(8192);
+    later[0x14] = 5;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"notes.mdb", "Flow bench notes\n", "is not a database file"},
+        {"cut.mdb", whole.left(whole.size() - 4096), "is damaged"},
+        {"later.mdb", later, "version 5"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScratchDataRoot folder;
+        const QString path = folder.file(c.name);
+        dbtest::writeBytes(path, c.bytes);
+        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        EXPECT_TRUE(r.abort) << c.name;
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_TRUE(r.notices[0].text.startsWith("Test data database file, " + path + ", cannot be used.\n"));
+        EXPECT_TRUE(r.notices[0].text.contains(c.says)) << r.notices[0].text.toStdString();
+        EXPECT_TRUE(r.notices[0].text.endsWith("\nProgram aborted."));
+        EXPECT_EQ(dbtest::bytesOf(path), c.bytes) << c.name;
+        EXPECT_EQ(filesIn(folder.path()), QStringList{c.name}) << c.name;
+    }
+}
+
+TEST(DatabaseStartup, AFileOfTheEarlierProductIsConvertedIntoANewFileOnce)
+{
+    testsupport::ScratchDataRoot root;
+    const QString old = root.file("PV Tests.mdb");
+    QFile::copy(nwind(), old);
+    const QByteArray bytes = dbtest::bytesOf(old);
+    DatabaseStartupResult r = OpenTestDatabaseAtStartup(old);
+    EXPECT_FALSE(r.abort);
+    EXPECT_TRUE(r.pathChanged);
+    EXPECT_EQ(r.path, root.file("PV Tests (converted).mdb"));
+    EXPECT_EQ(dbtest::bytesOf(old), bytes);
+    Notices n;
+    EXPECT_TRUE(FixTestsExportFile(r.path, true, n));
+    Database db = Database::open(r.path);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Customers").toInt(), 91);
+}
+
+TEST(DatabaseStartup, ADatabaseWhoseFolderCannotTakeALockFileIsUsedAsItIs)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = root.file("PV Tests.mdb");
+    Notices n;
+    ASSERT_TRUE(CreateNewDatabase(path, n));
+    {
+        Database db = Database::open(path);
+        db.exec("DROP TABLE TblOperator");
+    }
+    const QByteArray bytes = dbtest::bytesOf(path);
+    // What a read-only folder does to the lock file, without needing one.
+    ASSERT_TRUE(QDir(root.path()).mkpath(QFileInfo(DatabaseLock::lockPathFor(path)).fileName() + "/blocked"));
+    const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    EXPECT_FALSE(r.abort);
+    EXPECT_TRUE(r.readOnly);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(r.notices[0].text.contains("cannot write to"));
+    EXPECT_EQ(dbtest::bytesOf(path), bytes);
+}
+
+TEST(DatabaseStartup, ADamagedDatabaseIsRepairedAndCompacted)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = root.file("PV Tests.mdb");
+    Notices n;
+    ASSERT_TRUE(CreateNewDatabase(path, n));
+    {
+        Database db = Database::open(path);
+        db.exec("DROP TABLE TblOperator");
+        Transaction tx(db);
+        for (int i = 0; i < 300; ++i)
+            db.execute("INSERT INTO TblTest (TestKind, Notes) VALUES (2, ?)", QString(400, QChar('x')));
+        tx.commit();
+        db.exec("DELETE FROM TblTest WHERE ID > 10");
+    }
+    const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    EXPECT_FALSE(r.abort);
+    EXPECT_TRUE(r.notices.empty());
+    EXPECT_EQ(r.repair.created, QStringList{"TblOperator"});
+    EXPECT_TRUE(r.compacted);
+    Database db = Database::open(path);
+    EXPECT_EQ(db.freePageCount(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 10);
+}
+
+namespace {
+
+// The dialogs of "Change Database File", scripted: each call takes the next answer.
+struct ScriptedDialogs : ChangeDatabaseDialogs {
+    std::deque<std::optional<QString>> files;
+    std::deque<bool> answers;
+    QStringList shown;
+    void warning(const QString& text) override { shown << "warning: " + text; }
+    std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& ext, const QString&) override
+    {
+        shown << "dialog: " + title + " " + filter + " " + ext;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    void beep() override { shown << "beep"; }
+    void message(const QString& text) override { shown << "message: " + text; }
+    bool askYesNo(const QString& text) override
+    {
+        shown << "ask: " + text;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void status(const QString& text) override
+    {
+        if (!text.isEmpty())
+            shown << "status: " + text;
+    }
+};
+
+} // namespace
+
+TEST(DatabaseStartup, ChangeDatabaseFileRejectsOddNamesAndCreatesANewFile)
+{
+    testsupport::ScratchDataRoot root;
+    ScriptedDialogs ui;
+    const QString odd = root.file("my.tests.mdb"), fresh = root.file("Shop.mdb");
+    ui.files = {odd, fresh};
+    ui.answers = {true};
+    EXPECT_EQ(ChangeDatabaseFile(root.file("PV Tests.mdb"), ui), fresh);
+    EXPECT_EQ(ui.shown, (QStringList{
+                            "warning: Do NOT change the database file, unless you are SURE of what you are doing.",
+                            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
+                            "beep",
+                            "message: Not able to use: " + odd,
+                            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
+                            "ask: Create new file?",
+                            "status: Creating New File.  Please Wait.",
+                        }));
+    Notices n;
+    EXPECT_TRUE(FixTestsExportFile(fresh, true, n));
+    EXPECT_TRUE(FixSetupsExportFile(fresh, true, n));
+
+    ScriptedDialogs cancel;
+    cancel.files = {std::nullopt};
+    EXPECT_EQ(ChangeDatabaseFile(fresh, cancel), std::nullopt);
+}
+
+TEST(DatabaseStartup, ChangeDatabaseFileAddsMissingStructuresWhenTheOperatorAgrees)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = root.file("Other.mdb");
+    Notices n;
+    ASSERT_TRUE(CreateTestsExportFile(path, n)); // test tables only
+    ScriptedDialogs ui;
+    ui.files = {path, path};
+    ui.answers = {false, true}; // first refuse the setup tables, then accept
+    EXPECT_EQ(ChangeDatabaseFile(QString(), ui), path);
+    EXPECT_TRUE(ui.shown.contains("ask: That file does not have the required structures for test setups.  Add structures?\n"
+                                  "Warning:  This may delete setups already in this file!"));
+    EXPECT_EQ(ui.shown.last(), "message: Using " + path + " for database.");
+    EXPECT_TRUE(FixSetupsExportFile(path, true, n));
+}
+
+#include "common/FakeSeams.h"
+
+TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
+{
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    ctx->state().DataRoot = root.path() + "/";
+    DatabaseLock lock;
+    ASSERT_TRUE(LoadTestDatabase(*ctx, lock)); // no setting: the default file, created
+    EXPECT_EQ(ctx->state().databaseFile, root.file("PV Tests.mdb"));
+    ASSERT_EQ(ctx.prompter->shown.size(), 1u);
+    EXPECT_EQ(ctx.prompter->shown[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(lock.held());
+
+    // A second program instance with the same setting, written with backslashes, is refused.
+    testsupport::FakeContext second;
+    second->state().DataRoot = root.path() + "/";
+    second.settings->values["DatabaseFile"] = QString(root.file("PV Tests.mdb")).replace('/', '\\');
+    DatabaseLock secondLock;
+    EXPECT_FALSE(LoadTestDatabase(*second, secondLock));
+    ASSERT_EQ(second.prompter->shown.size(), 1u);
+    EXPECT_EQ(second.prompter->shown[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(second.prompter->shown[0].text.endsWith("Program aborted."));
+
+    // Change Database File through the context: the setting and the lock follow.
+    const QString other = root.file("Shop.mdb");
+    ctx.fileDialog->answers = {other};
+    ctx.prompter->answers = {parvane::Answer::Yes};
+    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
+    EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
+    EXPECT_EQ(lock.databasePath(), other);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
+}

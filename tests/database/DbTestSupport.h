@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the database tests: file bytes and a dump of every row.
+#include "app/db/Database.h"
+#include "app/db/Schema.h"
+
+#include <QFile>
+
+namespace dbtest {
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// Every table's rows, in key order, as text (values with their SQLite type).
+inline QString dumpRows(parvane::db::Database& db)
+{
+    using namespace parvane::db;
+    QString out;
+    QStringList tables = tableNames(db);
+    tables.sort();
+    for (const QString& t : tables) {
+        out += t + QLatin1Char('\n');
+        Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(t)));
+        while (st.next()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                const QVariant v = st.row().value(c);
+                out += st.columnName(c) + QLatin1Char('=') + (v.isValid() ? QString(v.typeName()) + v.toString() : QStringLiteral("null"))
+                       + QLatin1Char(';');
+            }
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+inline QString dumpRows(const QString& path)
+{
+    parvane::db::Database db = parvane::db::Database::open(path, parvane::db::OpenMode::ReadOnly);
+    return dumpRows(db);
+}
+
+} // namespace dbtest
