@@ -96,7 +96,8 @@ qint32 savedTestId()
 {
     static qint32 id = [] {
         FlowTest t = fortyRowTest();
-        SaveTest(databaseWith(1000), t, true);
+        const QString path = databaseWith(1000);
+        SaveTest(t, path, true);
         return t.TestID;
     }();
     return id;

@@ -81,6 +81,7 @@ TEST(Setups, CurrentSetupSurvivesARestartAndStartsNewTests)
     Fixture f;
     qint32 currentId = -1;
     TestCondition current;
+    const int layouts = f.count("TblMapDef");
     {
         SetupEditor e(f.path, f.myHead);
         e.newSetup();
@@ -93,13 +94,13 @@ TEST(Setups, CurrentSetupSurvivesARestartAndStartsNewTests)
         currentId = e.ok(current);
     }
     EXPECT_EQ(current.Name, "Port O'Map");
-    EXPECT_EQ(f.count("TblMapDef"), 1);
+    EXPECT_EQ(f.count("TblMapDef"), layouts + 1);
     {
         SetupEditor e(f.path, currentId); // saved twice: still one layout row
         TestCondition again;
         e.ok(again);
     }
-    EXPECT_EQ(f.count("TblMapDef"), 1);
+    EXPECT_EQ(f.count("TblMapDef"), layouts + 1);
 
     // A restart: only the id (project file) survives.
     TestCondition fresh;
