@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -234,10 +235,44 @@ void addHead(Values& v, const TestCondition& c)
     }
 }
 
+// Column names built once: "Head" + field, "BCalIntake1".., "CustomA"..
+const std::array<QString, 40>& headColumns()
+{
+    static const std::array<QString, 40> names = [] {
+        std::array<QString, 40> n;
+        for (size_t i = 0; i < 40; ++i)
+            n[i] = QStringLiteral("Head") + headFields()[i].name;
+        return n;
+    }();
+    return names;
+}
+
+QString numbered(const char* stem, int i)
+{
+    static std::map<QByteArray, std::vector<QString>> cache;
+    std::vector<QString>& names = cache[QByteArray(stem)];
+    if (names.empty())
+        for (int n = 0; n <= 26; ++n)
+            names.push_back(QLatin1String(stem) + QString::number(n));
+    return names[size_t(i)];
+}
+
+QString customColumn(int i)
+{
+    static const std::array<QString, 27> names = [] {
+        std::array<QString, 27> n;
+        for (int k = 1; k <= 26; ++k)
+            n[size_t(k)] = QStringLiteral("Custom") + QChar(64 + k);
+        return n;
+    }();
+    return names[size_t(i)];
+}
+
 void readHead(const Row& row, TestCondition& c)
 {
-    for (const HeadField& f : headFields()) {
-        const QString col = QStringLiteral("Head") + f.name;
+    for (size_t i = 0; i < 40; ++i) {
+        const HeadField& f = headFields()[i];
+        const QString& col = headColumns()[i];
         if (f.isByte)
             f.set(c, row.readByte(col, quint8(f.testDefault)));
         else if (f.isLong)
@@ -253,10 +288,10 @@ void addSeries(Values& v, const QString& stem, int count, const TestCondition& c
         v.emplace_back(stem + QString::number(n), double(c.Lift(n)));
 }
 
-void readSeries(const Row& row, const QString& stem, int count, TestCondition& c)
+void readSeries(const Row& row, const char* stem, int count, TestCondition& c)
 {
     for (int n = 1; n <= count; ++n)
-        c.setLift(n, row.readSingle(stem + QString::number(n), 0.0f));
+        c.setLift(n, row.readSingle(numbered(stem, n), 0.0f));
 }
 
 const char* const kCarbNames[] = {"Venturis",         "Restrictor",         "JetMethod",          "JetSize",
@@ -377,12 +412,12 @@ void readTblTest(const Row& row, FlowTest& t)
     c.FudgeFactor = row.readSingle("FudgeFactor", 1);
     t.BenchKind = row.readLong("BenchBrand", 2);
     for (int i = 1; i <= 12; ++i) {
-        t.setIntakeRangeCal(i, row.readSingle(QStringLiteral("BCalIntake%1").arg(i), 0));
-        t.setExhaustRangeCal(i, row.readSingle(QStringLiteral("BCalExhaust%1").arg(i), 0));
+        t.setIntakeRangeCal(i, row.readSingle(numbered("BCalIntake", i), 0));
+        t.setExhaustRangeCal(i, row.readSingle(numbered("BCalExhaust", i), 0));
     }
     t.PlotColor = row.readLong("PlotColor", 65535);
     for (int i = 1; i <= 26; ++i)
-        c.setCustomData(i, row.readText(QStringLiteral("Custom") + QChar(64 + i)));
+        c.setCustomData(i, row.readText(customColumn(i)));
 }
 
 // The step codes of SaveTest's trace frame: "a".."z", "A".."Z", "aa", ...
@@ -640,12 +675,12 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         bool ok = true;
         switch (c.Kind) {
         case testkind::ByLiftAuto:
-            readSeries(row, QStringLiteral("Lift"), 24, c);
+            readSeries(row, "Lift", 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::ByDepression:
-            readSeries(row, QStringLiteral("Depr"), 24, c);
+            readSeries(row, "Depr", 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
@@ -653,7 +688,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         case testkind::CalcByLift:
             c.UseLDRatio = row.readBoolean("UseLDRatio", false);
             c.PitotPerLift = PitotFromByte(row.readByte("PitotPerLift", 0));
-            readSeries(row, QStringLiteral("Lift"), 24, c);
+            readSeries(row, "Lift", 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
@@ -663,7 +698,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::Carburetor: {
-            readSeries(row, QStringLiteral("Depr"), 6, c);
+            readSeries(row, "Depr", 6, c);
             readCarb(row, c);
             std::vector<std::array<float, 12>> rows;
             readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, [&](const Row& r) {
