@@ -29,11 +29,14 @@ QString databaseWith(int tests)
     CreateNewDatabase(path, notices);
     db::Database db = db::Database::open(path);
     db::Transaction tx(db);
-    db::Statement test = db.prepare("INSERT INTO TblTest (TestKind, TestName, AvgCFM, Barometer, FudgeFactor, Notes)"
-                                    " VALUES (5, ?, ?, 29.92, 1, 'synthetic')");
-    db::Statement header = db.prepare("INSERT INTO TblManualByLift (TestID, Lift1, Lift24) VALUES (?, 0.05, 1.2)");
-    db::Statement row = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Depr, CCFM, ACFM, Range)"
-                                   " VALUES (?, ?, ?, 28, ?, ?, 3)");
+    db::Statement test
+        = db.prepare("INSERT INTO TblTest (TestKind, TestName, AvgCFM, Barometer, FudgeFactor, Notes)"
+                     " VALUES (5, ?, ?, 29.92, 1, 'synthetic')");
+    db::Statement header
+        = db.prepare("INSERT INTO TblManualByLift (TestID, Lift1, Lift24) VALUES (?, 0.05, 1.2)");
+    db::Statement row
+        = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Depr, CCFM, ACFM, Range)"
+                     " VALUES (?, ?, ?, 28, ?, ?, 3)");
     for (int t = 1; t <= tests; ++t) {
         test.reset();
         test.bindAll(QString("Head %1").arg(t), 100.0f + t % 50);
@@ -63,8 +66,14 @@ void runStartup(benchmark::State& state, int tests)
     }
 }
 
-void BM_StartupLarge(benchmark::State& state) { runStartup(state, 20000); }
-void BM_StartupSmall(benchmark::State& state) { runStartup(state, 200); }
+void BM_StartupLarge(benchmark::State& state)
+{
+    runStartup(state, 20000);
+}
+void BM_StartupSmall(benchmark::State& state)
+{
+    runStartup(state, 200);
+}
 
 } // namespace
 

@@ -42,7 +42,7 @@ TableDef benchCalTableDef()
         add(QStringLiteral("I%1").arg(j), dbSingle, 1 + j);
     for (int j = 1; j <= 12; ++j)
         add(QStringLiteral("E%1").arg(j), dbSingle, 13 + j);
-    t.indexes.push_back({QStringLiteral("BenchID"), false, false, QStringLiteral("BenchID")});
+    t.indexes.push_back({ QStringLiteral("BenchID"), false, false, QStringLiteral("BenchID") });
     return t;
 }
 
@@ -60,48 +60,56 @@ const std::vector<Defaults>& defaultLists()
     // measuring window supplies when I9 is not 0), the standard barometer in
     // E11, "Correct to SCFM" (E9) and "Humidity Sensor" (I8) off.
     static const std::vector<Defaults> lists = {
-        {0, {10.0003f, 10.0003f, 18.00054f, 18.00054f, 29.00086f, 29.00086f, 40.00119f, 40.00119f, 59.00176f, 59.00176f,
-             84.0025f, 84.0025f, 105.0031f, 105.0031f, 140.0042f, 140.0042f, 185.0055f, 185.0055f, 95, 10, 70, 84.42f, 0,
-             153.2f}},
-        {1, {23.5f, 26.9f, 47.5f, 51.3f, 100, 106, 198, 212, 296, 321, 394, 426}},
-        {2, {35.7f, 38.1f, 72.1f, 76.6f, 152, 152, 302, 302, 453, 453, 607, 607}},
-        {4, {35.7f, 38.1f, 72.1f, 76.6f, 152, 152, 302, 302, 453, 453, 607, 607}},
-        {3, {50, 0, 100, 0, 200, 0, 400, 0, 800, 0, 1200, 0}},
-        {8, {}},
-        {9, {}},
-        {40, {50.5f}},
-        {31, {27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 0, 0, 0, 0, 0, 0, 0,
-              0, 1000, 28}},
-        {32, {27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 27.65f, 32.2f, 27.63f,
-              32.2f, 0, 0, 0, 0, 1000, 28}},
-        {33, {27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 27.65f, 32.2f, 27.63f,
-              32.2f, 0, 0, 127.418f, -0.772896f, 1000, 28}},
-        {50, {27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 0, 0, 0, 0, 0, 0, 0,
-              0, 1000, 28}},
-        {100, {16.27938f, 16.27938f, 30.93082f, 30.93082f, 48.83815f, 48.83815f, 65.11752f, 65.11752f, 91.16454f,
-               91.16454f, 105.816f, 105.816f, 123.7233f, 123.7233f, 140.0027f, 140.0027f, 170.9335f, 170.9335f, 111, 10, 95,
-               61, 0, 150.3f}},
-        {60, {}},
-        {10, {}},
-        {20, {}},
-        {70, {}},
-        {80, {}},
-        {90, {0.67f, 0, 4, 0}},
-        {110, {127.418f, 127.418f, -0.772896f, -0.772896f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 0, 29.92f}},
-        {120, {150, 150, 600, 600}},
+        { 0,
+            { 10.0003f, 10.0003f, 18.00054f, 18.00054f, 29.00086f, 29.00086f, 40.00119f, 40.00119f, 59.00176f,
+                59.00176f, 84.0025f, 84.0025f, 105.0031f, 105.0031f, 140.0042f, 140.0042f, 185.0055f,
+                185.0055f, 95, 10, 70, 84.42f, 0, 153.2f } },
+        { 1, { 23.5f, 26.9f, 47.5f, 51.3f, 100, 106, 198, 212, 296, 321, 394, 426 } },
+        { 2, { 35.7f, 38.1f, 72.1f, 76.6f, 152, 152, 302, 302, 453, 453, 607, 607 } },
+        { 4, { 35.7f, 38.1f, 72.1f, 76.6f, 152, 152, 302, 302, 453, 453, 607, 607 } },
+        { 3, { 50, 0, 100, 0, 200, 0, 400, 0, 800, 0, 1200, 0 } },
+        { 8, {} },
+        { 9, {} },
+        { 40, { 50.5f } },
+        { 31,
+            { 27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 0, 0,
+                0, 0, 0, 0, 0, 0, 1000, 28 } },
+        { 32,
+            { 27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 27.65f,
+                32.2f, 27.63f, 32.2f, 0, 0, 0, 0, 1000, 28 } },
+        { 33,
+            { 27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 27.65f,
+                32.2f, 27.63f, 32.2f, 0, 0, 127.418f, -0.772896f, 1000, 28 } },
+        { 50,
+            { 27.83f, 31.6f, 27.8f, 31.7f, 27.77f, 31.8f, 27.75f, 31.9f, 27.72f, 32.1f, 27.69f, 32.2f, 0, 0,
+                0, 0, 0, 0, 0, 0, 1000, 28 } },
+        { 100,
+            { 16.27938f, 16.27938f, 30.93082f, 30.93082f, 48.83815f, 48.83815f, 65.11752f, 65.11752f,
+                91.16454f, 91.16454f, 105.816f, 105.816f, 123.7233f, 123.7233f, 140.0027f, 140.0027f,
+                170.9335f, 170.9335f, 111, 10, 95, 61, 0, 150.3f } },
+        { 60, {} },
+        { 10, {} },
+        { 20, {} },
+        { 70, {} },
+        { 80, {} },
+        { 90, { 0.67f, 0, 4, 0 } },
+        { 110,
+            { 127.418f, 127.418f, -0.772896f, -0.772896f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0, 0,
+                29.92f } },
+        { 120, { 150, 150, 600, 600 } },
     };
     return lists;
 }
 
 QString insertSql()
 {
-    QStringList names{QStringLiteral("BenchID")}, marks{QStringLiteral("?")};
+    QStringList names { QStringLiteral("BenchID") }, marks { QStringLiteral("?") };
     for (int j = 1; j <= 12; ++j) {
         names << QStringLiteral("I%1").arg(j) << QStringLiteral("E%1").arg(j);
         marks << QStringLiteral("?") << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO BenchCal (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")),
-                                                                      marks.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO BenchCal (%1) VALUES (%2)")
+        .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 void insertRecord(Statement& st, int32_t benchId, const BenchCalRow& row)
@@ -133,7 +141,10 @@ void rewriteRecords(const QString& path, const std::vector<std::pair<int32_t, Be
 
 } // namespace
 
-QString BenchCalPath(const QString& dataRoot) { return QDir(dataRoot).filePath(kBenchCalFileName); }
+QString BenchCalPath(const QString& dataRoot)
+{
+    return QDir(dataRoot).filePath(kBenchCalFileName);
+}
 
 BenchCalRow DefaultBenchCalRow(int32_t kind)
 {
@@ -150,7 +161,7 @@ BenchCalRow DefaultBenchCalRow(int32_t kind)
 }
 
 void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float depression, float percentage,
-                         float standardFlow, float& calibrationFlow, float& correctionFactor)
+    float standardFlow, float& calibrationFlow, float& correctionFactor)
 {
     calibrationFlow = 0.0f;
     correctionFactor = 0.0f;
@@ -175,8 +186,8 @@ void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float d
 
 void RecalcRangeFlows(int32_t kind, BenchCalRow& row)
 {
-    static const float sf110[9] = {10, 18, 29, 40, 59, 84, 105, 140, 185};
-    static const float rr105[9] = {10, 19, 30, 40, 56, 65, 76, 86, 105};
+    static const float sf110[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
+    static const float rr105[9] = { 10, 19, 30, 40, 56, 65, 76, 86, 105 };
     if (kind != 0 && kind != 100)
         return;
     float flow = 0, factor = 0;
@@ -203,11 +214,15 @@ bool CreateBenchCalDatabase(const QString& path, const QString& password, Notice
 {
     const QString title = QStringLiteral("Error Creating Bench Calibration Database.");
     if (!password.isEmpty()) {
-        fail(notices, errorLayout(title, DbError(3031, QStringLiteral("A password cannot be given to a database file."))));
+        fail(notices,
+            errorLayout(
+                title, DbError(3031, QStringLiteral("A password cannot be given to a database file."))));
         return false;
     }
     if (QFileInfo::exists(path)) {
-        fail(notices, errorLayout(title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
+        fail(notices,
+            errorLayout(
+                title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
     const QString part = path + QStringLiteral(".part");
@@ -219,7 +234,8 @@ bool CreateBenchCalDatabase(const QString& path, const QString& password, Notice
         if (ok && QFile::rename(part, path))
             return true;
         if (ok)
-            fail(notices, errorLayout(title, DbError(3044, QStringLiteral("'%1' could not be written.").arg(path))));
+            fail(notices,
+                errorLayout(title, DbError(3044, QStringLiteral("'%1' could not be written.").arg(path))));
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
     }
@@ -232,7 +248,7 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kDefaultBenchRows; ++i) {
         const int32_t kind = BenchIDNo(i);
-        records.push_back({kind == 2 ? (kind | kActiveBenchFlag) : kind, DefaultBenchCalRow(kind)});
+        records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, DefaultBenchCalRow(kind) });
     }
     try {
         rewriteRecords(path, records);
@@ -248,10 +264,11 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
 BenchCalRead ReadBenchCalFromFile(const QString& path, BenchCalTable& table, ActiveBench& active)
 {
     BenchCalRead r;
-    table = BenchCalTable{};
+    table = BenchCalTable {};
     try {
         Database db = Database::open(path, OpenMode::ReadOnly);
         if (findTable(db, kTable).isEmpty()) {
+            r.tableMissing = true;
             r.problem = QStringLiteral("%1 holds no table BenchCal.").arg(path);
             return r;
         }
@@ -293,7 +310,8 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
     for (int i = 0; i < kBenchKindCount; ++i) {
         const int32_t kind = BenchIDNo(i);
         RecalcRangeFlows(kind, table.rows[size_t(i)]);
-        records.push_back({kind == active.ActiveBenchID ? (kind | kActiveBenchFlag) : kind, table.rows[size_t(i)]});
+        records.push_back(
+            { kind == active.ActiveBenchID ? (kind | kActiveBenchFlag) : kind, table.rows[size_t(i)] });
     }
     try {
         rewriteRecords(path, records);
@@ -326,19 +344,22 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
         try {
             if (QFileInfo::exists(kept))
                 throw DbError(kErrFileExists, QStringLiteral("'%1' is in the way.").arg(kept));
-            convertJetToSqlite(path, part, {kTable});
+            convertJetToSqlite(path, part, { kTable });
             if (!QFile::rename(path, kept) || !QFile::rename(part, path))
                 throw DbError(3044, QStringLiteral("'%1' could not be replaced.").arg(path));
             s.converted = true;
-            inform(s.notices, QStringLiteral("%1 was a file of the earlier product. Its bench calibration was copied into a"
-                                             " new file of that name; the old file is kept as %2.")
-                                  .arg(path, kept));
+            inform(s.notices,
+                QStringLiteral("%1 was a file of the earlier product. Its bench calibration was copied into a"
+                               " new file of that name; the old file is kept as %2.")
+                    .arg(path, kept));
             format = detectFileFormat(path);
         } catch (const DbError& e) {
             QFile::remove(part);
-            warn(s.notices, QStringLiteral("The bench calibration file %1 cannot be used: %2\nThe default bench calibration"
-                                           " is used; the file is left as it was.")
-                                .arg(path, e.text()));
+            warn(s.notices,
+                QStringLiteral(
+                    "The bench calibration file %1 cannot be used: %2\nThe default bench calibration"
+                    " is used; the file is left as it was.")
+                    .arg(path, e.text()));
             defaultsInMemory();
             return s;
         }
@@ -352,9 +373,11 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
         return s;
     }
     if (format.kind != FileKind::SQLite) {
-        warn(s.notices, QStringLiteral("The bench calibration file %1 cannot be used: %2\nThe default bench calibration is"
-                                       " used; the file is left as it was.")
-                            .arg(path, fileFormatProblem(path, format)));
+        warn(s.notices,
+            QStringLiteral(
+                "The bench calibration file %1 cannot be used: %2\nThe default bench calibration is"
+                " used; the file is left as it was.")
+                .arg(path, fileFormatProblem(path, format)));
         defaultsInMemory();
         return s;
     }
@@ -363,11 +386,13 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
     const BenchCalRead read = ReadBenchCalFromFile(path, table, active);
     if (read.found)
         return s;
-    if (!read.problem.isEmpty() && read.records == 0 && !read.problem.contains(QLatin1String("no table BenchCal"))) {
+    if (!read.problem.isEmpty() && read.records == 0 && !read.tableMissing) {
         // The file itself could not be read: it is not rewritten.
-        warn(s.notices, QStringLiteral("The bench calibration file %1 cannot be read: %2\nThe default bench calibration is"
-                                       " used; the file is left as it was.")
-                            .arg(path, read.problem));
+        warn(s.notices,
+            QStringLiteral(
+                "The bench calibration file %1 cannot be read: %2\nThe default bench calibration is"
+                " used; the file is left as it was.")
+                .arg(path, read.problem));
         defaultsInMemory();
         return s;
     }

@@ -43,7 +43,7 @@ BenchCalRow DefaultBenchCalRow(int32_t kind);
 // Calibration flow and correction factor of the SF110 (kind 0) and RR105
 // (kind 100) benches, in single precision; both 0 when depression <= 0.
 void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float depression, float percentage,
-                         float standardFlow, float& calibrationFlow, float& correctionFactor);
+    float standardFlow, float& calibrationFlow, float& correctionFactor);
 // Range flows I1..I9 (and E1..E9 alike) of a kind-0 or kind-100 row from its
 // I10, I11, E10, E11 and E12; other kinds are left alone.
 void RecalcRangeFlows(int32_t kind, BenchCalRow& row);
@@ -58,9 +58,10 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, db::Notices& n
 
 struct BenchCalRead {
     bool found = false; // a record carried the active flag
-    int records = 0;    // records read
-    int ignored = 0;    // records of kinds not in the table, or with no BenchID
-    QString problem;    // why the file or table could not be read ("" when it could)
+    int records = 0; // records read
+    int ignored = 0; // records of kinds not in the table, or with no BenchID
+    bool tableMissing = false; // the file holds no table BenchCal
+    QString problem;           // why the file or table could not be read ("" when it could)
 };
 // Fills `table` (zeros first) from the file; the flagged record (the last one,
 // when several are) sets `active`.
@@ -73,9 +74,9 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
 
 struct BenchCalStartup {
     db::Notices notices;
-    bool created = false;         // a new file was made
+    bool created = false; // a new file was made
     bool defaultsWritten = false; // the defaults replaced what the file held
-    bool converted = false;       // the earlier product's file was converted
+    bool converted = false; // the earlier product's file was converted
 };
 // At start-up: create the file with its defaults when missing; otherwise read
 // it, writing the defaults only when no record is flagged. A file that cannot

@@ -15,7 +15,10 @@ int32_t BenchIDNo(int index);
 // Table index of a kind number; -1 for a number not in the table.
 int BenchIndexOf(int32_t kind);
 // The make of bench, without the calibration-set offset.
-inline int32_t BaseBenchKind(int32_t kind) { return kind % 1000; }
+inline int32_t BaseBenchKind(int32_t kind)
+{
+    return kind % 1000;
+}
 // The bench model list's text of a table index ("" for kinds not in the list).
 QString BenchModelText(int index);
 

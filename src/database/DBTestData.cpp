@@ -45,8 +45,9 @@ qint64 insertRow(Database& db, const QString& table, const Values& values)
         names << quoteName(v.first);
         marks << QStringLiteral("?");
     }
-    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    Statement st = db.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     int i = 0;
     for (const auto& v : values)
         st.bind(++i, v.second);
@@ -54,16 +55,21 @@ qint64 insertRow(Database& db, const QString& table, const Values& values)
     return db.lastInsertId();
 }
 
-void addCompatibleRow(Database& db) { insertRow(db, QStringLiteral("TblCompatible"), {{"Version", 1}}); }
+void addCompatibleRow(Database& db)
+{
+    insertRow(db, QStringLiteral("TblCompatible"), { { "Version", 1 } });
+}
 
 // Builds a new file under a temporary name beside `path` and renames it into
 // place only when every step worked, so a failure leaves no file at all.
 bool buildNewFile(const QString& path, const QStringList& tables, const std::function<void(Database&)>& fill,
-                  Notices& notices)
+    Notices& notices)
 {
     const QString title = QStringLiteral("Error Creating Database File.");
     if (QFileInfo::exists(path)) {
-        fail(notices, errorLayout(title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
+        fail(notices,
+            errorLayout(
+                title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
     const QString part = path + QStringLiteral(".part");
@@ -126,7 +132,8 @@ bool sameIndex(const IndexDef& have, const IndexDef& want)
 
 // Every field and index the lists name is there and equal (fields and indexes
 // of the site's own are left alone).
-bool inLineWithDefs(const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes, const TableDef& table)
+bool inLineWithDefs(
+    const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes, const TableDef& table)
 {
     for (const FieldDef& w : fields) {
         const FieldDef* have = table.field(w.name);
@@ -145,7 +152,7 @@ bool inLineWithDefs(const std::vector<FieldDef>& fields, const std::vector<Index
 // nothing) when it cannot.
 void fixTable(Database& db, const QStringList& fieldDefs, const QStringList& indexDefs, const QString& table)
 {
-    const TableDef want = parseTableDefs({table, fieldDefs, indexDefs});
+    const TableDef want = parseTableDefs({ table, fieldDefs, indexDefs });
     Transaction tx(db);
     TableDef current = describeTable(db, table);
     if (!inLineWithDefs(want.fields, {}, current)) {
@@ -172,7 +179,8 @@ bool rowsDoNotFit(const DbError& e)
     return e.number() == kErrBadDefString || primary == 19 /*constraint*/ || primary == 20 /*mismatch*/;
 }
 
-bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group, Notices& notices, RepairReport* report)
+bool fixGroupFile(
+    const QString& path, bool checkOnly, const QStringList& group, Notices& notices, RepairReport* report)
 {
     RepairReport local;
     RepairReport& rep = report ? *report : local;
@@ -240,51 +248,50 @@ bool fixGroupFile(const QString& path, bool checkOnly, const QStringList& group,
 
 void addDefaultContent(Database& db, qint32* currentSetupId)
 {
-    insertRow(db, "TblCompatible", {{"Version", 1}});
+    insertRow(db, "TblCompatible", { { "Version", 1 } });
     for (int n = 1; n <= 26; ++n)
-        insertRow(db, "TblCustomNames", {{"ItemNo", n}});
+        insertRow(db, "TblCustomNames", { { "ItemNo", n } });
 
     Values map;
     for (int n = 1; n <= 10; ++n) {
-        static const int kinds[] = {2, 1, 3}, rows[] = {2, 3, 6}, cols[] = {3, 4, 3};
-        map.push_back({QStringLiteral("PlaneKind%1").arg(n), n <= 3 ? kinds[n - 1] : 0});
-        map.push_back({QStringLiteral("PlaneRows%1").arg(n), n <= 3 ? rows[n - 1] : 2});
-        map.push_back({QStringLiteral("PlaneCols%1").arg(n), n <= 3 ? cols[n - 1] : 2});
+        static const int kinds[] = { 2, 1, 3 }, rows[] = { 2, 3, 6 }, cols[] = { 3, 4, 3 };
+        map.push_back({ QStringLiteral("PlaneKind%1").arg(n), n <= 3 ? kinds[n - 1] : 0 });
+        map.push_back({ QStringLiteral("PlaneRows%1").arg(n), n <= 3 ? rows[n - 1] : 2 });
+        map.push_back({ QStringLiteral("PlaneCols%1").arg(n), n <= 3 ? cols[n - 1] : 2 });
     }
     const qint64 mapId = insertRow(db, "TblMapDef", map);
 
-    const qint64 carbId = insertRow(
-        db, "TblCarbDef",
-        {{"Description", "Sample Carb"}, {"Mfg", "ABC Manufacturing"}, {"ModelNo", "Model A"}, {"SerialNo", "1"},
-         {"Venturis", 2}, {"Restrictor", 0.0f}, {"JetMethod", false}, {"JetSize", 0.03f}, {"AirBleed", 0.1f},
-         {"PrimaryVenturi", 1.0f}, {"PrimaryBody", 2.0f}, {"PrimaryBoosterID", 0.375f}, {"PrimaryBoosterOD", 0.625f},
-         {"SecondaryVenturi", 1.0f}, {"SecondaryBody", 2.0f}, {"SecondaryBoosterID", 0.375f},
-         {"SecondaryBoosterOD", 0.625f}});
+    const qint64 carbId = insertRow(db, "TblCarbDef",
+        { { "Description", "Sample Carb" }, { "Mfg", "ABC Manufacturing" }, { "ModelNo", "Model A" },
+            { "SerialNo", "1" }, { "Venturis", 2 }, { "Restrictor", 0.0f }, { "JetMethod", false },
+            { "JetSize", 0.03f }, { "AirBleed", 0.1f }, { "PrimaryVenturi", 1.0f }, { "PrimaryBody", 2.0f },
+            { "PrimaryBoosterID", 0.375f }, { "PrimaryBoosterOD", 0.625f }, { "SecondaryVenturi", 1.0f },
+            { "SecondaryBody", 2.0f }, { "SecondaryBoosterID", 0.375f }, { "SecondaryBoosterOD", 0.625f } });
 
-    const qint64 headId = insertRow(
-        db, "TblHead",
-        {{"Description", "Sample Head"}, {"Mfg", "Acme Heads"}, {"ModelNo", "SH-44"}, {"SerialNo", "1"},
-         {"IntakePer", 1}, {"IntakeVDia", 1.6f}, {"IntakeStemDia", 0.343f}, {"IntakeProfileDia", 0.3f},
-         {"IntakeSeatAngle", 45.0f}, {"IntakeInnerDia", 1.45f}, {"IntakeXArea1", 3.1f}, {"IntakeXArea2", 3.3f},
-         {"IntakeXArea3", 2.6f}, {"IntakeXArea4", 2.9f}, {"ExhaustPer", 1}, {"ExhaustVDia", 1.4f},
-         {"ExhaustStemDia", 0.343f}, {"ExhaustProfileDia", 0.3f}, {"ExhaustSeatAngle", 45.0f},
-         {"ExhaustInnerDia", 1.25f}, {"ExhaustXArea1", 2.8f}, {"ExhaustXArea2", 2.9f}, {"ExhaustXArea3", 3.1f},
-         {"ExhaustXArea4", 3.3f}});
+    const qint64 headId = insertRow(db, "TblHead",
+        { { "Description", "Sample Head" }, { "Mfg", "Acme Heads" }, { "ModelNo", "SH-44" },
+            { "SerialNo", "1" }, { "IntakePer", 1 }, { "IntakeVDia", 1.6f }, { "IntakeStemDia", 0.343f },
+            { "IntakeProfileDia", 0.3f }, { "IntakeSeatAngle", 45.0f }, { "IntakeInnerDia", 1.45f },
+            { "IntakeXArea1", 3.1f }, { "IntakeXArea2", 3.3f }, { "IntakeXArea3", 2.6f },
+            { "IntakeXArea4", 2.9f }, { "ExhaustPer", 1 }, { "ExhaustVDia", 1.4f },
+            { "ExhaustStemDia", 0.343f }, { "ExhaustProfileDia", 0.3f }, { "ExhaustSeatAngle", 45.0f },
+            { "ExhaustInnerDia", 1.25f }, { "ExhaustXArea1", 2.8f }, { "ExhaustXArea2", 2.9f },
+            { "ExhaustXArea3", 3.1f }, { "ExhaustXArea4", 3.3f } });
 
     auto setup = [&](int kind, const char* name, int lifts, float step) {
-        Values v{{"TestKind", kind}, {"TestName", name},     {"IsIntake", true},     {"WeatherCorrect", false},
-                 {"SwirlOn", true},  {"TumbleOn", false},    {"Leakage", 0.0f},      {"FudgeFactor", 1.0f},
-                 {"PitotPerLift", 0}, {"UseLDRatio", false}, {"HeadID", headId}};
+        Values v { { "TestKind", kind }, { "TestName", name }, { "IsIntake", true },
+            { "WeatherCorrect", false }, { "SwirlOn", true }, { "TumbleOn", false }, { "Leakage", 0.0f },
+            { "FudgeFactor", 1.0f }, { "PitotPerLift", 0 }, { "UseLDRatio", false }, { "HeadID", headId } };
         for (int n = 1; n <= lifts; ++n)
-            v.push_back({QStringLiteral("Lift%1").arg(n), float(step * n)});
+            v.push_back({ QStringLiteral("Lift%1").arg(n), float(step * n) });
         return v;
     };
     const qint64 head = insertRow(db, "TblTestSetups", setup(5, "My Head", 24, 0.05f));
     Values carb = setup(6, "My Carb", 6, 5.0f);
-    carb.push_back({"CarbID", carbId});
+    carb.push_back({ "CarbID", carbId });
     insertRow(db, "TblTestSetups", carb);
     Values map4 = setup(4, "My Map", 24, 0.05f);
-    map4.push_back({"MapID", mapId});
+    map4.push_back({ "MapID", mapId });
     insertRow(db, "TblTestSetups", map4);
     if (currentSetupId)
         *currentSetupId = qint32(head);
@@ -302,9 +309,10 @@ bool CreateTable(Database& db, const QString& name, Notices& notices, RepairRepo
             if (rowCount(db, existing) > 0) {
                 const QString aside = asideName(db, name);
                 renameTable(db, existing, aside);
-                warn(notices, QStringLiteral("Table %1 could not be brought into line with this program's structure."
-                                             " Its rows are kept in table %2, and a new, empty %1 was made.")
-                                  .arg(name, aside));
+                warn(notices,
+                    QStringLiteral("Table %1 could not be brought into line with this program's structure."
+                                   " Its rows are kept in table %2, and a new, empty %1 was made.")
+                        .arg(name, aside));
                 if (report)
                     report->keptAside << existing + QStringLiteral(" -> ") + aside;
             } else {
@@ -323,8 +331,9 @@ bool CreateTable(Database& db, const QString& name, Notices& notices, RepairRepo
 bool CreateDatabaseFile(const QString& path, const QString& password, Notices& notices)
 {
     if (!password.isEmpty()) {
-        fail(notices, errorLayout(QStringLiteral("Error Creating Database File."),
-                                  DbError(3031, QStringLiteral("A password cannot be given to a database file."))));
+        fail(notices,
+            errorLayout(QStringLiteral("Error Creating Database File."),
+                DbError(3031, QStringLiteral("A password cannot be given to a database file."))));
         return false;
     }
     return buildNewFile(path, creationOrder(), {}, notices);
@@ -332,7 +341,8 @@ bool CreateDatabaseFile(const QString& path, const QString& password, Notices& n
 
 bool CreateNewDatabase(const QString& path, Notices& notices, qint32* currentSetupId)
 {
-    return buildNewFile(path, creationOrder(), [&](Database& db) { addDefaultContent(db, currentSetupId); }, notices);
+    return buildNewFile(
+        path, creationOrder(), [&](Database& db) { addDefaultContent(db, currentSetupId); }, notices);
 }
 
 bool CreateTestsExportFile(const QString& path, Notices& notices)
@@ -342,14 +352,15 @@ bool CreateTestsExportFile(const QString& path, Notices& notices)
 
 bool CreateSetupsExportFile(const QString& path, Notices& notices)
 {
-    const QStringList order = {"TblCarbDef", "TblCompatible", "TblCustomer", "TblCustomNames",
-                               "TblHead",    "TblMapDef",     "TblOperator", "TblTestSetups"};
+    const QStringList order = { "TblCarbDef", "TblCompatible", "TblCustomer", "TblCustomNames", "TblHead",
+        "TblMapDef", "TblOperator", "TblTestSetups" };
     return buildNewFile(path, order, addCompatibleRow, notices) && CompactDatabaseFile(path);
 }
 
 bool TableMatchesDefs(const QStringList& fieldDefs, const QStringList& indexDefs, const TableDef& table)
 {
-    if (fieldDefs.size() != qsizetype(table.fields.size()) || indexDefs.size() != qsizetype(table.indexes.size()))
+    if (fieldDefs.size() != qsizetype(table.fields.size())
+        || indexDefs.size() != qsizetype(table.indexes.size()))
         return false;
     try {
         for (const QString& s : fieldDefs) {
@@ -370,7 +381,8 @@ bool TableMatchesDefs(const QStringList& fieldDefs, const QStringList& indexDefs
     return true;
 }
 
-bool FixTableToDefs(Database& db, const QStringList& fieldDefs, const QStringList& indexDefs, const QString& table)
+bool FixTableToDefs(
+    Database& db, const QStringList& fieldDefs, const QStringList& indexDefs, const QString& table)
 {
     try {
         fixTable(db, fieldDefs, indexDefs, table);

@@ -25,10 +25,10 @@ inline constexpr int kAllTestTables = 8191;
 
 // What a repair did, for the caller and for tests.
 struct RepairReport {
-    QStringList fixed;       // tables whose fields or indexes were changed
-    QStringList created;     // tables created
-    QStringList keptAside;   // "<old> -> <new name>" for tables renamed aside
-    QString backupPath;      // the copy kept before the first change ("" when none was needed)
+    QStringList fixed; // tables whose fields or indexes were changed
+    QStringList created; // tables created
+    QStringList keptAside; // "<old> -> <new name>" for tables renamed aside
+    QString backupPath; // the copy kept before the first change ("" when none was needed)
 };
 
 // Creates `name` from its lists. A table of that name already in the file is
@@ -47,10 +47,13 @@ bool CreateSetupsExportFile(const QString& path, Notices& notices);
 bool TableMatchesDefs(const QStringList& fieldDefs, const QStringList& indexDefs, const db::TableDef& table);
 // Brings one table in line in one transaction; false (and nothing changed)
 // when that is not possible.
-bool FixTableToDefs(db::Database& db, const QStringList& fieldDefs, const QStringList& indexDefs, const QString& table);
+bool FixTableToDefs(
+    db::Database& db, const QStringList& fieldDefs, const QStringList& indexDefs, const QString& table);
 
-bool FixSetupsExportFile(const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
-bool FixTestsExportFile(const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
+bool FixSetupsExportFile(
+    const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
+bool FixTestsExportFile(
+    const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
 
 // VACUUM in place, in the file's own folder: the file is never renamed,
 // deleted or copied away, and a failure leaves it as it was. A file with no

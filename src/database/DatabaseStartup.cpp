@@ -22,13 +22,13 @@ const QString kAborted = QStringLiteral("Program aborted.");
 QString notAvailable(const QString& path)
 {
     return QStringLiteral("Test data database file, ") + path + QStringLiteral(", is not available.") + kBreak
-           + QStringLiteral("Another program may be using the file.") + kBreak + kAborted;
+        + QStringLiteral("Another program may be using the file.") + kBreak + kAborted;
 }
 
 QString unusable(const QString& path, const QString& why)
 {
-    return QStringLiteral("Test data database file, ") + path + QStringLiteral(", cannot be used.") + kBreak + why + kBreak
-           + kAborted;
+    return QStringLiteral("Test data database file, ") + path + QStringLiteral(", cannot be used.") + kBreak
+        + why + kBreak + kAborted;
 }
 
 // "<name> (converted).mdb", numbered when taken: never over an existing file.
@@ -37,7 +37,8 @@ QString convertedName(const QString& jetPath)
     const QFileInfo info(jetPath);
     const QString stem = info.completeBaseName();
     for (int n = 1;; ++n) {
-        const QString suffix = n == 1 ? QStringLiteral(" (converted)") : QStringLiteral(" (converted %1)").arg(n);
+        const QString suffix
+            = n == 1 ? QStringLiteral(" (converted)") : QStringLiteral(" (converted %1)").arg(n);
         const QString candidate = info.dir().filePath(stem + suffix + QStringLiteral(".mdb"));
         if (!QFileInfo::exists(candidate))
             return candidate;
@@ -46,7 +47,10 @@ QString convertedName(const QString& jetPath)
 
 } // namespace
 
-QString DefaultDatabasePath(const QString& dataRoot) { return QDir(dataRoot).filePath(kDefaultDatabaseName); }
+QString DefaultDatabasePath(const QString& dataRoot)
+{
+    return QDir(dataRoot).filePath(kDefaultDatabaseName);
+}
 
 DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
 {
@@ -64,9 +68,10 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
             r.abort = true;
             return r;
         }
-        inform(r.notices, QStringLiteral("Test data database file, %1, is a file of the earlier product. Its tables were"
-                                         " copied into %2, which is used from now on; %1 is left as it was.")
-                              .arg(r.path, target));
+        inform(r.notices,
+            QStringLiteral("Test data database file, %1, is a file of the earlier product. Its tables were"
+                           " copied into %2, which is used from now on; %1 is left as it was.")
+                .arg(r.path, target));
         r.path = target;
         r.pathChanged = true;
         format = detectFileFormat(r.path);
@@ -87,11 +92,13 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
     if (format.kind == FileKind::Missing) {
         if (r.lock.held() && CreateNewDatabase(r.path, r.notices)) {
             r.created = true;
-            inform(r.notices, r.path + kBreak + QStringLiteral("test data database file was not found.") + kBreak
-                                  + QStringLiteral("A new file was created."));
+            inform(r.notices,
+                r.path + kBreak + QStringLiteral("test data database file was not found.") + kBreak
+                    + QStringLiteral("A new file was created."));
         } else {
-            fail(r.notices, r.path + kBreak + QStringLiteral("test data database file was not successfully created.")
-                                + kBreak + kAborted);
+            fail(r.notices,
+                r.path + kBreak + QStringLiteral("test data database file was not successfully created.")
+                    + kBreak + kAborted);
             r.lock.release();
             r.abort = true;
             return r;
@@ -99,10 +106,11 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
     } else if (!r.lock.held()) {
         // No lock file can be made beside it: the folder cannot be written.
         r.readOnly = true;
-        warn(r.notices, QStringLiteral("Test data database file, %1, is in a folder this program cannot write to. It is"
-                                       " used as it is, without checking, repair or compaction, and tests cannot be"
-                                       " saved until the folder can be written.")
-                            .arg(r.path));
+        warn(r.notices,
+            QStringLiteral("Test data database file, %1, is in a folder this program cannot write to. It is"
+                           " used as it is, without checking, repair or compaction, and tests cannot be"
+                           " saved until the folder can be written.")
+                .arg(r.path));
         try {
             Database::open(r.path, OpenMode::ReadOnly);
         } catch (const DbError& e) {
@@ -117,7 +125,8 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
             db.exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError& e) {
-            fail(r.notices, e.number() == kErrTableLocked ? notAvailable(r.path) : unusable(r.path, e.text()));
+            fail(
+                r.notices, e.number() == kErrTableLocked ? notAvailable(r.path) : unusable(r.path, e.text()));
             r.lock.release();
             r.abort = true;
             return r;
@@ -153,8 +162,7 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
     QString initial = currentPath.trimmed();
     for (;;) {
         const std::optional<QString> chosen = ui.chooseFile(QStringLiteral("Select a File for Database"),
-                                                            QStringLiteral("TK WIN Database File (*.MDB)|*.MDB"),
-                                                            QStringLiteral("MDB"), initial);
+            QStringLiteral("TK WIN Database File (*.MDB)|*.MDB"), QStringLiteral("MDB"), initial);
         if (!chosen)
             return std::nullopt;
         const QString path = *chosen;
@@ -187,8 +195,9 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
         }
         try {
             if (DatabaseInUse(path)) {
-                ui.message(QStringLiteral("Test data database file, ") + path + QStringLiteral(", is not available.") + kBreak
-                           + QStringLiteral("Another program may be using the file."));
+                ui.message(QStringLiteral("Test data database file, ") + path
+                    + QStringLiteral(", is not available.") + kBreak
+                    + QStringLiteral("Another program may be using the file."));
                 continue;
             }
         } catch (const DbError& e) {
@@ -197,9 +206,11 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
         }
         bool good = FixTestsExportFile(path, true, notices);
         if (!good) {
-            if (!ui.askYesNo(QStringLiteral("That file does not have the required structures for test data.  Add structures"
-                                            " and store tests?")
-                             + kBreak + QStringLiteral("Warning:  This may delete data already in this file!")))
+            if (!ui.askYesNo(
+                    QStringLiteral(
+                        "That file does not have the required structures for test data.  Add structures"
+                        " and store tests?")
+                    + kBreak + QStringLiteral("Warning:  This may delete data already in this file!")))
                 continue;
             ui.status(QStringLiteral("Creating Structures.  Please Wait"));
             good = FixTestsExportFile(path, false, notices);
@@ -207,9 +218,10 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
         }
         bool setupsGood = FixSetupsExportFile(path, true, notices);
         if (!setupsGood) {
-            if (!ui.askYesNo(QStringLiteral("That file does not have the required structures for test setups.  Add"
-                                            " structures?")
-                             + kBreak + QStringLiteral("Warning:  This may delete setups already in this file!")))
+            if (!ui.askYesNo(
+                    QStringLiteral("That file does not have the required structures for test setups.  Add"
+                                   " structures?")
+                    + kBreak + QStringLiteral("Warning:  This may delete setups already in this file!")))
                 continue;
             ui.status(QStringLiteral("Creating Structures.  Please Wait"));
             setupsGood = FixSetupsExportFile(path, false, notices);
@@ -233,18 +245,22 @@ public:
     }
     void warning(const QString& text) override { ctx_.prompter().message(text, MessageIcon::Warning); }
     std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& defaultExt,
-                                      const QString& initialName) override
+        const QString& initialName) override
     {
         FileDialogRequest request;
         request.title = title;
-        request.filter = filter.section(QLatin1Char('|'), 0, 0); // "text|pattern" becomes Qt's "text (pattern)"
+        request.filter
+            = filter.section(QLatin1Char('|'), 0, 0); // "text|pattern" becomes Qt's "text (pattern)"
         request.defaultExtension = defaultExt;
         request.initialPath = initialName;
         return ctx_.fileDialog().choose(request);
     }
     void beep() override { ctx_.prompter().beep(); }
     void message(const QString& text) override { ctx_.prompter().message(text, MessageIcon::None); }
-    bool askYesNo(const QString& text) override { return ctx_.prompter().ask(text, Buttons::YesNo) == Answer::Yes; }
+    bool askYesNo(const QString& text) override
+    {
+        return ctx_.prompter().ask(text, Buttons::YesNo) == Answer::Yes;
+    }
     void status(const QString& text) override
     {
         if (status_)
@@ -258,8 +274,8 @@ private:
 
 } // namespace
 
-std::optional<QString> ChangeDatabaseFile(AppContext& ctx, DatabaseLock& lockHolder,
-                                          const std::function<void(const QString&)>& status)
+std::optional<QString> ChangeDatabaseFile(
+    AppContext& ctx, DatabaseLock& lockHolder, const std::function<void(const QString&)>& status)
 {
     ContextDialogs ui(ctx, status);
     for (;;) {
@@ -268,8 +284,9 @@ std::optional<QString> ChangeDatabaseFile(AppContext& ctx, DatabaseLock& lockHol
             return std::nullopt;
         DatabaseLock lock = DatabaseLock::acquire(*chosen);
         if (lock.state() == DatabaseLock::State::HeldByOther) {
-            ui.message(QStringLiteral("Test data database file, ") + *chosen + QStringLiteral(", is not available.") + kBreak
-                       + QStringLiteral("Another program may be using the file."));
+            ui.message(QStringLiteral("Test data database file, ") + *chosen
+                + QStringLiteral(", is not available.") + kBreak
+                + QStringLiteral("Another program may be using the file."));
             continue;
         }
         ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);

@@ -14,11 +14,11 @@ inline const QString kDefaultDatabaseName = QStringLiteral("PV Tests.mdb");
 QString DefaultDatabasePath(const QString& dataRoot);
 
 struct DatabaseStartupResult {
-    bool abort = false;       // unusable: the program ends after showing the notices
-    QString path;             // the database in use from now on
+    bool abort = false; // unusable: the program ends after showing the notices
+    QString path; // the database in use from now on
     bool pathChanged = false; // write `path` to the "DatabaseFile" setting
     bool created = false;
-    bool readOnly = false;    // used as it is: not locked, repaired or compacted
+    bool readOnly = false; // used as it is: not locked, repaired or compacted
     bool compacted = false;
     Notices notices;
     RepairReport repair;
@@ -55,8 +55,9 @@ public:
     virtual ~ChangeDatabaseDialogs() = default;
     virtual void warning(const QString& text) = 0;
     // The file dialog; nullopt when cancelled.
-    virtual std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& defaultExt,
-                                              const QString& initialName) = 0;
+    virtual std::optional<QString> chooseFile(
+        const QString& title, const QString& filter, const QString& defaultExt, const QString& initialName)
+        = 0;
     virtual void beep() = 0;
     virtual void message(const QString& text) = 0; // an OK box
     virtual bool askYesNo(const QString& text) = 0;
@@ -72,7 +73,7 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
 // dialog window's message line. On acceptance the path goes to the
 // "DatabaseFile" setting and AppState::databaseFile, and `lockHolder` moves to
 // the new file; the caller then empties the loaded-test lists.
-std::optional<QString> ChangeDatabaseFile(AppContext& ctx, db::DatabaseLock& lockHolder,
-                                          const std::function<void(const QString&)>& status);
+std::optional<QString> ChangeDatabaseFile(
+    AppContext& ctx, db::DatabaseLock& lockHolder, const std::function<void(const QString&)>& status);
 
 } // namespace parvane::database

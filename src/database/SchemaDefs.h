@@ -30,7 +30,7 @@ const std::vector<TableDefs>& allTableDefs();
 const TableDefs& tableDefs(const QString& name);
 
 // The two groups, in bit order: bit (1 << i) belongs to entry i.
-const QStringList& testTables();  // 13 tables, all = 8191
+const QStringList& testTables(); // 13 tables, all = 8191
 const QStringList& setupTables(); // 8 tables, all = 255
 
 // Splits a definition string; a wrong item count throws DbError 23000
@@ -38,5 +38,10 @@ const QStringList& setupTables(); // 8 tables, all = 255
 db::FieldDef parseFieldDef(const QString& def);
 db::IndexDef parseIndexDef(const QString& def);
 db::TableDef parseTableDefs(const TableDefs& defs);
+
+// Append one field or index built from its string to a table definition being
+// built (the definition is created in the file by db::createTable).
+void AddFieldFromDef(const QString& def, db::TableDef& table);
+void AddIndexFromDef(const QString& def, db::TableDef& table);
 
 } // namespace parvane::database

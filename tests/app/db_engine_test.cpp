@@ -25,8 +25,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 Database makeTests(const QString& path)
 {
     Database db = Database::create(path);
-    db.exec("CREATE TABLE TblTest (ID INTEGER PRIMARY KEY AUTOINCREMENT, TestName VARCHAR(20) COLLATE NOCASE,"
-            " AvgCFM FLOAT DEFAULT 0, IsIntake BOOLEAN, TestKind SMALLINT, CylinderNo TINYINT, Date DATETIME)");
+    db.exec(
+        "CREATE TABLE TblTest (ID INTEGER PRIMARY KEY AUTOINCREMENT, TestName VARCHAR(20) COLLATE NOCASE,"
+        " AvgCFM FLOAT DEFAULT 0, IsIntake BOOLEAN, TestKind SMALLINT, CylinderNo TINYINT, Date DATETIME)");
     return db;
 }
 
@@ -42,8 +43,9 @@ TEST(DbEngine, TypedReadersFindFieldsWithoutRegardToCaseAndTurnNullIntoTheDefaul
     testsupport::ScratchDataRoot root;
     Database db = makeTests(root.file("t.db"));
     const QDateTime when(QDate(2024, 3, 1), QTime(14, 5, 9));
-    db.execute("INSERT INTO TblTest (TestName, AvgCFM, IsIntake, TestKind, CylinderNo, Date) VALUES (?,?,?,?,?,?)",
-               QString("Ported 1"), 123.456f, true, qint16(5), quint8(3), when);
+    db.execute(
+        "INSERT INTO TblTest (TestName, AvgCFM, IsIntake, TestKind, CylinderNo, Date) VALUES (?,?,?,?,?,?)",
+        QString("Ported 1"), 123.456f, true, qint16(5), quint8(3), when);
     db.execute("INSERT INTO TblTest (TestName) VALUES (NULL)");
 
     Statement st = db.prepare("SELECT * FROM TblTest ORDER BY ID");
@@ -130,7 +132,7 @@ TEST(DbEngine, OneTransactionSpansAnAttachedFile)
     Database db = makeTests(root.file("main.db"));
     makeTests(root.file("other.db")).close();
     db.attach(root.file("other.db"), "other");
-    for (const bool commit : {false, true}) {
+    for (const bool commit : { false, true }) {
         Transaction tx(db);
         db.execute("INSERT INTO TblTest (TestName) VALUES ('m')");
         db.execute("INSERT INTO other.TblTest (TestName) VALUES ('o')");
@@ -186,11 +188,11 @@ TEST(DbEngine, FilesThatAreNotUsableDatabasesAreRefusedAndLeftAsTheyWere)
         const char* says;
     };
     const Case cases[] = {
-        {"notes.txt", "Intake port, 1.60 valve\r\n", FileKind::Unknown, "is not a database file"},
-        {"empty.mdb", "", FileKind::Empty, "is empty"},
-        {"cut.db", whole.left(whole.size() / 2), FileKind::SQLiteTruncated, "is damaged"},
-        {"old.mdb", jet, FileKind::Jet3, "earlier product"},
-        {"new.accdb", ace, FileKind::JetUnsupported, "version 3"},
+        { "notes.txt", "Intake port, 1.60 valve\r\n", FileKind::Unknown, "is not a database file" },
+        { "empty.mdb", "", FileKind::Empty, "is empty" },
+        { "cut.db", whole.left(whole.size() / 2), FileKind::SQLiteTruncated, "is damaged" },
+        { "old.mdb", jet, FileKind::Jet3, "earlier product" },
+        { "new.accdb", ace, FileKind::JetUnsupported, "version 3" },
     };
     for (const Case& c : cases) {
         const QString path = root.file(c.name);
@@ -218,7 +220,8 @@ TEST(DbEngine, VacuumKeepsEveryRowAndTheFilePassesTheIntegrityCheck)
     {
         Transaction tx(db);
         for (int i = 0; i < 500; ++i)
-            db.execute("INSERT INTO TblTest (TestName, AvgCFM) VALUES (?, ?)", QString("t%1").arg(i), i * 0.5f);
+            db.execute(
+                "INSERT INTO TblTest (TestName, AvgCFM) VALUES (?, ?)", QString("t%1").arg(i), i * 0.5f);
         tx.commit();
     }
     db.execute("DELETE FROM TblTest WHERE ID % 2 = 0");

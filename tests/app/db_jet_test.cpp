@@ -12,7 +12,10 @@ using namespace parvane::db;
 namespace {
 
 // The fixture folder of this source tree (set on the test program).
-QString nwind() { return QStringLiteral(PARVANE_FIXTURES "/jet/nwind.mdb"); }
+QString nwind()
+{
+    return QStringLiteral(PARVANE_FIXTURES "/jet/nwind.mdb");
+}
 
 QVariantList rowWhere(const JetFile& f, const QString& table, int column, const QVariant& key)
 {
@@ -34,7 +37,7 @@ TEST(DbJet, ListsTablesWithTheirColumnTypes)
     const JetFile f(nwind());
     EXPECT_EQ(f.version(), 3);
     const QStringList tables = f.tableNames();
-    for (const char* t : {"Customers", "Employees", "Orders", "Order Details", "Products", "Shippers"})
+    for (const char* t : { "Customers", "Employees", "Orders", "Order Details", "Products", "Shippers" })
         EXPECT_TRUE(tables.contains(t)) << t;
     EXPECT_FALSE(tables.contains("MSysObjects"));
 
@@ -46,10 +49,14 @@ TEST(DbJet, ListsTablesWithTheirColumnTypes)
         int size;
     };
     const Want wants[] = {
-        {"Order Details", 0, "OrderID", dbLong, 0},    {"Order Details", 2, "UnitPrice", dbCurrency, 0},
-        {"Order Details", 3, "Quantity", dbInteger, 0}, {"Order Details", 4, "Discount", dbSingle, 0},
-        {"Orders", 1, "CustomerID", dbText, 5},         {"Orders", 3, "OrderDate", dbDate, 0},
-        {"Products", 9, "Discontinued", dbBoolean, 0},  {"Employees", 15, "Notes", dbMemo, 0},
+        { "Order Details", 0, "OrderID", dbLong, 0 },
+        { "Order Details", 2, "UnitPrice", dbCurrency, 0 },
+        { "Order Details", 3, "Quantity", dbInteger, 0 },
+        { "Order Details", 4, "Discount", dbSingle, 0 },
+        { "Orders", 1, "CustomerID", dbText, 5 },
+        { "Orders", 3, "OrderDate", dbDate, 0 },
+        { "Products", 9, "Discontinued", dbBoolean, 0 },
+        { "Employees", 15, "Notes", dbMemo, 0 },
     };
     for (const Want& w : wants) {
         const auto cols = f.columns(w.table);
@@ -81,8 +88,9 @@ TEST(DbJet, YieldsTypedValuesAndNulls)
 
     const QVariantList customer = rowWhere(f, "Customers", 0, QString("ANATR"));
     ASSERT_FALSE(customer.isEmpty());
-    EXPECT_EQ(customer[4].toString(), QString::fromUtf8("Avda. de la Constitución 2222")); // Windows-1252 text
-    EXPECT_FALSE(customer[6].isValid());                                                  // Region is null
+    EXPECT_EQ(
+        customer[4].toString(), QString::fromUtf8("Avda. de la Constitución 2222")); // Windows-1252 text
+    EXPECT_FALSE(customer[6].isValid()); // Region is null
 
     const QVariantList product = rowWhere(f, "Products", 0, qint64(5));
     ASSERT_FALSE(product.isEmpty());
@@ -107,8 +115,8 @@ TEST(DbJet, UnreadableFilesGetAClearMessage)
         const char* says;
     };
     const Case cases[] = {
-        {"later.mdb", later, "version 4"},
-        {"text.mdb", "not a database", "is not a database file"},
+        { "later.mdb", later, "version 4" },
+        { "text.mdb", "not a database", "is not a database file" },
     };
     for (const Case& c : cases) {
         QFile out(root.file(c.name));
@@ -129,7 +137,7 @@ TEST(DbJet, ConvertsTablesIntoANewSqliteFileOnce)
 {
     testsupport::ScratchDataRoot root;
     const QString target = root.file("converted.db");
-    const JetConversion c = convertJetToSqlite(nwind(), target, {"Products", "Order Details", "Customers"});
+    const JetConversion c = convertJetToSqlite(nwind(), target, { "Products", "Order Details", "Customers" });
     EXPECT_EQ(c.tables.size(), 3);
     EXPECT_EQ(c.rows, 77 + 2155 + 91);
 
@@ -141,12 +149,13 @@ TEST(DbJet, ConvertsTablesIntoANewSqliteFileOnce)
     ASSERT_TRUE(st.next());
     EXPECT_EQ(st.row().readSingle("discount"), 0.25f);
     EXPECT_EQ(db.scalar("SELECT Address FROM Customers WHERE CustomerID = 'anatr'").toString(),
-              QString::fromUtf8("Avda. de la Constitución 2222"));
+        QString::fromUtf8("Avda. de la Constitución 2222"));
     EXPECT_EQ(db.scalar("SELECT Discontinued FROM Products WHERE ProductID = 5").toInt(), -1);
 
     // Never over an existing file, and a failed conversion leaves nothing behind.
     EXPECT_THROW(convertJetToSqlite(nwind(), target), DbError);
-    EXPECT_THROW(convertJetToSqlite(nwind(), root.file("partial.db"), {"Products", "NoSuchTable"}), DbError);
+    EXPECT_THROW(
+        convertJetToSqlite(nwind(), root.file("partial.db"), { "Products", "NoSuchTable" }), DbError);
     EXPECT_FALSE(QFile::exists(root.file("partial.db")));
     EXPECT_FALSE(QFile::exists(root.file("partial.db.part")));
 }

@@ -7,7 +7,8 @@ using namespace parvane::db;
 
 namespace {
 
-FieldDef field(const QString& name, int type, int size = 0, std::optional<double> def = std::nullopt, bool required = false)
+FieldDef field(const QString& name, int type, int size = 0, std::optional<double> def = std::nullopt,
+    bool required = false)
 {
     FieldDef f;
     f.name = name;
@@ -27,18 +28,12 @@ TableDef sampleTable()
     id.attributes = dbAutoIncrField | dbFixedField;
     FieldDef nonEmpty = field("Code", dbText, 4);
     nonEmpty.allowZeroLength = false;
-    t.fields = {id,
-                field("TestKind", dbInteger, 0, 0.0, true),
-                field("TestName", dbText, 15),
-                field("IsIntake", dbBoolean),
-                field("CylinderNo", dbByte, 0, 0.0),
-                field("PlotColor", dbLong, 0, 0.0),
-                field("AvgCFM", dbSingle, 0, 0.0),
-                field("Total", dbDouble, 0, 2.5),
-                field("Date", dbDate),
-                field("Notes", dbMemo),
-                nonEmpty};
-    t.indexes = {{"PrimaryKey", true, true, "ID"}, {"TestName", false, false, "TestName"}, {"Kind", false, true, "TestKind"}};
+    t.fields = { id, field("TestKind", dbInteger, 0, 0.0, true), field("TestName", dbText, 15),
+        field("IsIntake", dbBoolean), field("CylinderNo", dbByte, 0, 0.0), field("PlotColor", dbLong, 0, 0.0),
+        field("AvgCFM", dbSingle, 0, 0.0), field("Total", dbDouble, 0, 2.5), field("Date", dbDate),
+        field("Notes", dbMemo), nonEmpty };
+    t.indexes = { { "PrimaryKey", true, true, "ID" }, { "TestName", false, false, "TestName" },
+        { "Kind", false, true, "TestKind" } };
     return t;
 }
 
@@ -75,7 +70,7 @@ TEST(DbSchema, ATableReadsBackAsItWasDefined)
         EXPECT_EQ(g->unique, w.unique);
         EXPECT_EQ(g->field, w.field);
     }
-    EXPECT_EQ(tableNames(db), QStringList{"TblSample"});
+    EXPECT_EQ(tableNames(db), QStringList { "TblSample" });
     EXPECT_THROW(db.execute("INSERT INTO TblSample (Code) VALUES ('')"), DbError); // zero length refused
 }
 
@@ -109,10 +104,11 @@ TEST(DbSchema, AConvertedFieldKeepsEveryValueTheIndexesAndTheKeyCounter)
     createTable(db, sampleTable());
     db.exec("ALTER TABLE TblSample ADD COLUMN Extra VARCHAR(9)");
     for (int i = 0; i < 20; ++i)
-        db.execute("INSERT INTO TblSample (TestName, TestKind, Extra) VALUES (?, ?, ?)", QString("Head %1 ported").arg(i), i,
-                   QString("x%1").arg(i));
+        db.execute("INSERT INTO TblSample (TestName, TestKind, Extra) VALUES (?, ?, ?)",
+            QString("Head %1 ported").arg(i), i, QString("x%1").arg(i));
     db.execute("DELETE FROM TblSample WHERE ID = 20");
-    const QString before = db.scalar("SELECT group_concat(ID || TestName || TestKind || Extra) FROM TblSample").toString();
+    const QString before
+        = db.scalar("SELECT group_concat(ID || TestName || TestKind || Extra) FROM TblSample").toString();
 
     FieldDef wider = field("TestName", dbText, 20);
     convertField(db, "TblSample", wider);
@@ -121,7 +117,8 @@ TEST(DbSchema, AConvertedFieldKeepsEveryValueTheIndexesAndTheKeyCounter)
     EXPECT_EQ(after.field("TestName")->size, 20);
     ASSERT_NE(after.field("Extra"), nullptr);
     EXPECT_EQ(after.indexes.size(), 3u);
-    EXPECT_EQ(db.scalar("SELECT group_concat(ID || TestName || TestKind || Extra) FROM TblSample").toString(), before);
+    EXPECT_EQ(db.scalar("SELECT group_concat(ID || TestName || TestKind || Extra) FROM TblSample").toString(),
+        before);
     EXPECT_EQ(db.insert("INSERT INTO TblSample (TestKind) VALUES (100)"), 21);
 }
 

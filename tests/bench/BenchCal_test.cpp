@@ -55,11 +55,11 @@ TEST(BenchCal, SF110CorrectionOfTheDefaults)
         float flow, factor;
     };
     const Case cases[] = {
-        {0, 95, 70, 10, 84.42f, 153.2f, 153.19537f, 1.00003f},
-        {100, 111, 95, 10, 61, 150.3f, 6.0254708f, 1.627938f},
-        {0, 95, 70, 0, 84.42f, 153.2f, 0, 0},
-        {100, 111, 95, -3, 61, 150.3f, 0, 0},
-        {0, 95, 70, 10, -5, 153.2f, 0, 0},
+        { 0, 95, 70, 10, 84.42f, 153.2f, 153.19537f, 1.00003f },
+        { 100, 111, 95, 10, 61, 150.3f, 6.0254708f, 1.627938f },
+        { 0, 95, 70, 0, 84.42f, 153.2f, 0, 0 },
+        { 100, 111, 95, -3, 61, 150.3f, 0, 0 },
+        { 0, 95, 70, 10, -5, 153.2f, 0, 0 },
     };
     for (const Case& c : cases) {
         float flow = -1, factor = -1;
@@ -67,7 +67,7 @@ TEST(BenchCal, SF110CorrectionOfTheDefaults)
         EXPECT_NEAR(flow, c.flow, 1e-4f) << c.kind;
         EXPECT_NEAR(factor, c.factor, 2e-6f) << c.kind;
     }
-    for (const int kind : {0, 100}) {
+    for (const int kind : { 0, 100 }) {
         BenchCalRow row = DefaultBenchCalRow(kind);
         const BenchCalRow given = row;
         RecalcRangeFlows(kind, row);
@@ -95,8 +95,9 @@ TEST(BenchCal, AFreshInstallationGetsTheDefaultsWithTheActiveBenchLoaded)
 
     Database db = Database::open(BenchCalPath(root.path()));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM BenchCal").toInt(), 21);
-    EXPECT_EQ(db.scalar("SELECT group_concat(BenchID) FROM BenchCal WHERE BenchID >= ?", kActiveBenchFlag).toInt(),
-              2 | kActiveBenchFlag);
+    EXPECT_EQ(
+        db.scalar("SELECT group_concat(BenchID) FROM BenchCal WHERE BenchID >= ?", kActiveBenchFlag).toInt(),
+        2 | kActiveBenchFlag);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM BenchCal WHERE BenchID IN (130, 140, 1031)").toInt(), 0);
     const db::TableDef t = db::describeTable(db, "BenchCal");
     EXPECT_EQ(t.fields.size(), 25u);
@@ -149,9 +150,10 @@ TEST(BenchCal, OneUnreadableValueNeverWipesTheCalibration)
     {
         Database db = Database::open(path);
         db.execute("UPDATE BenchCal SET I1 = NULL, E2 = 'garbled' WHERE BenchID = 40");
-        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (777, 5)");             // no such kind
-        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (NULL, 5)");            // no kind at all
-        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (?, 99)", 90 | kActiveBenchFlag); // the later flag wins
+        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (777, 5)"); // no such kind
+        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (NULL, 5)"); // no kind at all
+        db.execute("INSERT INTO BenchCal (BenchID, I1) VALUES (?, 99)",
+            90 | kActiveBenchFlag); // the later flag wins
     }
     const QString before = dumpBenchCal(path);
     ActiveBench again;
@@ -231,13 +233,13 @@ TEST(BenchCal, ASaveCutShortByAFailedWriteChangesNothing)
 TEST(BenchCal, TheLaminarFlowElementDefaultsGiveTheSameFlowBothWays)
 {
     const BenchCalRow cal = DefaultBenchCalRow(110);
-    EXPECT_EQ(cal(1), 127.418f);   // intake B
+    EXPECT_EQ(cal(1), 127.418f); // intake B
     EXPECT_EQ(cal(2), -0.772896f); // intake C
-    EXPECT_EQ(cal(-1), 127.418f);  // exhaust B
+    EXPECT_EQ(cal(-1), 127.418f); // exhaust B
     EXPECT_EQ(cal(-2), -0.772896f);
-    EXPECT_EQ(cal(9), 70.0f);      // standard temperature
-    EXPECT_EQ(cal(-11), 29.92f);   // standard barometer
-    EXPECT_EQ(cal(-9), 0.0f);      // "Correct to SCFM" off
+    EXPECT_EQ(cal(9), 70.0f); // standard temperature
+    EXPECT_EQ(cal(-11), 29.92f); // standard barometer
+    EXPECT_EQ(cal(-9), 0.0f); // "Correct to SCFM" off
     FlowConditions cond;
     FlowReading in;
     in.range = 1;
@@ -253,4 +255,22 @@ TEST(BenchCal, TheLaminarFlowElementDefaultsGiveTheSameFlowBothWays)
     EXPECT_NEAR(a.actual, 3 * 127.418f - 9 * 0.772896f, 1e-3f);
     EXPECT_GT(b.actual, 0.0f);
     EXPECT_EQ(b.actual, a.actual);
+}
+
+TEST(BenchCal, AFileWithoutTheTableGetsItWithTheDefaults)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = BenchCalPath(root.path());
+    {
+        Database db = Database::create(path);
+        db.exec("CREATE TABLE Notes (Line TEXT)");
+        db.exec("INSERT INTO Notes VALUES ('kept')");
+    }
+    ActiveBench active;
+    const BenchCalStartup s = RetriveBenchCalibration(root.path(), active);
+    EXPECT_TRUE(s.defaultsWritten);
+    EXPECT_EQ(active.ActiveBenchCal(1), 35.7f);
+    Database db = Database::open(path);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM BenchCal").toInt(), 21);
+    EXPECT_EQ(db.scalar("SELECT Line FROM Notes").toString(), "kept");
 }

@@ -24,7 +24,8 @@ struct FreshFile {
 void makeOldTblTest(Database& db)
 {
     TableDef old = parseTableDefs(tableDefs("TblTest"));
-    std::erase_if(old.fields, [](const FieldDef& f) { return f.name == "FudgeFactor" || f.name == "Barometer"; });
+    std::erase_if(
+        old.fields, [](const FieldDef& f) { return f.name == "FudgeFactor" || f.name == "Barometer"; });
     for (FieldDef& f : old.fields)
         if (f.name == "TestName")
             f.size = 15;
@@ -38,7 +39,7 @@ void makeOldTblTest(Database& db)
     createTable(db, old);
     for (int i = 1; i <= 40; ++i)
         db.execute("INSERT INTO TblTest (TestKind, TestName, AvgCFM, ShopNote) VALUES (5, ?, ?, ?)",
-                   QString("Head %1 stage3").arg(i, 2, 10, QChar('0')), 100.0f + i, QString("bench %1").arg(i));
+            QString("Head %1 stage3").arg(i, 2, 10, QChar('0')), 100.0f + i, QString("bench %1").arg(i));
 }
 
 QString damagedFile(const QString& path)
@@ -71,13 +72,14 @@ TEST(DBTestData, DefinitionListsFollowTheDocumentedStrings)
         int fields;
         int indexes;
     };
-    for (const Count& c : {Count{"TblAutoByLift", 65, 2}, Count{"TblManualByLift", 67, 2}, Count{"TblCfmByKbd", 42, 2},
-                           Count{"TblDuctgrid", 91, 2}, Count{"TblCarbTest", 20, 4}, Count{"TblHead", 46, 2},
-                           Count{"TblMapDef", 31, 2}, Count{"TblTestSetups", 66, 3}, Count{"TblOperator", 2, 2}}) {
+    for (const Count& c : { Count { "TblAutoByLift", 65, 2 }, Count { "TblManualByLift", 67, 2 },
+             Count { "TblCfmByKbd", 42, 2 }, Count { "TblDuctgrid", 91, 2 }, Count { "TblCarbTest", 20, 4 },
+             Count { "TblHead", 46, 2 }, Count { "TblMapDef", 31, 2 }, Count { "TblTestSetups", 66, 3 },
+             Count { "TblOperator", 2, 2 } }) {
         EXPECT_EQ(tableDefs(c.table).fields.size(), c.fields) << c.table;
         EXPECT_EQ(tableDefs(c.table).indexes.size(), c.indexes) << c.table;
     }
-    for (const char* bad : {"A,4,1,F,1,0,x", "A,4,1,F,1,0,x,x,x"}) {
+    for (const char* bad : { "A,4,1,F,1,0,x", "A,4,1,F,1,0,x,x,x" }) {
         try {
             parseFieldDef(bad);
             ADD_FAILURE() << bad;
@@ -87,7 +89,7 @@ TEST(DBTestData, DefinitionListsFollowTheDocumentedStrings)
         }
     }
     EXPECT_THROW(parseIndexDef("ID,F,T"), DbError);
-    EXPECT_FALSE(TableMatchesDefs({"ID,4,17,F,1,,x"}, {}, TableDef{"T", {FieldDef{}}, {}}));
+    EXPECT_FALSE(TableMatchesDefs({ "ID,4,17,F,1,,x" }, {}, TableDef { "T", { FieldDef {} }, {} }));
 }
 
 TEST(DBTestData, AFreshDatabaseHasEveryTableFieldAndIndexWithItsDefaultContent)
@@ -104,15 +106,18 @@ TEST(DBTestData, AFreshDatabaseHasEveryTableFieldAndIndexWithItsDefaultContent)
         const char* field;
         int type;
     };
-    for (const Typed& t : {Typed{"TblManualByLift", "PitotPerLift", dbByte}, Typed{"TblCfmByKbd", "PitotPerLift", dbByte},
-                           Typed{"TblTestSetups", "PitotPerLift", dbInteger}, Typed{"TblTest", "TestKind", dbInteger},
-                           Typed{"TblTestSetups", "TestKind", dbLong}, Typed{"TblHead", "ExhaustProfileTaper", dbLong},
-                           Typed{"TblHead", "IntakeProfileTaper", dbSingle}, Typed{"TblTest", "Notes", dbMemo}})
+    for (const Typed& t :
+        { Typed { "TblManualByLift", "PitotPerLift", dbByte },
+            Typed { "TblCfmByKbd", "PitotPerLift", dbByte },
+            Typed { "TblTestSetups", "PitotPerLift", dbInteger }, Typed { "TblTest", "TestKind", dbInteger },
+            Typed { "TblTestSetups", "TestKind", dbLong }, Typed { "TblHead", "ExhaustProfileTaper", dbLong },
+            Typed { "TblHead", "IntakeProfileTaper", dbSingle }, Typed { "TblTest", "Notes", dbMemo } })
         EXPECT_EQ(describeTable(db, t.table).field(t.field)->type, t.type) << t.table << "." << t.field;
 
     EXPECT_EQ(db.scalar("SELECT Version FROM TblCompatible").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblCustomNames").toInt(), 26);
-    EXPECT_EQ(db.scalar("SELECT group_concat(ItemNo) FROM TblCustomNames").toString().split(',').last(), "26");
+    EXPECT_EQ(
+        db.scalar("SELECT group_concat(ItemNo) FROM TblCustomNames").toString().split(',').last(), "26");
     EXPECT_EQ(db.scalar("SELECT PlaneCols2 || PlaneRows3 || PlaneKind10 FROM TblMapDef").toString(), "460");
     EXPECT_EQ(db.scalar("SELECT Mfg FROM TblCarbDef").toString(), "ABC Manufacturing");
 
@@ -130,7 +135,8 @@ TEST(DBTestData, AFreshDatabaseHasEveryTableFieldAndIndexWithItsDefaultContent)
         float lastLift;
         int lifts;
     };
-    for (const Setup& s : {Setup{5, "My Head", 1.2f, 24}, Setup{6, "My Carb", 30.0f, 6}, Setup{4, "My Map", 1.2f, 24}}) {
+    for (const Setup& s : { Setup { 5, "My Head", 1.2f, 24 }, Setup { 6, "My Carb", 30.0f, 6 },
+             Setup { 4, "My Map", 1.2f, 24 } }) {
         ASSERT_TRUE(setups.next());
         const Row r = setups.row();
         EXPECT_EQ(r.readLong("TestKind"), s.kind);
@@ -177,8 +183,8 @@ TEST(DBTestData, RepairBringsTablesIntoLineAndLosesNothing)
     const QString beforeTests = dbtest::dumpRows(path);
     EXPECT_NE(beforeTests, before);
     EXPECT_TRUE(FixTestsExportFile(path, false, n, &report));
-    EXPECT_EQ(report.fixed, QStringList{"TblTest"});
-    EXPECT_EQ(report.created, QStringList{"TblOperator"});
+    EXPECT_EQ(report.fixed, QStringList { "TblTest" });
+    EXPECT_EQ(report.created, QStringList { "TblOperator" });
     EXPECT_TRUE(report.keptAside.isEmpty());
     EXPECT_EQ(dbtest::dumpRows(report.backupPath), beforeTests); // the copy kept before the first change
 
@@ -226,14 +232,14 @@ TEST(DBTestData, ATableThatCannotBeFixedIsKeptAsideNotDropped)
     RepairReport report;
     Notices n;
     EXPECT_TRUE(FixSetupsExportFile(f.path, false, n, &report));
-    EXPECT_EQ(report.keptAside, QStringList{"TblOperator -> TblOperator_Kept1"});
+    EXPECT_EQ(report.keptAside, QStringList { "TblOperator -> TblOperator_Kept1" });
     ASSERT_EQ(n.size(), 1u);
     EXPECT_EQ(n[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(n[0].text.contains("TblOperator_Kept1"));
     Database db = Database::open(f.path);
     EXPECT_EQ(db.scalar("SELECT group_concat(Name) FROM TblOperator_Kept1").toString(), "Smith,SMITH");
-    EXPECT_TRUE(TableMatchesDefs(tableDefs("TblOperator").fields, tableDefs("TblOperator").indexes,
-                                 describeTable(db, "TblOperator")));
+    EXPECT_TRUE(TableMatchesDefs(
+        tableDefs("TblOperator").fields, tableDefs("TblOperator").indexes, describeTable(db, "TblOperator")));
 }
 
 TEST(DBTestData, ARepairCutShortByAFailedWriteLeavesEveryTableWholeAndCanBeRunAgain)
@@ -247,7 +253,8 @@ TEST(DBTestData, ARepairCutShortByAFailedWriteLeavesEveryTableWholeAndCanBeRunAg
         Notices n;
         RepairReport report;
         injectWriteFault(allowed);
-        completed = FixSetupsExportFile(path, false, n, &report) && FixTestsExportFile(path, false, n, &report);
+        completed
+            = FixSetupsExportFile(path, false, n, &report) && FixTestsExportFile(path, false, n, &report);
         injectWriteFault(-1);
         {
             Database db = Database::open(path);
@@ -269,8 +276,8 @@ TEST(DBTestData, CompactionKeepsEveryRowIdentical)
         Database db = Database::open(f.path);
         Transaction tx(db);
         for (int i = 0; i < 400; ++i)
-            db.execute("INSERT INTO TblTest (TestKind, TestName, Notes, AvgCFM) VALUES (5, ?, ?, ?)", QString("t%1").arg(i),
-                       QString(300, QChar('n')), i * 1.25f);
+            db.execute("INSERT INTO TblTest (TestKind, TestName, Notes, AvgCFM) VALUES (5, ?, ?, ?)",
+                QString("t%1").arg(i), QString(300, QChar('n')), i * 1.25f);
         tx.commit();
         db.execute("DELETE FROM TblTest WHERE ID > 150 OR ID % 3 = 0");
     }
@@ -285,5 +292,6 @@ TEST(DBTestData, CompactionKeepsEveryRowIdentical)
     EXPECT_TRUE(CompactDatabaseFile(f.path));
     EXPECT_EQ(dbtest::dumpRows(f.path), before);
     EXPECT_LT(QFileInfo(f.path).size(), size);
-    EXPECT_EQ(QDir(f.root.path()).entryList(QDir::Files), QStringList{"PV Tests.mdb"}); // nothing renamed or left over
+    EXPECT_EQ(QDir(f.root.path()).entryList(QDir::Files),
+        QStringList { "PV Tests.mdb" }); // nothing renamed or left over
 }

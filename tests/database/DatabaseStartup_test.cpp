@@ -14,9 +14,15 @@ using parvane::MessageIcon;
 
 namespace {
 
-QString nwind() { return QStringLiteral(PARVANE_FIXTURES "/jet/nwind.mdb"); }
+QString nwind()
+{
+    return QStringLiteral(PARVANE_FIXTURES "/jet/nwind.mdb");
+}
 
-QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
 
 } // namespace
 
@@ -50,7 +56,7 @@ TEST(DatabaseStartup, ADatabaseHeldByAnotherProgramIsRefusedAndNothingIsWritten)
     ASSERT_TRUE(CreateNewDatabase(path, n));
     const QByteArray bytes = dbtest::bytesOf(path);
     const QString refusal = "Test data database file, " + path
-                            + ", is not available.\nAnother program may be using the file.\nProgram aborted.";
+        + ", is not available.\nAnother program may be using the file.\nProgram aborted.";
     {
         QLockFile other(DatabaseLock::lockPathFor(path)); // the other program's lock file
         ASSERT_TRUE(other.tryLock(0));
@@ -90,9 +96,9 @@ TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAs
         const char* says;
     };
     const Case cases[] = {
-        {"notes.mdb", "Flow bench notes\n", "is not a database file"},
-        {"cut.mdb", whole.left(whole.size() - 4096), "is damaged"},
-        {"later.mdb", later, "version 5"},
+        { "notes.mdb", "Flow bench notes\n", "is not a database file" },
+        { "cut.mdb", whole.left(whole.size() - 4096), "is damaged" },
+        { "later.mdb", later, "version 5" },
     };
     for (const Case& c : cases) {
         testsupport::ScratchDataRoot folder;
@@ -105,7 +111,7 @@ TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAs
         EXPECT_TRUE(r.notices[0].text.contains(c.says)) << r.notices[0].text.toStdString();
         EXPECT_TRUE(r.notices[0].text.endsWith("\nProgram aborted."));
         EXPECT_EQ(dbtest::bytesOf(path), c.bytes) << c.name;
-        EXPECT_EQ(filesIn(folder.path()), QStringList{c.name}) << c.name;
+        EXPECT_EQ(filesIn(folder.path()), QStringList { c.name }) << c.name;
     }
 }
 
@@ -166,7 +172,7 @@ TEST(DatabaseStartup, ADamagedDatabaseIsRepairedAndCompacted)
     const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.notices.empty());
-    EXPECT_EQ(r.repair.created, QStringList{"TblOperator"});
+    EXPECT_EQ(r.repair.created, QStringList { "TblOperator" });
     EXPECT_TRUE(r.compacted);
     Database db = Database::open(path);
     EXPECT_EQ(db.freePageCount(), 0);
@@ -181,7 +187,8 @@ struct ScriptedDialogs : ChangeDatabaseDialogs {
     std::deque<bool> answers;
     QStringList shown;
     void warning(const QString& text) override { shown << "warning: " + text; }
-    std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& ext, const QString&) override
+    std::optional<QString> chooseFile(
+        const QString& title, const QString& filter, const QString& ext, const QString&) override
     {
         shown << "dialog: " + title + " " + filter + " " + ext;
         auto f = files.front();
@@ -211,24 +218,25 @@ TEST(DatabaseStartup, ChangeDatabaseFileRejectsOddNamesAndCreatesANewFile)
     testsupport::ScratchDataRoot root;
     ScriptedDialogs ui;
     const QString odd = root.file("my.tests.mdb"), fresh = root.file("Shop.mdb");
-    ui.files = {odd, fresh};
-    ui.answers = {true};
+    ui.files = { odd, fresh };
+    ui.answers = { true };
     EXPECT_EQ(ChangeDatabaseFile(root.file("PV Tests.mdb"), ui), fresh);
-    EXPECT_EQ(ui.shown, (QStringList{
-                            "warning: Do NOT change the database file, unless you are SURE of what you are doing.",
-                            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
-                            "beep",
-                            "message: Not able to use: " + odd,
-                            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
-                            "ask: Create new file?",
-                            "status: Creating New File.  Please Wait.",
-                        }));
+    EXPECT_EQ(ui.shown,
+        (QStringList {
+            "warning: Do NOT change the database file, unless you are SURE of what you are doing.",
+            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
+            "beep",
+            "message: Not able to use: " + odd,
+            "dialog: Select a File for Database TK WIN Database File (*.MDB)|*.MDB MDB",
+            "ask: Create new file?",
+            "status: Creating New File.  Please Wait.",
+        }));
     Notices n;
     EXPECT_TRUE(FixTestsExportFile(fresh, true, n));
     EXPECT_TRUE(FixSetupsExportFile(fresh, true, n));
 
     ScriptedDialogs cancel;
-    cancel.files = {std::nullopt};
+    cancel.files = { std::nullopt };
     EXPECT_EQ(ChangeDatabaseFile(fresh, cancel), std::nullopt);
 }
 
@@ -239,11 +247,12 @@ TEST(DatabaseStartup, ChangeDatabaseFileAddsMissingStructuresWhenTheOperatorAgre
     Notices n;
     ASSERT_TRUE(CreateTestsExportFile(path, n)); // test tables only
     ScriptedDialogs ui;
-    ui.files = {path, path};
-    ui.answers = {false, true}; // first refuse the setup tables, then accept
+    ui.files = { path, path };
+    ui.answers = { false, true }; // first refuse the setup tables, then accept
     EXPECT_EQ(ChangeDatabaseFile(QString(), ui), path);
-    EXPECT_TRUE(ui.shown.contains("ask: That file does not have the required structures for test setups.  Add structures?\n"
-                                  "Warning:  This may delete setups already in this file!"));
+    EXPECT_TRUE(ui.shown.contains(
+        "ask: That file does not have the required structures for test setups.  Add structures?\n"
+        "Warning:  This may delete setups already in this file!"));
     EXPECT_EQ(ui.shown.last(), "message: Using " + path + " for database.");
     EXPECT_TRUE(FixSetupsExportFile(path, true, n));
 }
@@ -274,8 +283,8 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
 
     // Change Database File through the context: the setting and the lock follow.
     const QString other = root.file("Shop.mdb");
-    ctx.fileDialog->answers = {other};
-    ctx.prompter->answers = {parvane::Answer::Yes};
+    ctx.fileDialog->answers = { other };
+    ctx.prompter->answers = { parvane::Answer::Yes };
     EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
     EXPECT_EQ(lock.databasePath(), other);

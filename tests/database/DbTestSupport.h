@@ -33,8 +33,9 @@ inline QString dumpRows(parvane::db::Database& db)
         while (st.next()) {
             for (int c = 0; c < st.columnCount(); ++c) {
                 const QVariant v = st.row().value(c);
-                out += st.columnName(c) + QLatin1Char('=') + (v.isValid() ? QString(v.typeName()) + v.toString() : QStringLiteral("null"))
-                       + QLatin1Char(';');
+                out += st.columnName(c) + QLatin1Char('=')
+                    + (v.isValid() ? QString(v.typeName()) + v.toString() : QStringLiteral("null"))
+                    + QLatin1Char(';');
             }
             out += QLatin1Char('\n');
         }

@@ -4,16 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace parvane::db {
 
 namespace {
 
-std::atomic<int> g_allowedWrites{-1};
+std::atomic<int> g_allowedWrites { -1 };
 
 // Counts one write; true when this write is the one that must fail.
 bool writeFaultDue()
@@ -40,9 +40,15 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
-void injectWriteFault(int allowedWrites) { g_allowedWrites = allowedWrites; }
+void injectWriteFault(int allowedWrites)
+{
+    g_allowedWrites = allowedWrites;
+}
 
-QString dateToText(const QDateTime& value) { return value.toString(kDateFormat); }
+QString dateToText(const QDateTime& value)
+{
+    return value.toString(kDateFormat);
+}
 
 QDateTime dateFromText(const QString& text)
 {
@@ -54,7 +60,10 @@ QDateTime dateFromText(const QString& text)
 
 // ---------------------------------------------------------------- Database
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
@@ -87,8 +96,8 @@ void Database::close()
 static sqlite3* openHandle(const QString& path, int flags)
 {
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &h,
-                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        QFileInfo(path).absoluteFilePath().toUtf8().constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
@@ -105,7 +114,8 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
         throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     if (format.kind != FileKind::SQLite)
         throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
-    Database db(openHandle(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), path);
+    Database db(
+        openHandle(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), path);
     db.setBusyTimeout(busyTimeoutMs);
     try {
         // Reading the schema proves the file is one SQLite accepts.
@@ -115,7 +125,8 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
     } catch (const DbError& e) {
         if (e.number() == kErrTableLocked)
             throw;
-        throw DbError(e.number(), QStringLiteral("%1 is damaged or is not a database file (%2).").arg(path, e.text()));
+        throw DbError(
+            e.number(), QStringLiteral("%1 is damaged or is not a database file (%2).").arg(path, e.text()));
     }
     return db;
 }
@@ -170,13 +181,18 @@ void Database::exec(const QString& sql)
         if (!stmt)
             continue; // whitespace or a comment
         Statement st(this, stmt);
-        while (st.next()) {
-        }
+        while (st.next()) { }
     }
 }
 
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-int Database::changes() const { return sqlite3_changes(db_); }
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+int Database::changes() const
+{
+    return sqlite3_changes(db_);
+}
 
 void Database::attach(const QString& path, const QString& alias)
 {
@@ -188,9 +204,15 @@ void Database::attach(const QString& path, const QString& alias)
     exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(QString(alias).replace('"', "\"\"")));
 }
 
-void Database::detach(const QString& alias) { execute(QStringLiteral("DETACH DATABASE ?1"), alias); }
+void Database::detach(const QString& alias)
+{
+    execute(QStringLiteral("DETACH DATABASE ?1"), alias);
+}
 
-void Database::vacuum() { exec(QStringLiteral("VACUUM")); }
+void Database::vacuum()
+{
+    exec(QStringLiteral("VACUUM"));
+}
 
 void Database::copyTo(const QString& target)
 {
@@ -215,11 +237,26 @@ QStringList Database::integrityCheck()
     return problems;
 }
 
-qint64 Database::pageCount() { return scalar(QStringLiteral("PRAGMA page_count")).toLongLong(); }
-qint64 Database::freePageCount() { return scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong(); }
-int Database::userVersion() { return scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
-void Database::setUserVersion(int version) { exec(QStringLiteral("PRAGMA user_version=%1").arg(version)); }
-void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+qint64 Database::pageCount()
+{
+    return scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+}
+qint64 Database::freePageCount()
+{
+    return scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+}
+int Database::userVersion()
+{
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+void Database::setUserVersion(int version)
+{
+    exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(db_, milliseconds);
+}
 
 // ---------------------------------------------------------------- Statement
 
@@ -268,7 +305,10 @@ Statement& Statement::bindInt64(int index, qint64 value)
     return *this;
 }
 
-Statement& Statement::bind(int index, bool value) { return bindInt64(index, value ? -1 : 0); }
+Statement& Statement::bind(int index, bool value)
+{
+    return bindInt64(index, value ? -1 : 0);
+}
 
 Statement& Statement::bind(int index, double value)
 {
@@ -367,8 +407,7 @@ bool Statement::next()
 
 int Statement::execute()
 {
-    while (next()) {
-    }
+    while (next()) { }
     return sqlite3_changes(db_->handle());
 }
 
@@ -378,9 +417,18 @@ void Statement::reset()
     done_ = false;
 }
 
-Row Statement::row() const { return Row(this); }
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-QString Statement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(stmt_, column)); }
+Row Statement::row() const
+{
+    return Row(this);
+}
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
 
 int Statement::columnIndex(const QString& name) const
 {
@@ -396,10 +444,14 @@ int Statement::columnIndex(const QString& name) const
 
 bool Row::isNull(int column) const
 {
-    return column < 0 || column >= st_->columnCount() || sqlite3_column_type(st_->stmt_, column) == SQLITE_NULL;
+    return column < 0 || column >= st_->columnCount()
+        || sqlite3_column_type(st_->stmt_, column) == SQLITE_NULL;
 }
 
-bool Row::isNull(const QString& name) const { return isNull(st_->columnIndex(name)); }
+bool Row::isNull(const QString& name) const
+{
+    return isNull(st_->columnIndex(name));
+}
 
 int Row::live(const QString& name) const
 {
@@ -418,13 +470,17 @@ QVariant Row::value(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(s, column));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)));
+        return QVariant(QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)));
     default:
         return QVariant(textAt(column));
     }
 }
 
-QVariant Row::value(const QString& name) const { return value(st_->columnIndex(name)); }
+QVariant Row::value(const QString& name) const
+{
+    return value(st_->columnIndex(name));
+}
 
 qint64 Row::int64At(int column, qint64 def) const
 {
@@ -540,7 +596,8 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!active_)
-        throw DbError(3034, QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
+        throw DbError(
+            3034, QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
     if (depth_ == 0)
         db_.exec(QStringLiteral("COMMIT"));
     else

@@ -14,6 +14,20 @@
 // values as REAL narrowed on read, dates as text "yyyy-MM-dd HH:mm:ss",
 // text compared without regard to case (COLLATE NOCASE in the schema).
 // Failures throw DbError (number + text).
+//
+// Typical use (every value bound, every multi-row write in one transaction):
+//
+//   db::Database db = db::Database::open(path);
+//   db::Transaction tx(db);
+//   const qint64 id = db.insert("INSERT INTO TblTest (TestKind, TestName) VALUES (?, ?)", kind, name);
+//   db::Statement rows = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift) VALUES (?, ?,
+//   ?)"); for (...) { rows.reset(); rows.bindAll(id, n, lift); rows.execute(); } tx.commit(); // destructor
+//   rolls back otherwise
+//
+//   db::Statement st = db.prepare("SELECT * FROM TblTest WHERE ID = ?");
+//   st.bindAll(id);
+//   if (st.next())
+//       barometer = st.row().readSingle("Barometer", 29.92f); // null or missing: the default
 #include "app/db/DbError.h"
 
 #include <QByteArray>
@@ -98,7 +112,11 @@ public:
 
 private:
     friend class Transaction;
-    Database(sqlite3* db, const QString& path) : db_(db), path_(path) {}
+    Database(sqlite3* db, const QString& path)
+        : db_(db)
+        , path_(path)
+    {
+    }
     sqlite3* db_ = nullptr;
     QString path_;
     int txDepth_ = 0;
@@ -117,8 +135,10 @@ public:
     Statement& bindNull(int index);
     Statement& bind(int index, std::nullptr_t) { return bindNull(index); }
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Statement& bind(int index, T value) { return bindInt64(index, qint64(value)); }
+    requires(!std::same_as<T, bool>) Statement& bind(int index, T value)
+    {
+        return bindInt64(index, qint64(value));
+    }
     Statement& bind(int index, bool value); // stored -1 / 0
     Statement& bind(int index, double value);
     Statement& bind(int index, float value) { return bind(index, double(value)); }
@@ -128,7 +148,10 @@ public:
     Statement& bind(int index, const QDate& value);
     Statement& bind(int index, const QDateTime& value);
     Statement& bind(int index, const QVariant& value);
-    template <class T> Statement& bind(const QString& name, const T& value) { return bind(parameterIndex(name), value); }
+    template <class T> Statement& bind(const QString& name, const T& value)
+    {
+        return bind(parameterIndex(name), value);
+    }
     template <class... A> Statement& bindAll(const A&... args)
     {
         int i = 0;
@@ -155,7 +178,11 @@ public:
 private:
     friend class Database;
     friend class Row;
-    Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement(Database* db, sqlite3_stmt* stmt)
+        : db_(db)
+        , stmt_(stmt)
+    {
+    }
     Statement& bindInt64(int index, qint64 value);
     void check(int rc) const;
     Database* db_ = nullptr;
@@ -193,7 +220,10 @@ public:
 
 private:
     friend class Statement;
-    explicit Row(const Statement* st) : st_(st) {}
+    explicit Row(const Statement* st)
+        : st_(st)
+    {
+    }
     int live(const QString& name) const; // column index when present and not null, else -1
     const Statement* st_;
 };

@@ -6,7 +6,10 @@
 namespace parvane::db {
 
 DatabaseLock::DatabaseLock() = default;
-DatabaseLock::~DatabaseLock() { release(); }
+DatabaseLock::~DatabaseLock()
+{
+    release();
+}
 DatabaseLock::DatabaseLock(DatabaseLock&&) noexcept = default;
 DatabaseLock& DatabaseLock::operator=(DatabaseLock&& other) noexcept
 {
@@ -39,7 +42,8 @@ DatabaseLock DatabaseLock::acquire(const QString& databasePath)
         // lock can be made here.
         qint64 pid = 0;
         QString host, app;
-        const bool owned = l.lock_->error() == QLockFile::LockFailedError && l.lock_->getLockInfo(&pid, &host, &app);
+        const bool owned
+            = l.lock_->error() == QLockFile::LockFailedError && l.lock_->getLockInfo(&pid, &host, &app);
         l.state_ = owned ? State::HeldByOther : State::CannotCreate;
         l.lock_.reset();
     }

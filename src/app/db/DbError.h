@@ -9,9 +9,9 @@ namespace parvane::db {
 
 // Error numbers. Engine failures carry SQLite's extended result code; these
 // few are the program's own and are tested by number.
-inline constexpr int kErrTableLocked = 3261;   // held by another program (busy or locked)
-inline constexpr int kErrNotADatabase = 3343;  // the file is not a database we can open
-inline constexpr int kErrFileExists = 3204;    // create over an existing file
+inline constexpr int kErrTableLocked = 3261; // held by another program (busy or locked)
+inline constexpr int kErrNotADatabase = 3343; // the file is not a database we can open
+inline constexpr int kErrFileExists = 3204; // create over an existing file
 inline constexpr int kErrBadDefString = 23000; // malformed field or index definition
 inline constexpr int kErrInjectedFault = 29999; // a write failed on purpose (tests)
 

@@ -57,7 +57,9 @@ FileFormat detectFileFormat(const QString& path)
         && (head.mid(4, 16) == QByteArray("Standard Jet DB\0", 16)
             || head.mid(4, 16) == QByteArray("Standard ACE DB\0", 16))) {
         f.jetVersion = quint8(head[0x14]);
-        f.kind = f.jetVersion == 0 ? FileKind::Jet3 : f.jetVersion == 1 ? FileKind::Jet4 : FileKind::JetUnsupported;
+        f.kind = f.jetVersion == 0 ? FileKind::Jet3
+            : f.jetVersion == 1    ? FileKind::Jet4
+                                   : FileKind::JetUnsupported;
         return f;
     }
     f.kind = FileKind::Unknown;
@@ -74,12 +76,18 @@ QString fileFormatProblem(const QString& path, const FileFormat& format)
     case FileKind::Empty:
         return QStringLiteral("%1 is empty: it is not a database file.").arg(path);
     case FileKind::SQLiteTruncated:
-        return QStringLiteral("%1 is damaged: the file is shorter than its header says (it may have been cut off while copying).").arg(path);
+        return QStringLiteral("%1 is damaged: the file is shorter than its header says (it may have been cut "
+                              "off while copying).")
+            .arg(path);
     case FileKind::Jet3:
     case FileKind::Jet4:
-        return QStringLiteral("%1 is a database file of the earlier product; it is read only through conversion into a new file.").arg(path);
+        return QStringLiteral("%1 is a database file of the earlier product; it is read only through "
+                              "conversion into a new file.")
+            .arg(path);
     case FileKind::JetUnsupported:
-        return QStringLiteral("%1 is a Jet/ACE database of version %2, which this program cannot read.").arg(path).arg(format.jetVersion);
+        return QStringLiteral("%1 is a Jet/ACE database of version %2, which this program cannot read.")
+            .arg(path)
+            .arg(format.jetVersion);
     case FileKind::Unknown:
         break;
     }

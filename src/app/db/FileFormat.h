@@ -12,14 +12,14 @@
 namespace parvane::db {
 
 enum class FileKind {
-    Missing,         // no file at the path
-    Empty,           // zero bytes
-    SQLite,          // a whole SQLite file
+    Missing, // no file at the path
+    Empty, // zero bytes
+    SQLite, // a whole SQLite file
     SQLiteTruncated, // a SQLite header, but shorter than its page count says
     Jet3,
     Jet4,
-    JetUnsupported,  // a Jet/ACE header of a version we do not read
-    Unknown,         // anything else
+    JetUnsupported, // a Jet/ACE header of a version we do not read
+    Unknown, // anything else
 };
 
 struct FileFormat {

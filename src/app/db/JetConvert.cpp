@@ -41,7 +41,7 @@ JetConversion convertJetToSqlite(const QString& jetPath, const QString& sqlitePa
             createTable(db, def);
             Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                               .arg(quoteName(table), names.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))));
+                                                  marks.join(QStringLiteral(", "))));
             result.rows += jet.readRows(table, [&](const QVariantList& values) {
                 insert.reset();
                 for (int i = 0; i < values.size(); ++i)

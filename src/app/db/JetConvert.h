@@ -15,6 +15,7 @@ struct JetConversion {
 // Converts `tables` (every user table when empty) of `jetPath` into a new file
 // at `sqlitePath`, which must not exist. Each field keeps its Jet type code;
 // rows keep their stored order. Throws DbError; nothing is left behind then.
-JetConversion convertJetToSqlite(const QString& jetPath, const QString& sqlitePath, const QStringList& tables = {});
+JetConversion convertJetToSqlite(
+    const QString& jetPath, const QString& sqlitePath, const QStringList& tables = {});
 
 } // namespace parvane::db

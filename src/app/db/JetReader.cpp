@@ -90,7 +90,8 @@ struct JetFile::Impl {
         if (!t || !mdb_read_columns(t)) {
             if (t)
                 mdb_free_tabledef(t);
-            throw DbError(kErrNotADatabase, QStringLiteral("The table '%1' of %2 cannot be read.").arg(table, path));
+            throw DbError(
+                kErrNotADatabase, QStringLiteral("The table '%1' of %2 cannot be read.").arg(table, path));
         }
         return t;
     }
@@ -103,8 +104,8 @@ JetFile::JetFile(const QString& path)
     const FileFormat format = detectFileFormat(path);
     if (!format.isJet()) {
         const QString problem = format.kind == FileKind::SQLite
-                                    ? QStringLiteral("%1 is not a database file of the earlier product.").arg(path)
-                                    : fileFormatProblem(path, format);
+            ? QStringLiteral("%1 is not a database file of the earlier product.").arg(path)
+            : fileFormatProblem(path, format);
         throw DbError(format.kind == FileKind::Missing ? 3024 : kErrNotADatabase, problem);
     }
     d_->version = format.kind == FileKind::Jet3 ? 3 : 4;
@@ -116,7 +117,8 @@ JetFile::JetFile(const QString& path)
     if (!mdb_read_catalog(d_->mdb, MDB_ANY)) {
         mdb_close(d_->mdb);
         d_->mdb = nullptr;
-        throw DbError(kErrNotADatabase, QStringLiteral("%1 is damaged: its table list cannot be read.").arg(path));
+        throw DbError(
+            kErrNotADatabase, QStringLiteral("%1 is damaged: its table list cannot be read.").arg(path));
     }
 }
 
@@ -126,7 +128,10 @@ JetFile::~JetFile()
         mdb_close(d_->mdb);
 }
 
-int JetFile::version() const { return d_->version; }
+int JetFile::version() const
+{
+    return d_->version;
+}
 
 QStringList JetFile::tableNames() const
 {
@@ -167,18 +172,20 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
     struct Guard {
         MdbTableDef* t;
         ~Guard() { mdb_free_tabledef(t); }
-    } guard{t};
+    } guard { t };
 
     const guint n = t->num_cols;
     if (n > MDB_MAX_COLS)
-        throw DbError(kErrNotADatabase, QStringLiteral("The table '%1' of %2 is damaged.").arg(table, d_->path));
+        throw DbError(
+            kErrNotADatabase, QStringLiteral("The table '%1' of %2 is damaged.").arg(table, d_->path));
     // Memos (and Jet 4 text, numerics) come through libmdb's own conversion;
     // every other value is taken from the row's stored bytes.
     std::vector<QByteArray> bound(n);
     std::vector<int> boundLen(n, 0);
     for (guint i = 0; i < n; ++i) {
         auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-        if (c->col_type == MDB_MEMO || c->col_type == MDB_NUMERIC || (c->col_type == MDB_TEXT && d_->version != 3)) {
+        if (c->col_type == MDB_MEMO || c->col_type == MDB_NUMERIC
+            || (c->col_type == MDB_TEXT && d_->version != 3)) {
             bound[i].resize(qsizetype(kBindSize));
             mdb_bind_column(t, int(i) + 1, bound[i].data(), &boundLen[i]);
         }
@@ -191,10 +198,12 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
         int start = 0;
         size_t size = 0;
         if (t->cur_row < 1 || mdb_find_row(mdb, int(t->cur_row) - 1, &start, &size) != 0)
-            throw DbError(kErrNotADatabase, QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
+            throw DbError(kErrNotADatabase,
+                QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
         start &= kOffsetMask;
         if (mdb_crack_row(t, start, size, fields.data()) < 0)
-            throw DbError(kErrNotADatabase, QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
+            throw DbError(kErrNotADatabase,
+                QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
         values.clear();
         for (guint i = 0; i < n; ++i) {
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
@@ -212,7 +221,7 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
             auto need = [&](int bytes) {
                 if (siz < bytes)
                     throw DbError(kErrNotADatabase,
-                                  QStringLiteral("A value of table '%1' in %2 is damaged.").arg(table, d_->path));
+                        QStringLiteral("A value of table '%1' in %2 is damaged.").arg(table, d_->path));
             };
             switch (c->col_type) {
             case MDB_BYTE:
@@ -247,7 +256,8 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
             }
             case MDB_TEXT:
                 if (d_->version == 3)
-                    values << QVariant(cp1252::toUnicode(std::string_view(reinterpret_cast<const char*>(p), size_t(siz))));
+                    values << QVariant(
+                        cp1252::toUnicode(std::string_view(reinterpret_cast<const char*>(p), size_t(siz))));
                 else
                     values << QVariant(QString::fromUtf8(bound[i].constData(), boundLen[i]));
                 break;

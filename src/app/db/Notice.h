@@ -15,9 +15,18 @@ struct Notice {
 
 using Notices = std::vector<Notice>;
 
-inline void inform(Notices& n, const QString& text) { n.push_back({MessageIcon::Information, text}); }
-inline void warn(Notices& n, const QString& text) { n.push_back({MessageIcon::Warning, text}); }
-inline void fail(Notices& n, const QString& text) { n.push_back({MessageIcon::Critical, text}); }
+inline void inform(Notices& n, const QString& text)
+{
+    n.push_back({ MessageIcon::Information, text });
+}
+inline void warn(Notices& n, const QString& text)
+{
+    n.push_back({ MessageIcon::Warning, text });
+}
+inline void fail(Notices& n, const QString& text)
+{
+    n.push_back({ MessageIcon::Critical, text });
+}
 
 // Shows each notice through the prompter, in order.
 inline void show(const Notices& notices, Prompter& prompter)

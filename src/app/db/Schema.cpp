@@ -14,7 +14,10 @@ QString indexSqlName(const QString& table, const IndexDef& index)
     return (index.primary ? kPrimaryPrefix : kIndexPrefix) + table + QLatin1Char('.') + index.name;
 }
 
-QString numberLiteral(double v) { return QString::number(v, 'g', 17); }
+QString numberLiteral(double v)
+{
+    return QString::number(v, 'g', 17);
+}
 
 // "0", "-1.5", "'0'", "(0)": the number the default text starts with.
 std::optional<double> parseDefault(const QString& text)
@@ -24,7 +27,8 @@ std::optional<double> parseDefault(const QString& text)
         t = t.mid(1, t.size() - 2).trimmed();
     if (t.startsWith('\'') && t.endsWith('\'') && t.size() >= 2)
         t = t.mid(1, t.size() - 2);
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const auto m = number.match(t);
     if (!m.hasMatch())
         return std::nullopt;
@@ -49,12 +53,28 @@ void parseDeclaredType(const QString& declared, FieldDef& f)
         int type;
     };
     static const Known known[] = {
-        {"BOOLEAN", dbBoolean}, {"BIT", dbBoolean},       {"TINYINT", dbByte},     {"BYTE", dbByte},
-        {"SMALLINT", dbInteger}, {"INTEGER", dbLong},    {"INT", dbLong},         {"LONG", dbLong},
-        {"CURRENCY", dbCurrency}, {"FLOAT", dbSingle},   {"SINGLE", dbSingle},    {"DOUBLE", dbDouble},
-        {"REAL", dbDouble},      {"DATETIME", dbDate},   {"DATE", dbDate},        {"BINARY", dbBinary},
-        {"VARCHAR", dbText},     {"TEXT", dbText},       {"LONGBLOB", dbLongBinary}, {"BLOB", dbLongBinary},
-        {"LONGTEXT", dbMemo},    {"MEMO", dbMemo},
+        { "BOOLEAN", dbBoolean },
+        { "BIT", dbBoolean },
+        { "TINYINT", dbByte },
+        { "BYTE", dbByte },
+        { "SMALLINT", dbInteger },
+        { "INTEGER", dbLong },
+        { "INT", dbLong },
+        { "LONG", dbLong },
+        { "CURRENCY", dbCurrency },
+        { "FLOAT", dbSingle },
+        { "SINGLE", dbSingle },
+        { "DOUBLE", dbDouble },
+        { "REAL", dbDouble },
+        { "DATETIME", dbDate },
+        { "DATE", dbDate },
+        { "BINARY", dbBinary },
+        { "VARCHAR", dbText },
+        { "TEXT", dbText },
+        { "LONGBLOB", dbLongBinary },
+        { "BLOB", dbLongBinary },
+        { "LONGTEXT", dbMemo },
+        { "MEMO", dbMemo },
     };
     f.type = dbMemo;
     for (const Known& k : known) {
@@ -80,13 +100,15 @@ std::vector<IndexRow> indexSql(Database& db, const QString& table)
         "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
     st.bindAll(table);
     while (st.next())
-        out.push_back({st.row().textAt(0), st.row().textAt(1)});
+        out.push_back({ st.row().textAt(0), st.row().textAt(1) });
     return out;
 }
 
 bool hasSequenceTable(Database& db)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).toInt() > 0;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"))
+               .toInt()
+        > 0;
 }
 
 } // namespace
@@ -143,7 +165,8 @@ QString declaredType(const FieldDef& f)
     case dbMemo:
         return nonEmpty + QStringLiteral("LONGTEXT");
     default:
-        throw DbError(3259, QStringLiteral("Invalid field data type %1 for field %2.").arg(f.type).arg(f.name));
+        throw DbError(
+            3259, QStringLiteral("Invalid field data type %1 for field %2.").arg(f.type).arg(f.name));
     }
 }
 
@@ -170,8 +193,8 @@ QString columnSql(const FieldDef& f)
 QStringList tableNames(Database& db)
 {
     QStringList names;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                             "NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     while (st.next())
         names << st.row().textAt(0);
     return names;
@@ -179,7 +202,10 @@ QStringList tableNames(Database& db)
 
 QString findTable(Database& db, const QString& name)
 {
-    return db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), name)
+    return db
+        .scalar(QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+            name)
         .toString();
 }
 
@@ -189,11 +215,14 @@ TableDef describeTable(Database& db, const QString& table)
     def.name = findTable(db, table);
     if (def.name.isEmpty())
         throw DbError(3265, QStringLiteral("Table '%1' not found.").arg(table));
-    const QString createSql =
-        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), def.name).toString();
+    const QString createSql
+        = db.scalar(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), def.name)
+              .toString();
     const bool autoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 
-    Statement cols = db.prepare(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
+    Statement cols = db.prepare(
+        QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"));
     cols.bindAll(def.name);
     while (cols.next()) {
         const Row r = cols.row();
@@ -209,7 +238,8 @@ TableDef describeTable(Database& db, const QString& table)
         def.fields.push_back(f);
     }
 
-    Statement idx = db.prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1) ORDER BY name"));
+    Statement idx = db.prepare(
+        QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1) ORDER BY name"));
     idx.bindAll(def.name);
     while (idx.next()) {
         const Row r = idx.row();
@@ -219,8 +249,11 @@ TableDef describeTable(Database& db, const QString& table)
         IndexDef i;
         i.unique = r.int64At(1) != 0;
         i.primary = sqlName.startsWith(kPrimaryPrefix);
-        i.name = (i.primary || sqlName.startsWith(kIndexPrefix)) ? sqlName.section(QLatin1Char('.'), -1) : sqlName;
-        i.field = db.scalar(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno LIMIT 1"), sqlName).toString();
+        i.name = (i.primary || sqlName.startsWith(kIndexPrefix)) ? sqlName.section(QLatin1Char('.'), -1)
+                                                                 : sqlName;
+        i.field = db.scalar(QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno LIMIT 1"),
+                        sqlName)
+                      .toString();
         def.indexes.push_back(i);
     }
     return def;
@@ -230,7 +263,7 @@ void createIndex(Database& db, const QString& table, const IndexDef& index)
 {
     db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
-                     quoteName(indexSqlName(table, index)), quoteName(table), quoteName(index.field)));
+                    quoteName(indexSqlName(table, index)), quoteName(table), quoteName(index.field)));
 }
 
 void dropIndex(Database& db, const QString& table, const QString& indexName)
@@ -260,7 +293,10 @@ void createTable(Database& db, const TableDef& def)
     tx.commit();
 }
 
-void dropTable(Database& db, const QString& table) { db.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table))); }
+void dropTable(Database& db, const QString& table)
+{
+    db.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+}
 
 void renameTable(Database& db, const QString& from, const QString& to)
 {
@@ -273,9 +309,12 @@ void renameTable(Database& db, const QString& from, const QString& to)
         const bool ours = i.sqlName.startsWith(kPrimaryPrefix) || i.sqlName.startsWith(kIndexPrefix);
         if (!ours)
             continue;
-        const QString newName = i.sqlName.left(3) + to + QLatin1Char('.') + i.sqlName.section(QLatin1Char('.'), -1);
-        QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), i.sqlName)
-                          .toString();
+        const QString newName
+            = i.sqlName.left(3) + to + QLatin1Char('.') + i.sqlName.section(QLatin1Char('.'), -1);
+        QString sql
+            = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"),
+                    i.sqlName)
+                  .toString();
         db.exec(QStringLiteral("DROP INDEX %1").arg(quoteName(i.sqlName)));
         sql.replace(quoteName(i.sqlName), quoteName(newName));
         db.exec(sql);
@@ -296,7 +335,7 @@ void rebuildTable(Database& db, const QString& table, const std::vector<FieldDef
     std::vector<FieldDef> fields = wanted;
     for (const FieldDef& f : old.fields) {
         const bool named = std::any_of(wanted.begin(), wanted.end(),
-                                       [&](const FieldDef& w) { return w.name.compare(f.name, Qt::CaseInsensitive) == 0; });
+            [&](const FieldDef& w) { return w.name.compare(f.name, Qt::CaseInsensitive) == 0; });
         if (!named)
             fields.push_back(f);
     }
@@ -310,26 +349,31 @@ void rebuildTable(Database& db, const QString& table, const std::vector<FieldDef
         cols << columnSql(f);
         names << quoteName(f.name);
         const FieldDef* o = oldField(f.name);
-        const QString fallback = f.isText() ? QStringLiteral("''") : numberLiteral(f.defaultValue.value_or(0));
+        const QString fallback
+            = f.isText() ? QStringLiteral("''") : numberLiteral(f.defaultValue.value_or(0));
         if (o)
-            values << (f.required && !f.isAutoIncrement() ? QStringLiteral("COALESCE(%1, %2)").arg(quoteName(o->name), fallback)
-                                                          : quoteName(o->name));
+            values << (f.required && !f.isAutoIncrement()
+                    ? QStringLiteral("COALESCE(%1, %2)").arg(quoteName(o->name), fallback)
+                    : quoteName(o->name));
         else
             values << (f.required ? fallback : QStringLiteral("NULL"));
     }
     const auto indexes = indexSql(db, old.name);
     const bool sequence = hasSequenceTable(db);
-    const QVariant seq = sequence ? db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), old.name)
-                                  : QVariant();
+    const QVariant seq = sequence
+        ? db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), old.name)
+        : QVariant();
 
     db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(temp), cols.join(QStringLiteral(", "))));
     db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                .arg(quoteName(temp), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), quoteName(old.name)));
+                .arg(quoteName(temp), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                    quoteName(old.name)));
     db.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(old.name)));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(old.name)));
     for (const IndexRow& i : indexes) {
-        const QString field =
-            QRegularExpression(QStringLiteral("\\(\\s*\"?([^\")]+)\"?\\s*\\)\\s*$")).match(i.sql).captured(1);
+        const QString field = QRegularExpression(QStringLiteral("\\(\\s*\"?([^\")]+)\"?\\s*\\)\\s*$"))
+                                  .match(i.sql)
+                                  .captured(1);
         if (field.isEmpty() || std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) {
                 return f.name.compare(field, Qt::CaseInsensitive) == 0;
             }))
@@ -337,17 +381,19 @@ void rebuildTable(Database& db, const QString& table, const std::vector<FieldDef
     }
     if (seq.isValid() && hasSequenceTable(db)) {
         // Keys are never reused: the counter keeps its high-water mark.
-        if (db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"), seq.toLongLong(), old.name)
+        if (db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"),
+                seq.toLongLong(), old.name)
             == 0)
-            db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), old.name, seq.toLongLong());
+            db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), old.name,
+                seq.toLongLong());
     }
     tx.commit();
 }
 
 void addField(Database& db, const QString& table, const FieldDef& field)
 {
-    if (!field.required && !field.isAutoIncrement() && (!field.defaultValue || field.isText() || field.type == dbBoolean
-                                                        || field.type == dbDate)) {
+    if (!field.required && !field.isAutoIncrement()
+        && (!field.defaultValue || field.isText() || field.type == dbBoolean || field.type == dbDate)) {
         // Nothing to fill in: old rows read null either way.
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(table), columnSql(field)));
         return;

@@ -55,8 +55,8 @@ struct FieldDef {
     bool required = false;
     int ordinal = 0;
     std::optional<double> defaultValue; // numeric fields only
-    int size = 0;                       // Text and Binary
-    bool allowZeroLength = true;        // Text and Memo
+    int size = 0; // Text and Binary
+    bool allowZeroLength = true; // Text and Memo
 
     bool isAutoIncrement() const { return (attributes & dbAutoIncrField) != 0; }
     bool isText() const { return type == dbText || type == dbMemo; }
@@ -74,8 +74,8 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
 
-    const FieldDef* field(const QString& name) const;  // exact name
-    const IndexDef* index(const QString& name) const;  // exact name
+    const FieldDef* field(const QString& name) const; // exact name
+    const IndexDef* index(const QString& name) const; // exact name
 };
 
 // User tables of the file, in creation order.
