@@ -4,6 +4,9 @@
 // in the project file.
 //
 // Folder strings always end in "/". Flags are bool here and -1/0 where stored.
+#include "model/DataItems.h"
+#include "model/Units.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,6 +34,14 @@ struct ReportDefinition {
 inline constexpr int kReportDefinitions = 10;
 inline constexpr int kReportKinds = 6;
 
+// Main window placement in twips, as kept in the settings store.
+struct MainWindowGeometry {
+    float left = 300;
+    float top = 300;
+    float width = 7000;
+    float height = 5000;
+};
+
 struct AppState {
     // Folders.
     QString ProgramFolder; // the executable's folder; may be read-only
@@ -48,10 +59,18 @@ struct AppState {
     QString reportsFolder;        // "Reports/"
     QString graphCapturesFolder;  // "Graph Captures/"
 
+    QString helpFile; // ProgramFolder & "Parvane.chm"
+
     int osMajorVersion = 0;
     int osMinorVersion = 0;
 
     AmbientDefaults ambient;
+
+    MainWindowGeometry mainWindow;
+
+    // Data items of head and carburetor tests, and the units they are shown in.
+    DataItemTables items;
+    Units units;
 
     // The installation's customer; a few measuring behaviours switch on its name.
     QString InstallationCustomer;
