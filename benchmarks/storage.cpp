@@ -29,7 +29,7 @@ FlowTest fortyRowTest()
     t.Condition.Barometer = 29.92f;
     t.setRecords(40);
     for (int r = 1; r <= 40; ++r)
-        for (int id : {1, 2, 3, 4, 5, 6, 30, 31, 32, 36, 37, 74, 75})
+        for (int id : { 1, 2, 3, 4, 5, 6, 30, 31, 32, 36, 37, 74, 75 })
             t.setFlowData(r, id, 0.05f * float(r) + float(id));
     return t;
 }
@@ -49,8 +49,9 @@ QString databaseWith(int tests)
     db::Database db = db::Database::open(path);
     db::Transaction tx(db);
     db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-               "INSERT INTO TblTest (ID, TestKind, TestName, Barometer, FudgeFactor) SELECT i, 2, 'T' || i, 29.92, 1 FROM n",
-               tests);
+               "INSERT INTO TblTest (ID, TestKind, TestName, Barometer, FudgeFactor) SELECT i, 2, 'T' || i, "
+               "29.92, 1 FROM n",
+        tests);
     db.exec("INSERT INTO TblAutoByLift (TestID, Lift1) SELECT ID, 0.05 FROM TblTest");
     db.exec("WITH RECURSIVE r(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM r WHERE k < 10) "
             "INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Depr, CCFM, ACFM, Range) "
@@ -67,8 +68,14 @@ void BM_SaveTest(benchmark::State& state, int tests)
         SaveTest(db, t, true);
 }
 
-void BM_SaveTest1k(benchmark::State& state) { BM_SaveTest(state, 1000); }
-void BM_SaveTest100k(benchmark::State& state) { BM_SaveTest(state, 100000); }
+void BM_SaveTest1k(benchmark::State& state)
+{
+    BM_SaveTest(state, 1000);
+}
+void BM_SaveTest100k(benchmark::State& state)
+{
+    BM_SaveTest(state, 100000);
+}
 
 void BM_RawInsert(benchmark::State& state)
 {
@@ -77,15 +84,16 @@ void BM_RawInsert(benchmark::State& state)
     qint64 id = 5000000;
     for (auto _ : state) {
         db::Transaction tx(db);
-        db::Statement st = db.prepare(
-            "INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Temperature1, Temperature2, Depr, ActualDepr, Range, "
-            "Mano, CCFM, ACFM, Swirl, Aux, TumbleLeft, TumbleRight) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db::Statement st = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Temperature1, "
+                                      "Temperature2, Depr, ActualDepr, Range, "
+                                      "Mano, CCFM, ACFM, Swirl, Aux, TumbleLeft, TumbleRight) VALUES (?, ?, "
+                                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         ++id;
         for (int r = 1; r <= t.Records(); ++r) {
             st.reset();
-            st.bindAll(id, r, t.FlowData(r, 1), t.FlowData(r, 31), t.FlowData(r, 32), t.FlowData(r, 4), t.FlowData(r, 5),
-                       qint64(t.FlowData(r, 36)), t.FlowData(r, 37), t.FlowData(r, 3), t.FlowData(r, 2), t.FlowData(r, 6),
-                       t.FlowData(r, 30), t.FlowData(r, 74), t.FlowData(r, 75));
+            st.bindAll(id, r, t.FlowData(r, 1), t.FlowData(r, 31), t.FlowData(r, 32), t.FlowData(r, 4),
+                t.FlowData(r, 5), qint64(t.FlowData(r, 36)), t.FlowData(r, 37), t.FlowData(r, 3),
+                t.FlowData(r, 2), t.FlowData(r, 6), t.FlowData(r, 30), t.FlowData(r, 74), t.FlowData(r, 75));
             st.execute();
         }
         tx.commit();
@@ -118,8 +126,8 @@ void BM_RawRead(benchmark::State& state)
 {
     const qint32 id = savedTestId();
     db::Database db = db::Database::open(databaseWith(1000), db::OpenMode::ReadOnly);
-    const char* cols[] = {"Lift", "Temperature1", "Temperature2", "Depr", "ActualDepr", "Range", "Mano",
-                          "CCFM", "ACFM",         "Swirl",        "Aux",  "TumbleLeft", "TumbleRight"};
+    const char* cols[] = { "Lift", "Temperature1", "Temperature2", "Depr", "ActualDepr", "Range", "Mano",
+        "CCFM", "ACFM", "Swirl", "Aux", "TumbleLeft", "TumbleRight" };
     for (auto _ : state) {
         FlowTest t;
         t.setRecords(40);

@@ -37,7 +37,8 @@ void StoreCustomDataNames(Database& db, const CustomNameArray& names)
         while (st.next())
             rows.push_back(st.row().int64At(0));
     }
-    Statement update = db.prepare(QStringLiteral("UPDATE TblCustomNames SET ItemNo = ?, Name = ? WHERE rowid = ?"));
+    Statement update
+        = db.prepare(QStringLiteral("UPDATE TblCustomNames SET ItemNo = ?, Name = ? WHERE rowid = ?"));
     Statement insert = db.prepare(QStringLiteral("INSERT INTO TblCustomNames (ItemNo, Name) VALUES (?, ?)"));
     for (int i = 1; i <= 26; ++i) {
         const QString name = names[size_t(i)].left(kCustomNameLength);

@@ -11,9 +11,9 @@
 namespace parvane::database {
 
 struct HeadField {
-    QString name;  // without the "Head" prefix: "IntakePer", "ExhaustEdge", ...
-    bool isByte;   // Per and Edge; the rest are single-precision values
-    bool isLong;   // ExhaustProfileTaper: a Long column, stored rounded
+    QString name; // without the "Head" prefix: "IntakePer", "ExhaustEdge", ...
+    bool isByte; // Per and Edge; the rest are single-precision values
+    bool isLong; // ExhaustProfileTaper: a Long column, stored rounded
     float testDefault;
     float headDefault;
     // The condition's value of this column.

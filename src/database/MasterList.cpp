@@ -6,20 +6,24 @@ using namespace parvane::db;
 
 const MasterListKind& customerListKind()
 {
-    static const MasterListKind k{QStringLiteral("TblCustomer"), false, 30,
-                                  {QStringLiteral("Extra1"), QStringLiteral("Extra2"), QStringLiteral("Phone"), QStringLiteral("Fax")}};
+    static const MasterListKind k { QStringLiteral("TblCustomer"), false, 30,
+        { QStringLiteral("Extra1"), QStringLiteral("Extra2"), QStringLiteral("Phone"),
+            QStringLiteral("Fax") } };
     return k;
 }
 
 const MasterListKind& operatorListKind()
 {
-    static const MasterListKind k{QStringLiteral("TblOperator"), true, 25, {}};
+    static const MasterListKind k { QStringLiteral("TblOperator"), true, 25, {} };
     return k;
 }
 
 namespace {
 
-QString orderBy(const MasterListKind& k) { return k.keyedByName ? QStringLiteral("Name") : QStringLiteral("Name, ID"); }
+QString orderBy(const MasterListKind& k)
+{
+    return k.keyedByName ? QStringLiteral("Name") : QStringLiteral("Name, ID");
+}
 
 } // namespace
 
@@ -27,8 +31,10 @@ MasterList::MasterList(const MasterListKind& kind, const QString& dbPath)
     : kind_(kind)
     , db_(Database::open(dbPath))
 {
-    Statement st = db_.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                   .arg(kind.keyedByName ? QStringLiteral("Name") : QStringLiteral("Name, ID"), kind.table, orderBy(kind)));
+    Statement st
+        = db_.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                          .arg(kind.keyedByName ? QStringLiteral("Name") : QStringLiteral("Name, ID"),
+                              kind.table, orderBy(kind)));
     while (st.next()) {
         Entry e;
         e.name = st.row().readText("Name");
@@ -39,9 +45,15 @@ MasterList::MasterList(const MasterListKind& kind, const QString& dbPath)
     tx_ = std::make_unique<Transaction>(db_);
 }
 
-MasterList::~MasterList() { cancel(); }
+MasterList::~MasterList()
+{
+    cancel();
+}
 
-QString MasterList::keyWhere() const { return kind_.keyedByName ? QStringLiteral("Name = ?") : QStringLiteral("ID = ?"); }
+QString MasterList::keyWhere() const
+{
+    return kind_.keyedByName ? QStringLiteral("Name = ?") : QStringLiteral("ID = ?");
+}
 
 void MasterList::bindKey(Statement& st, int index, const Entry& e) const
 {
@@ -59,7 +71,8 @@ void MasterList::writeBack(const Details& shown)
     for (const QString& c : kind_.textColumns)
         sets << c + QStringLiteral(" = ?");
     sets << QStringLiteral("Inactive = ?");
-    Statement st = db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(kind_.table, sets.join(", "), keyWhere()));
+    Statement st = db_.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(kind_.table, sets.join(", "), keyWhere()));
     int i = 0;
     for (int c = 0; c < kind_.textColumns.size(); ++c)
         st.bind(++i, c < shown.texts.size() ? shown.texts[c].left(c < 2 ? 40 : 25) : QString());
@@ -116,12 +129,13 @@ MasterList::Details MasterList::add(const QString& name, const Details& shown)
     e.name = name.trimmed().left(kind_.nameLength);
     if (const auto found = kind_.keyedByName ? findTyped(e.name) : std::nullopt)
         return select(*found, shown); // the key is taken: show that operator
-    const qint64 key = db_.insert(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(kind_.table), e.name);
+    const qint64 key
+        = db_.insert(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(kind_.table), e.name);
     if (!kind_.keyedByName)
         e.id = qint32(key);
     // Keep list order: after every entry whose name sorts at or before it.
     auto pos = std::find_if(entries_.begin(), entries_.end(),
-                            [&](const Entry& x) { return QString::compare(x.name, e.name, Qt::CaseInsensitive) > 0; });
+        [&](const Entry& x) { return QString::compare(x.name, e.name, Qt::CaseInsensitive) > 0; });
     const int index = int(pos - entries_.begin());
     entries_.insert(pos, e);
     shown_.reset(); // already written back
@@ -136,7 +150,8 @@ MasterList::DeleteOutcome MasterList::deleteSelected(Details* nowShown)
     if (kind_.keyedByName) {
         if (e.name.trimmed().isEmpty())
             return DeleteOutcome::NothingSelected;
-    } else if (db_.scalar(QStringLiteral("SELECT ID FROM TblTest WHERE CustomerID = ? LIMIT 1"), e.id).isValid()) {
+    } else if (db_.scalar(QStringLiteral("SELECT ID FROM TblTest WHERE CustomerID = ? LIMIT 1"), e.id)
+                   .isValid()) {
         return DeleteOutcome::HasTests;
     }
     Statement st = db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kind_.table, keyWhere()));
@@ -173,19 +188,19 @@ void MasterList::cancel()
 
 std::vector<Choice> CustomerChoices(Database& db)
 {
-    std::vector<Choice> out{{QString(), -2}};
+    std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT ID, Name FROM TblCustomer ORDER BY Name, ID"));
     while (st.next())
-        out.push_back({st.row().readText("Name"), st.row().readLong("ID", -1)});
+        out.push_back({ st.row().readText("Name"), st.row().readLong("ID", -1) });
     return out;
 }
 
 std::vector<Choice> OperatorChoices(Database& db)
 {
-    std::vector<Choice> out{{QString(), -2}};
+    std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT Name FROM TblOperator ORDER BY Name"));
     while (st.next())
-        out.push_back({st.row().readText("Name"), -2});
+        out.push_back({ st.row().readText("Name"), -2 });
     return out;
 }
 
@@ -197,7 +212,7 @@ int QuickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& ch
         if (choices[i].text.compare(text, cs) == 0)
             return int(i);
     const qint64 key = db.insert(QStringLiteral("INSERT INTO %1 (Name) VALUES (?)").arg(kind.table), text);
-    choices.push_back({text, kind.keyedByName ? -2 : qint32(key)});
+    choices.push_back({ text, kind.keyedByName ? -2 : qint32(key) });
     return int(choices.size()) - 1;
 }
 

@@ -19,9 +19,9 @@
 namespace parvane::database {
 
 struct MasterListKind {
-    QString table;           // "TblCustomer" / "TblOperator"
-    bool keyedByName;        // operators: the name is the key
-    int nameLength;          // 30 / 25
+    QString table; // "TblCustomer" / "TblOperator"
+    bool keyedByName; // operators: the name is the key
+    int nameLength; // 30 / 25
     QStringList textColumns; // shown in text boxes: Extra1, Extra2, Phone, Fax (customers)
 };
 const MasterListKind& customerListKind();
@@ -96,6 +96,7 @@ std::vector<Choice> CustomerChoices(db::Database& db);
 std::vector<Choice> OperatorChoices(db::Database& db);
 // The box's text trimmed and cut to the name length: the entry with exactly that
 // text, or a new row added, listed and returned. Empty text selects the blank entry.
-int QuickEntry(db::Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed);
+int QuickEntry(
+    db::Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed);
 
 } // namespace parvane::database

@@ -39,7 +39,8 @@ const QDateTime kDefaultDate(QDate(1980, 1, 1), QTime(0, 0));
 // The key of the test's first row in a header table, if any.
 std::optional<qint64> headerRowId(Database& db, const QString& table, qint32 id)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(table), id);
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT rowid FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(table), id);
     if (!v.isValid())
         return std::nullopt;
     return v.toLongLong();
@@ -55,11 +56,12 @@ qint64 writeRow(Database& db, const QString& table, const Values& values, std::o
         names << v.first;
     Statement st;
     if (rowId) {
-        st = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, names.join(QStringLiteral(" = ?, "))));
+        st = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                            .arg(table, names.join(QStringLiteral(" = ?, "))));
     } else {
         st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, names.join(QStringLiteral(", ")),
-                                 QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     }
     int i = 0;
     for (const auto& v : values)
@@ -80,18 +82,34 @@ struct RowColumn {
 };
 
 const std::vector<RowColumn> kLiftRowColumns = {
-    {"Lift", 1, false, 0},     {"Temperature1", 31, false, 70}, {"Temperature2", 32, false, 70},
-    {"Depr", 4, false, 28},    {"ActualDepr", 5, false, 28},    {"Range", 36, true, 1},
-    {"Mano", 37, false, 0},    {"CCFM", 3, false, 0},           {"ACFM", 2, false, 0},
-    {"Swirl", 6, false, 0},    {"Aux", 30, false, 0},           {"TumbleLeft", 74, false, 0},
-    {"TumbleRight", 75, false, 0},
+    { "Lift", 1, false, 0 },
+    { "Temperature1", 31, false, 70 },
+    { "Temperature2", 32, false, 70 },
+    { "Depr", 4, false, 28 },
+    { "ActualDepr", 5, false, 28 },
+    { "Range", 36, true, 1 },
+    { "Mano", 37, false, 0 },
+    { "CCFM", 3, false, 0 },
+    { "ACFM", 2, false, 0 },
+    { "Swirl", 6, false, 0 },
+    { "Aux", 30, false, 0 },
+    { "TumbleLeft", 74, false, 0 },
+    { "TumbleRight", 75, false, 0 },
 };
 
 const std::vector<RowColumn> kCarbRowColumns = {
-    {"VenturiID", 1, true, 0},    {"Temperature1", 31, false, 70}, {"Temperature2", 32, false, 70},
-    {"Depr", 4, false, 20.4f},    {"ActualDepr", 5, false, 20.4f}, {"Range", 36, true, 1},
-    {"Mano", 37, false, 0},       {"CCFM", 3, false, 0},           {"ACFM", 2, false, 0},
-    {"Swirl", 6, false, 0},       {"Aux", 30, false, 0},           {"Booster", 7, false, 0},
+    { "VenturiID", 1, true, 0 },
+    { "Temperature1", 31, false, 70 },
+    { "Temperature2", 32, false, 70 },
+    { "Depr", 4, false, 20.4f },
+    { "ActualDepr", 5, false, 20.4f },
+    { "Range", 36, true, 1 },
+    { "Mano", 37, false, 0 },
+    { "CCFM", 3, false, 0 },
+    { "ACFM", 2, false, 0 },
+    { "Swirl", 6, false, 0 },
+    { "Aux", 30, false, 0 },
+    { "Booster", 7, false, 0 },
 };
 
 std::vector<RowColumn> pitotColumns()
@@ -104,7 +122,7 @@ std::vector<RowColumn> pitotColumns()
     }();
     std::vector<RowColumn> c;
     for (int i = 0; i < 12; ++i)
-        c.push_back({names[size_t(i)].constData(), 8 + i, false, 0});
+        c.push_back({ names[size_t(i)].constData(), 8 + i, false, 0 });
     return c;
 }
 
@@ -125,14 +143,16 @@ public:
         , table_(table)
         , testId_(testId)
     {
-        Statement ids = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE TestID = ? ORDER BY rowid").arg(table));
+        Statement ids
+            = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE TestID = ? ORDER BY rowid").arg(table));
         ids.bind(1, testId);
         while (ids.next())
             existing_.push_back(ids.row().int64At(0));
         update_ = db.prepare(QStringLiteral("UPDATE %1 SET TestID = ?, %2 = ? WHERE rowid = ?")
                                  .arg(table, columns.join(QStringLiteral(" = ?, "))));
         insert_ = db.prepare(QStringLiteral("INSERT INTO %1 (TestID, %2) VALUES (?%3)")
-                                 .arg(table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())));
+                                 .arg(table, columns.join(QStringLiteral(", ")),
+                                     QStringLiteral(", ?").repeated(columns.size())));
         count_ = int(columns.size());
     }
 
@@ -153,7 +173,8 @@ public:
     {
         if (next_ >= existing_.size())
             return;
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE TestID = ? AND rowid >= ?").arg(table_), testId_, existing_[next_]);
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE TestID = ? AND rowid >= ?").arg(table_), testId_,
+            existing_[next_]);
     }
 
 private:
@@ -175,7 +196,8 @@ QStringList namesOf(const std::vector<RowColumn>& cols)
     return n;
 }
 
-void writeTestRows(Database& db, const FlowTest& t, const QString& table, const std::vector<RowColumn>& cols, bool itemNo)
+void writeTestRows(
+    Database& db, const FlowTest& t, const QString& table, const std::vector<RowColumn>& cols, bool itemNo)
 {
     QStringList names = namesOf(cols);
     if (itemNo)
@@ -199,12 +221,14 @@ void deleteRowsOf(Database& db, const QString& table, qint32 id)
 
 const QStringList& headerTables()
 {
-    static const QStringList t = {"TblAutoByLift", "TblByDepr", "TblManualByLift", "TblCfmByKbd", "TblCarbTest", "TblDuctgrid"};
+    static const QStringList t
+        = { "TblAutoByLift", "TblByDepr", "TblManualByLift", "TblCfmByKbd", "TblCarbTest", "TblDuctgrid" };
     return t;
 }
 const QStringList& rowTables()
 {
-    static const QStringList t = {"TblByLiftOrDeprData", "TblByLiftPitotData", "TblCarbData", "TblDuctgridData"};
+    static const QStringList t
+        = { "TblByLiftOrDeprData", "TblByLiftPitotData", "TblCarbData", "TblDuctgridData" };
     return t;
 }
 
@@ -213,14 +237,19 @@ QStringList rowTablesOfKind(const TestCondition& c)
 {
     switch (c.Kind) {
     case testkind::ByLiftAuto:
-    case testkind::ByDepression: return {"TblByLiftOrDeprData"};
+    case testkind::ByDepression:
+        return { "TblByLiftOrDeprData" };
     case testkind::ByLiftManual:
     case testkind::CalcByLift:
     case testkind::ByLiftKeyedIn:
-        return HasPitotRows(c) ? QStringList{"TblByLiftOrDeprData", "TblByLiftPitotData"} : QStringList{"TblByLiftOrDeprData"};
-    case testkind::Carburetor: return {"TblCarbData"};
-    case testkind::PortMap: return {"TblDuctgridData"};
-    default: return {};
+        return HasPitotRows(c) ? QStringList { "TblByLiftOrDeprData", "TblByLiftPitotData" }
+                               : QStringList { "TblByLiftOrDeprData" };
+    case testkind::Carburetor:
+        return { "TblCarbData" };
+    case testkind::PortMap:
+        return { "TblDuctgridData" };
+    default:
+        return {};
     }
 }
 
@@ -294,19 +323,18 @@ void readSeries(const Row& row, const char* stem, int count, TestCondition& c)
         c.setLift(n, row.readSingle(numbered(stem, n), 0.0f));
 }
 
-const char* const kCarbNames[] = {"Venturis",         "Restrictor",         "JetMethod",          "JetSize",
-                                  "AirBleed",         "PrimaryVenturi",     "PrimaryBody",        "PrimaryBoosterID",
-                                  "PrimaryBoosterOD", "SecondaryVenturi",   "SecondaryBody",      "SecondaryBoosterID",
-                                  "SecondaryBoosterOD"};
+const char* const kCarbNames[] = { "Venturis", "Restrictor", "JetMethod", "JetSize", "AirBleed",
+    "PrimaryVenturi", "PrimaryBody", "PrimaryBoosterID", "PrimaryBoosterOD", "SecondaryVenturi",
+    "SecondaryBody", "SecondaryBoosterID", "SecondaryBoosterOD" };
 
 void addCarb(Values& v, const TestCondition& c)
 {
     v.emplace_back("Venturis", qint64(c.CarbVenturis));
     v.emplace_back("Restrictor", double(c.CarbRestrictor));
     v.emplace_back("JetMethod", QVariant(c.CarbJetMethod ? -1 : 0));
-    const float rest[] = {c.CarbJetSize,          c.CarbAirBleed,          c.CarbPrimaryVenturi,  c.CarbPrimaryBody,
-                          c.CarbPrimaryBoosterID, c.CarbPrimaryBoosterOD,  c.CarbSecondaryVenturi, c.CarbSecondaryBody,
-                          c.CarbSecondaryBoosterID, c.CarbSecondaryBoosterOD};
+    const float rest[] = { c.CarbJetSize, c.CarbAirBleed, c.CarbPrimaryVenturi, c.CarbPrimaryBody,
+        c.CarbPrimaryBoosterID, c.CarbPrimaryBoosterOD, c.CarbSecondaryVenturi, c.CarbSecondaryBody,
+        c.CarbSecondaryBoosterID, c.CarbSecondaryBoosterOD };
     for (int i = 0; i < 10; ++i)
         v.emplace_back(QLatin1String(kCarbNames[3 + i]), double(rest[i]));
 }
@@ -328,7 +356,10 @@ void readCarb(const Row& row, TestCondition& c)
     c.CarbSecondaryBoosterOD = row.readSingle("SecondaryBoosterOD", 0.625f);
 }
 
-QVariant flag(bool b) { return QVariant(b ? -1 : 0); }
+QVariant flag(bool b)
+{
+    return QVariant(b ? -1 : 0);
+}
 
 Values tblTestValues(const FlowTest& t)
 {
@@ -432,7 +463,10 @@ QString stepCode(int n)
 
 class SaveSteps {
 public:
-    void next() { tracker_.emplace(QStringLiteral("TKDatabase"), QStringLiteral("SaveTest ") + stepCode(n_++)); }
+    void next()
+    {
+        tracker_.emplace(QStringLiteral("TKDatabase"), QStringLiteral("SaveTest ") + stepCode(n_++));
+    }
 
 private:
     int n_ = 0;
@@ -475,7 +509,8 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
     if (!HasPitotRows(t.Condition))
         return true;
 
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM TblByLiftPitotData WHERE TestID = ? ORDER BY rowid"));
+    Statement st
+        = db.prepare(QStringLiteral("SELECT * FROM TblByLiftPitotData WHERE TestID = ? ORDER BY rowid"));
     st.bind(1, t.TestID);
     int expected = 1;
     static const std::vector<RowColumn> pitot = pitotColumns();
@@ -506,25 +541,39 @@ void Progress::advance()
 QString HeaderTableOfKind(int32_t kind)
 {
     switch (kind) {
-    case testkind::ByLiftAuto: return QStringLiteral("TblAutoByLift");
-    case testkind::ByDepression: return QStringLiteral("TblByDepr");
-    case testkind::PortMap: return QStringLiteral("TblDuctgrid");
+    case testkind::ByLiftAuto:
+        return QStringLiteral("TblAutoByLift");
+    case testkind::ByDepression:
+        return QStringLiteral("TblByDepr");
+    case testkind::PortMap:
+        return QStringLiteral("TblDuctgrid");
     case testkind::ByLiftManual:
-    case testkind::CalcByLift: return QStringLiteral("TblManualByLift");
-    case testkind::Carburetor: return QStringLiteral("TblCarbTest");
-    case testkind::ByLiftKeyedIn: return QStringLiteral("TblCfmByKbd");
-    default: return {};
+    case testkind::CalcByLift:
+        return QStringLiteral("TblManualByLift");
+    case testkind::Carburetor:
+        return QStringLiteral("TblCarbTest");
+    case testkind::ByLiftKeyedIn:
+        return QStringLiteral("TblCfmByKbd");
+    default:
+        return {};
     }
 }
 
 bool HasPitotRows(const TestCondition& c)
 {
-    const bool kind = c.Kind == testkind::ByLiftManual || c.Kind == testkind::CalcByLift || c.Kind == testkind::ByLiftKeyedIn;
+    const bool kind = c.Kind == testkind::ByLiftManual || c.Kind == testkind::CalcByLift
+        || c.Kind == testkind::ByLiftKeyedIn;
     return kind && (c.PitotPerLift == -2 || c.PitotPerLift == -1 || c.PitotPerLift > 0);
 }
 
-int PitotToByte(int16_t v) { return v < 0 ? (int(v) + 256) & 0xFF : std::min<int>(v, 255); }
-int16_t PitotFromByte(int v) { return int16_t(v > 127 ? v - 256 : v); }
+int PitotToByte(int16_t v)
+{
+    return v < 0 ? (int(v) + 256) & 0xFF : std::min<int>(v, 255);
+}
+int16_t PitotFromByte(int v)
+{
+    return int16_t(v > 127 ? v - 256 : v);
+}
 
 void SaveTest(FlowTest& test, const QString& dbPath, bool storeAsNew, Progress* progress)
 {
@@ -599,15 +648,19 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
                 break;
             case testkind::PortMap:
                 for (int n = 1; n <= TestCondition::kPlanes; ++n) {
-                    h.emplace_back(QStringLiteral("Kind%1").arg(n), qint64(std::clamp(c.PlaneKind(n), 0, 255)));
-                    h.emplace_back(QStringLiteral("RowWall%1").arg(n), qint64(std::clamp<int>(c.PlaneWallRow(n), 0, 255)));
-                    h.emplace_back(QStringLiteral("ColCenter%1").arg(n), qint64(std::clamp<int>(c.PlaneCenterCol(n), 0, 255)));
+                    h.emplace_back(
+                        QStringLiteral("Kind%1").arg(n), qint64(std::clamp(c.PlaneKind(n), 0, 255)));
+                    h.emplace_back(QStringLiteral("RowWall%1").arg(n),
+                        qint64(std::clamp<int>(c.PlaneWallRow(n), 0, 255)));
+                    h.emplace_back(QStringLiteral("ColCenter%1").arg(n),
+                        qint64(std::clamp<int>(c.PlaneCenterCol(n), 0, 255)));
                     h.emplace_back(QStringLiteral("Temperature%1").arg(n), double(c.PlaneTemperature(n)));
                     h.emplace_back(QStringLiteral("Depr%1").arg(n), double(c.PlaneDepression(n)));
                 }
                 addHead(h, c);
                 break;
-            default: break;
+            default:
+                break;
             }
             writeRow(db, header, h, existing ? headerRowId(db, header, id) : std::nullopt);
             advance(progress);
@@ -617,7 +670,8 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
                 writeTestRows(db, t, QStringLiteral("TblCarbData"), kCarbRowColumns, false);
             } else if (c.Kind == testkind::PortMap) {
                 RowTableWriter w(db, QStringLiteral("TblDuctgridData"), id,
-                                 {QStringLiteral("PlaneNo"), QStringLiteral("Region"), QStringLiteral("Speed"), QStringLiteral("Mano")});
+                    { QStringLiteral("PlaneNo"), QStringLiteral("Region"), QStringLiteral("Speed"),
+                        QStringLiteral("Mano") });
                 for (int n = 1; n <= TestCondition::kPlanes; ++n) {
                     for (int r = 1; r <= c.PlaneRegionCnt(n); ++r) {
                         w.write([&](Statement& st, int i) {
@@ -667,7 +721,8 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     TestCondition& c = t.Condition;
     const QString header = HeaderTableOfKind(c.Kind);
     if (!header.isEmpty()) {
-        Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
+        Statement st = db.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
         st.bind(1, t.TestID);
         if (!st.next())
             return false;
@@ -704,8 +759,9 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
             readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, [&](const Row& r) {
                 std::array<float, 12> v {};
                 for (size_t i = 0; i < kCarbRowColumns.size(); ++i)
-                    v[i] = kCarbRowColumns[i].whole ? float(r.readLong(kCarbRowColumns[i].name, qint32(kCarbRowColumns[i].def)))
-                                                    : r.readSingle(kCarbRowColumns[i].name, kCarbRowColumns[i].def);
+                    v[i] = kCarbRowColumns[i].whole
+                        ? float(r.readLong(kCarbRowColumns[i].name, qint32(kCarbRowColumns[i].def)))
+                        : r.readSingle(kCarbRowColumns[i].name, kCarbRowColumns[i].def);
                 rows.push_back(v);
             });
             t.SetRecordLength();
@@ -723,10 +779,12 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
                 c.setPlaneCenterCol(n, row.readByte(QStringLiteral("ColCenter%1").arg(n), 2));
                 c.setPlaneTemperature(n, row.readSingle(QStringLiteral("Temperature%1").arg(n), 70));
                 const float depr = row.readSingle(QStringLiteral("Depr%1").arg(n), 28);
-                c.setPlaneDepression(n, std::isfinite(depr) ? float(std::clamp(std::lround(depr), 0L, 255L)) : 28.0f);
+                c.setPlaneDepression(
+                    n, std::isfinite(depr) ? float(std::clamp(std::lround(depr), 0L, 255L)) : 28.0f);
             }
             t.SetRecordLength();
-            Statement rs = db.prepare(QStringLiteral("SELECT * FROM TblDuctgridData WHERE TestID = ? ORDER BY rowid"));
+            Statement rs
+                = db.prepare(QStringLiteral("SELECT * FROM TblDuctgridData WHERE TestID = ? ORDER BY rowid"));
             rs.bind(1, t.TestID);
             for (int n = 1; n <= TestCondition::kPlanes && ok; ++n) {
                 for (int r = 1; r <= c.PlaneRegionCnt(n);) {
@@ -744,7 +802,8 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
         advance(progress);
         if (!ok)
@@ -819,13 +878,15 @@ void CopyCustomerToDBFile(const QString& sourcePath, const QString& destPath, Fl
         name = st.row().readText("Name");
     }
     Database dst = Database::open(destPath);
-    Statement st = dst.prepare(QStringLiteral("SELECT ID FROM TblCustomer WHERE Name = ? ORDER BY ID LIMIT 1"));
+    Statement st
+        = dst.prepare(QStringLiteral("SELECT ID FROM TblCustomer WHERE Name = ? ORDER BY ID LIMIT 1"));
     st.bind(1, name);
     if (st.next()) {
         test.CustomerID = st.row().readLong("ID", -1);
         return;
     }
-    test.CustomerID = qint32(dst.insert(QStringLiteral("INSERT INTO TblCustomer (Name) VALUES (?)"), name.left(30)));
+    test.CustomerID
+        = qint32(dst.insert(QStringLiteral("INSERT INTO TblCustomer (Name) VALUES (?)"), name.left(30)));
 }
 
 } // namespace parvane::database

@@ -62,8 +62,8 @@ enum class LoadedList { Head, Carb, Map };
 LoadedList LoadedListOfKind(int32_t kind);
 
 struct DeleteResult {
-    bool found = false;    // a TblTest row was there
-    int32_t kind = -1;     // its TestKind (-1 when not found or empty)
+    bool found = false; // a TblTest row was there
+    int32_t kind = -1; // its TestKind (-1 when not found or empty)
     LoadedList list = LoadedList::Head; // the caller removes loaded tests with the id from this list
 };
 // Removes the test's TblTest row and its rows from every header and row table,

@@ -14,11 +14,12 @@
 namespace parvane::database {
 
 namespace {
-const char* const kCaptions[] = {"Custom 1", "Custom 2", "Phone", "Fax"};
-const int kBoxLengths[] = {40, 40, 25, 25};
+const char* const kCaptions[] = { "Custom 1", "Custom 2", "Phone", "Fax" };
+const int kBoxLengths[] = { 40, 40, 25, 25 };
 } // namespace
 
-MasterListWindow::MasterListWindow(const MasterListKind& kind, const QString& dbPath, Prompter& prompter, QWidget* parent)
+MasterListWindow::MasterListWindow(
+    const MasterListKind& kind, const QString& dbPath, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , kind_(kind)
     , prompter_(prompter)
@@ -49,7 +50,8 @@ MasterListWindow::MasterListWindow(const MasterListKind& kind, const QString& db
     warning_->hide();
     layout->addWidget(warning_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* del = buttons->addButton(customers ? tr("Delete Customer") : tr("Delete Operator"), QDialogButtonBox::ActionRole);
+    QPushButton* del = buttons->addButton(
+        customers ? tr("Delete Customer") : tr("Delete Operator"), QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &MasterListWindow::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MasterListWindow::reject);
@@ -123,9 +125,10 @@ void MasterListWindow::nameBoxLeft()
         return;
     prompter_.beep();
     const bool customers = !kind_.keyedByName;
-    const Answer a = prompter_.ask(customers ? QStringLiteral("Add a New Customer?") : QStringLiteral("Add a New Operator?"),
-                                   Buttons::YesNo, MessageIcon::Question,
-                                   customers ? QStringLiteral("New Customer?") : QStringLiteral("New Operator?"));
+    const Answer a = prompter_.ask(
+        customers ? QStringLiteral("Add a New Customer?") : QStringLiteral("Add a New Operator?"),
+        Buttons::YesNo, MessageIcon::Question,
+        customers ? QStringLiteral("New Customer?") : QStringLiteral("New Operator?"));
     if (a == Answer::Yes) {
         show(list_->add(text, shown()));
         fillNames();
@@ -139,8 +142,9 @@ void MasterListWindow::deleteSelected()
     MasterList::Details now;
     switch (list_->deleteSelected(&now)) {
     case MasterList::DeleteOutcome::HasTests:
-        warning_->setText(QStringLiteral("Tests are already asigned to that customer.   Can not delete.  Make customer Inactive "
-                                         "to hide them in the list."));
+        warning_->setText(QStringLiteral(
+            "Tests are already asigned to that customer.   Can not delete.  Make customer Inactive "
+            "to hide them in the list."));
         warning_->show();
         warningTimer_.start(4000);
         prompter_.beep();
@@ -149,7 +153,8 @@ void MasterListWindow::deleteSelected()
         show(now);
         fillNames();
         return;
-    case MasterList::DeleteOutcome::NothingSelected: return;
+    case MasterList::DeleteOutcome::NothingSelected:
+        return;
     }
 }
 

@@ -22,7 +22,8 @@ namespace parvane::database {
 class MasterListWindow : public QDialog {
     Q_OBJECT
 public:
-    MasterListWindow(const MasterListKind& kind, const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
+    MasterListWindow(
+        const MasterListKind& kind, const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
     ~MasterListWindow() override;
 
     MasterList& list() { return *list_; }
@@ -32,10 +33,10 @@ public:
     QLabel* warningLine() const { return warning_; }
 
     // The commands, also driven by tests.
-    void nameBoxLeft();       // the name box lost the focus
+    void nameBoxLeft(); // the name box lost the focus
     void deleteSelected();
-    void accept() override;   // OK
-    void reject() override;   // Cancel, Escape, the title bar
+    void accept() override; // OK
+    void reject() override; // Cancel, Escape, the title bar
 
 private:
     MasterList::Details shown() const;
@@ -55,8 +56,10 @@ private:
 };
 
 // "Customers": Custom 1, Custom 2, phone, fax, inactive.
-std::unique_ptr<MasterListWindow> frmCustomer(const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
+std::unique_ptr<MasterListWindow> frmCustomer(
+    const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
 // "Operators": inactive only.
-std::unique_ptr<MasterListWindow> frmOperator(const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
+std::unique_ptr<MasterListWindow> frmOperator(
+    const QString& dbPath, Prompter& prompter, QWidget* parent = nullptr);
 
 } // namespace parvane::database

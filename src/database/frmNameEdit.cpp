@@ -30,9 +30,10 @@ frmNameEdit::frmNameEdit(CustomNameArray& names, const QString& dbPath, Prompter
     setWindowTitle(QStringLiteral("Names for Custom Data Entries"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* warning = new QLabel(QStringLiteral("Warning:  Names apply to all tests in the database.  Changing a name here, will "
-                                              "change the name for both old tests and new tests."),
-                               this);
+    auto* warning = new QLabel(
+        QStringLiteral("Warning:  Names apply to all tests in the database.  Changing a name here, will "
+                       "change the name for both old tests and new tests."),
+        this);
     warning->setWordWrap(true);
     QFont bold = warning->font();
     bold.setBold(true);

@@ -7,13 +7,20 @@ using namespace parvane::db;
 QString KindCaption(qint32 kind)
 {
     switch (kind) {
-    case testkind::ByLiftAuto: return QStringLiteral("By Lift (Auto)");
-    case testkind::ByDepression: return QStringLiteral("By Depression");
-    case testkind::PortMap: return QStringLiteral("Port Map");
-    case testkind::ByLiftManual: return QStringLiteral("By Lift (Manual)");
-    case testkind::Carburetor: return QStringLiteral("Carburetor");
-    case testkind::ByLiftKeyedIn: return QStringLiteral("By Lift (Keyed In CFM)");
-    default: return {};
+    case testkind::ByLiftAuto:
+        return QStringLiteral("By Lift (Auto)");
+    case testkind::ByDepression:
+        return QStringLiteral("By Depression");
+    case testkind::PortMap:
+        return QStringLiteral("Port Map");
+    case testkind::ByLiftManual:
+        return QStringLiteral("By Lift (Manual)");
+    case testkind::Carburetor:
+        return QStringLiteral("Carburetor");
+    case testkind::ByLiftKeyedIn:
+        return QStringLiteral("By Lift (Keyed In CFM)");
+    default:
+        return {};
     }
 }
 
@@ -35,25 +42,30 @@ SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
     loadHead(0);
 }
 
-SetupEditor::~SetupEditor() { cancel(); }
+SetupEditor::~SetupEditor()
+{
+    cancel();
+}
 
 void SetupEditor::fillLists()
 {
     setups_.clear();
-    Statement st = db_.prepare(
-        QStringLiteral("SELECT ID, TestName, TestKind, HeadID, CarbID, MapID FROM TblTestSetups ORDER BY ID"));
+    Statement st = db_.prepare(QStringLiteral(
+        "SELECT ID, TestName, TestKind, HeadID, CarbID, MapID FROM TblTestSetups ORDER BY ID"));
     while (st.next()) {
         const Row r = st.row();
         SetupListRow row;
         row.name = r.readText("TestName");
         row.kind = r.readLong("TestKind", testkind::NoSetup);
-        row.keys = {r.readLong("ID", -1), r.readLong("HeadID", -1), r.readLong("CarbID", -1), r.readLong("MapID", -1)};
+        row.keys = { r.readLong("ID", -1), r.readLong("HeadID", -1), r.readLong("CarbID", -1),
+            r.readLong("MapID", -1) };
         setups_.push_back(row);
     }
     heads_.clear();
     Statement hs = db_.prepare(QStringLiteral("SELECT ID, Description, ModelNo FROM TblHead ORDER BY ID"));
     while (hs.next())
-        heads_.push_back({hs.row().readLong("ID", -1), hs.row().readText("Description"), hs.row().readText("ModelNo")});
+        heads_.push_back(
+            { hs.row().readLong("ID", -1), hs.row().readText("Description"), hs.row().readText("ModelNo") });
 }
 
 void SetupEditor::load(int row)
@@ -134,7 +146,10 @@ void SetupEditor::newSetup()
     storeHighlighted();
 }
 
-void SetupEditor::copy() { clipboard_ = std::make_pair(working_, highlightedRow().keys); }
+void SetupEditor::copy()
+{
+    clipboard_ = std::make_pair(working_, highlightedRow().keys);
+}
 
 bool SetupEditor::paste()
 {
@@ -177,12 +192,15 @@ void SetupEditor::newHead()
         h.HeadModelNo.clear();
     }
     const qint32 id = AddHeadRow(db_, h);
-    heads_.push_back({id, h.HeadDescription, h.HeadModelNo.left(20)});
+    heads_.push_back({ id, h.HeadDescription, h.HeadModelNo.left(20) });
     highlightedHead_ = int(heads_.size()) - 1;
     workingHead_ = h;
 }
 
-void SetupEditor::copyHead() { headClipboard_ = workingHead_; }
+void SetupEditor::copyHead()
+{
+    headClipboard_ = workingHead_;
+}
 
 bool SetupEditor::pasteHead()
 {

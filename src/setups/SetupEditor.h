@@ -12,7 +12,8 @@ namespace parvane::setups {
 
 inline const QString kNothingToPaste = QStringLiteral("Nothing to Paste.  Must click Copy before Paste.");
 inline const QString kCannotDeleteLast = QStringLiteral("Can not delete the last setup.");
-inline const QString kDeleteActiveSetup = QStringLiteral("Warning: That is the Active Test Setup\rDelete Active Test Setup?");
+inline const QString kDeleteActiveSetup
+    = QStringLiteral("Warning: That is the Active Test Setup\rDelete Active Test Setup?");
 
 // The caption of a test kind in the setups list ("" for kinds without one).
 QString KindCaption(qint32 kind);

@@ -13,7 +13,10 @@ using database::headFields;
 
 namespace {
 
-QVariant flag(bool b) { return QVariant(b ? -1 : 0); }
+QVariant flag(bool b)
+{
+    return QVariant(b ? -1 : 0);
+}
 
 using Values = std::vector<std::pair<QString, QVariant>>;
 
@@ -22,7 +25,8 @@ void update(Database& db, const QString& table, qint32 id, const Values& v)
     QStringList sets;
     for (const auto& p : v)
         sets << p.first + QStringLiteral(" = ?");
-    Statement st = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))));
+    Statement st = db.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))));
     int i = 0;
     for (const auto& p : v)
         st.bind(++i, p.second);
@@ -38,10 +42,8 @@ bool rowExists(Database& db, const QString& table, qint32 id)
 // Texts cut to their columns: Description 25, the others 20.
 Values headTexts(const TestCondition& c)
 {
-    return {{"Description", c.HeadDescription.left(25)},
-            {"Mfg", c.HeadMfg.left(20)},
-            {"ModelNo", c.HeadModelNo.left(20)},
-            {"SerialNo", c.HeadSerialNo.left(20)}};
+    return { { "Description", c.HeadDescription.left(25) }, { "Mfg", c.HeadMfg.left(20) },
+        { "ModelNo", c.HeadModelNo.left(20) }, { "SerialNo", c.HeadSerialNo.left(20) } };
 }
 
 void readHeadTexts(const Row& r, TestCondition& c)
@@ -52,7 +54,10 @@ void readHeadTexts(const Row& r, TestCondition& c)
     c.HeadSerialNo = r.readText("SerialNo");
 }
 
-int clampPlane(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+int clampPlane(int v, int lo, int hi)
+{
+    return std::clamp(v, lo, hi);
+}
 
 } // namespace
 
@@ -168,7 +173,8 @@ void HeadDataFromConditionToDB(Database& db, qint32 headId, const TestCondition&
     Values v = headTexts(c);
     for (const auto& f : headFields()) {
         const float x = f.get(c);
-        v.emplace_back(f.name, f.isByte || f.isLong ? QVariant(qint64(std::llround(x))) : QVariant(double(x)));
+        v.emplace_back(
+            f.name, f.isByte || f.isLong ? QVariant(qint64(std::llround(x))) : QVariant(double(x)));
     }
     update(db, QStringLiteral("TblHead"), headId, v);
 }
@@ -206,20 +212,12 @@ void DataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c
         v.emplace_back("SecondaryBoosterOD", double(c.CarbSecondaryBoosterOD));
         update(db, QStringLiteral("TblCarbDef"), k.carbId, v);
     }
-    Values v = {{"TestKind", qint64(c.Kind)},
-                {"TestName", c.Name},
-                {"IsIntake", flag(c.IsIntake)},
-                {"HeadID", qint64(k.headId)},
-                {"CarbID", qint64(k.carbId)},
-                {"MapID", qint64(k.mapId)},
-                {"StdFlowMethod", qint64(c.StdFlowMethod)},
-                {"WeatherCorrect", flag(c.WeatherCorrection)},
-                {"SwirlOn", flag(c.SwirlTumble == 1)},
-                {"TumbleOn", flag(c.SwirlTumble == 2)},
-                {"Leakage", double(c.Leakage)},
-                {"FudgeFactor", double(c.FudgeFactor)},
-                {"PitotPerLift", qint64(c.PitotPerLift)},
-                {"UseLDRatio", flag(c.UseLDRatio)}};
+    Values v = { { "TestKind", qint64(c.Kind) }, { "TestName", c.Name }, { "IsIntake", flag(c.IsIntake) },
+        { "HeadID", qint64(k.headId) }, { "CarbID", qint64(k.carbId) }, { "MapID", qint64(k.mapId) },
+        { "StdFlowMethod", qint64(c.StdFlowMethod) }, { "WeatherCorrect", flag(c.WeatherCorrection) },
+        { "SwirlOn", flag(c.SwirlTumble == 1) }, { "TumbleOn", flag(c.SwirlTumble == 2) },
+        { "Leakage", double(c.Leakage) }, { "FudgeFactor", double(c.FudgeFactor) },
+        { "PitotPerLift", qint64(c.PitotPerLift) }, { "UseLDRatio", flag(c.UseLDRatio) } };
     for (int n = 1; n <= 24; ++n)
         v.emplace_back(QStringLiteral("Lift%1").arg(n), double(c.Lift(n)));
     for (int i = 1; i <= 26; ++i)
@@ -282,7 +280,10 @@ void NewBlankHead(TestCondition& c)
     c.HeadIntake.EdgeRadius = c.HeadExhaust.EdgeRadius = 0.1f; // a new head's edge radius
 }
 
-qint32 AddSetupRow(Database& db) { return qint32(db.insert(QStringLiteral("INSERT INTO TblTestSetups DEFAULT VALUES"))); }
+qint32 AddSetupRow(Database& db)
+{
+    return qint32(db.insert(QStringLiteral("INSERT INTO TblTestSetups DEFAULT VALUES")));
+}
 
 qint32 AddHeadRow(Database& db, const TestCondition& c)
 {
@@ -296,7 +297,8 @@ qint32 AddHeadRow(Database& db, const TestCondition& c)
 std::optional<qint32> FindCurrentTestSetup(Database& db, const TestCondition& c)
 {
     // Exact name: the column compares without regard to case, so compare again as written.
-    Statement st = db.prepare(QStringLiteral("SELECT ID, TestName FROM TblTestSetups WHERE TestKind = ? ORDER BY ID"));
+    Statement st
+        = db.prepare(QStringLiteral("SELECT ID, TestName FROM TblTestSetups WHERE TestKind = ? ORDER BY ID"));
     st.bind(1, c.Kind);
     while (st.next())
         if (st.row().readText("TestName") == c.Name)
@@ -316,7 +318,8 @@ bool CheckHeadForOkToDelete(Database& db, qint32 headId, QString* usedBy)
     return false;
 }
 
-bool RetrieveCurrentTestCondition(const QString& dbPath, qint32& setupId, TestCondition& current, bool startup)
+bool RetrieveCurrentTestCondition(
+    const QString& dbPath, qint32& setupId, TestCondition& current, bool startup)
 {
     try {
         Database db = Database::open(dbPath, OpenMode::ReadOnly);
@@ -333,7 +336,8 @@ bool RetrieveCurrentTestCondition(const QString& dbPath, qint32& setupId, TestCo
             return false;
         }
         if (startup) {
-            const QVariant first = db.scalar(QStringLiteral("SELECT ID FROM TblTestSetups ORDER BY ID LIMIT 1"));
+            const QVariant first
+                = db.scalar(QStringLiteral("SELECT ID FROM TblTestSetups ORDER BY ID LIMIT 1"));
             if (first.isValid()) {
                 TestCondition c = current;
                 DataFromDBtoCondition(db, first.toInt(), c);
@@ -361,9 +365,9 @@ void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& las
     last.operatorName = test.Operator;
 }
 
-NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName, double today,
-                                const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
-                                const std::array<float, 12>& exhaust)
+NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName,
+    double today, const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
+    const std::array<float, 12>& exhaust)
 {
     NewTestSource s;
     s.condition = &current;

@@ -50,7 +50,8 @@ bool CheckHeadForOkToDelete(db::Database& db, qint32 headId, QString* usedBy);
 // else (start-up only) the first setup. `setupId` becomes the row's id.
 // Returns true on failure (nothing found); `current` is then unchanged unless
 // the start-up fallback loaded the first setup.
-bool RetrieveCurrentTestCondition(const QString& dbPath, qint32& setupId, TestCondition& current, bool startup);
+bool RetrieveCurrentTestCondition(
+    const QString& dbPath, qint32& setupId, TestCondition& current, bool startup);
 
 // The last customer and operator used, copied into every new test.
 struct LastUsed {
@@ -62,8 +63,8 @@ struct LastUsed {
 void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& last);
 
 // StartNewTest's source for a test that starts from the current setup.
-NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName, double today,
-                                const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
-                                const std::array<float, 12>& exhaust);
+NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName,
+    double today, const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
+    const std::array<float, 12>& exhaust);
 
 } // namespace parvane::setups

@@ -54,17 +54,17 @@ TEST(MasterList, CustomersAddEditDeleteAndCancelRestoresTheTable)
     const QString before = dbtest::dumpRows(path);
     {
         MasterList l(customerListKind(), path);
-        EXPECT_EQ(names(l), QStringList({"Acme", "Acme", "Zed"}));
+        EXPECT_EQ(names(l), QStringList({ "Acme", "Acme", "Zed" }));
         EXPECT_EQ(l.findTyped("Acme"), 0); // the first of two equal names
         EXPECT_EQ(l.entries()[0].id, dup1);
         EXPECT_FALSE(l.findTyped("acme")); // differs in case: ask to add
         MasterList::Details d = l.select(0, {});
-        d.texts = QStringList{"x1", "x2", "555-1", "555-2"};
+        d.texts = QStringList { "x1", "x2", "555-1", "555-2" };
         d.inactive = true;
         const QString longName = QString("O'Brien ") + QString(40, 'x');
         d = l.add(longName, d); // writes back Acme's values, adds O'Brien
         EXPECT_EQ(l.entries()[size_t(l.selected())].name, longName.left(30));
-        EXPECT_EQ(l.select(0, d).texts, QStringList({"x1", "x2", "555-1", "555-2"}));
+        EXPECT_EQ(l.select(0, d).texts, QStringList({ "x1", "x2", "555-1", "555-2" }));
         MasterList::Details now;
         EXPECT_EQ(l.deleteSelected(&now), MasterList::DeleteOutcome::Deleted);
         // Cancel: nothing of it stays.
@@ -84,7 +84,7 @@ TEST(MasterList, DeletingMovesTheSelectionAndACustomerWithTestsStays)
 {
     testsupport::ScratchDataRoot root;
     const QString path = newDatabase(root);
-    for (const char* n : {"A", "B", "C"})
+    for (const char* n : { "A", "B", "C" })
         addCustomer(path, n);
     FlowTest t;
     t.Condition.Kind = testkind::ByLiftAuto;
@@ -94,14 +94,14 @@ TEST(MasterList, DeletingMovesTheSelectionAndACustomerWithTestsStays)
     MasterList l(customerListKind(), path);
     l.select(1, {});
     EXPECT_EQ(l.deleteSelected(nullptr), MasterList::DeleteOutcome::HasTests);
-    EXPECT_EQ(names(l), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(names(l), QStringList({ "A", "B", "C" }));
     l.select(2, {});
     EXPECT_EQ(l.deleteSelected(nullptr), MasterList::DeleteOutcome::Deleted);
     EXPECT_EQ(l.selected(), 1); // the last was deleted: the one before
     l.select(0, {});
     EXPECT_EQ(l.deleteSelected(nullptr), MasterList::DeleteOutcome::Deleted);
     EXPECT_EQ(l.selected(), 0); // B moved up into the place
-    EXPECT_EQ(names(l), QStringList({"B"}));
+    EXPECT_EQ(names(l), QStringList({ "B" }));
 }
 
 TEST(MasterList, OperatorsAreKeyedByNameWithoutRegardToCase)
@@ -113,7 +113,7 @@ TEST(MasterList, OperatorsAreKeyedByNameWithoutRegardToCase)
         MasterList::Details d = l.add("  Pat O'Neil  ", {});
         d.inactive = true;
         d = l.add("bob", d);
-        EXPECT_EQ(names(l), QStringList({"bob", "Pat O'Neil"}));
+        EXPECT_EQ(names(l), QStringList({ "bob", "Pat O'Neil" }));
         EXPECT_EQ(l.findTyped("BOB"), 0);
         l.add("BOB", d); // the key is taken: shows bob instead of failing
         EXPECT_EQ(l.entries().size(), 2u);
@@ -160,8 +160,9 @@ TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
     EXPECT_EQ(back[26], QString(20, 'z'));
     Database db = Database::open(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblCustomNames").toInt(), 26);
-    EXPECT_EQ(db.scalar("SELECT group_concat(ItemNo) FROM (SELECT ItemNo FROM TblCustomNames ORDER BY rowid)").toString(),
-              "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26");
+    EXPECT_EQ(db.scalar("SELECT group_concat(ItemNo) FROM (SELECT ItemNo FROM TblCustomNames ORDER BY rowid)")
+                  .toString(),
+        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26");
     EXPECT_EQ(CustomDataCaption(back, 1), "Cam");
     EXPECT_EQ(CustomDataCaption(back, 2), "Custom Data B");
 }
@@ -247,4 +248,25 @@ TEST(NameEditWindow, LongNamesAreCutAndOkStores)
     w.accept();
     EXPECT_EQ(names[2], QString(20, 'b'));
     EXPECT_EQ(ReadCustomDataNames(path)[2], QString(20, 'b'));
+}
+
+TEST(CustomNames, StartUpStepReadsTheNamesOfTheFileInUse)
+{
+    testsupport::ScratchDataRoot root;
+    const QString first = newDatabase(root);
+    const QString second = root.file("second.db");
+    Notices notices;
+    ASSERT_TRUE(CreateDatabaseFile(second, {}, notices));
+    CustomNameArray a, b;
+    a[1] = "Cam";
+    b[1] = "Spring";
+    StoreCustomDataNames(first, a);
+    StoreCustomDataNames(second, b);
+    testsupport::FakeContext ctx;
+    ctx->state().databaseFile = first;
+    LoadCustomDataNames(*ctx);
+    EXPECT_EQ(ctx->state().CustomDataNames[1], "Cam");
+    ctx->state().databaseFile = second; // what Change Database File does before reading them again
+    LoadCustomDataNames(*ctx);
+    EXPECT_EQ(ctx->state().CustomDataNames[1], "Spring");
 }

@@ -22,10 +22,13 @@ QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& nam
     return path;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Values that do not survive a trip through text or double rounding carelessly.
-const float kAwkward[] = {0.1f, 1.6f, 1e-7f, 28.0f, -3.3f, 1234.567f};
+const float kAwkward[] = { 0.1f, 1.6f, 1e-7f, 28.0f, -3.3f, 1234.567f };
 
 FlowTest makeTest(int kind, int records, int16_t pitot = 0)
 {
@@ -53,8 +56,10 @@ FlowTest makeTest(int kind, int records, int16_t pitot = 0)
     c.SwirlTumble = 2;
     c.FudgeFactor = 1.6f;
     c.UseLDRatio = true;
-    c.HeadIntake = {2, 1.6f, 0.3f, 0.25f, 45, 1.4f, {0.1f, 1e-7f, 0.3f, 0.4f}, 1.1f, 0.05f, 2, 0.2f, 75, 0.5f, 0.1f, 80, 1.5f, 0.11f};
-    c.HeadExhaust = {1, 1.3f, 0.31f, 0.26f, 44, 1.2f, {0.2f, 0.3f, 0.4f, 0.5f}, 1.2f, 0.06f, 0, 0.21f, 76, 3.0f, 0.12f, 81, 1.6f, 0.12f};
+    c.HeadIntake = { 2, 1.6f, 0.3f, 0.25f, 45, 1.4f, { 0.1f, 1e-7f, 0.3f, 0.4f }, 1.1f, 0.05f, 2, 0.2f, 75,
+        0.5f, 0.1f, 80, 1.5f, 0.11f };
+    c.HeadExhaust = { 1, 1.3f, 0.31f, 0.26f, 44, 1.2f, { 0.2f, 0.3f, 0.4f, 0.5f }, 1.2f, 0.06f, 0, 0.21f, 76,
+        3.0f, 0.12f, 81, 1.6f, 0.12f };
     for (int i = 1; i <= 24; ++i)
         c.setLift(i, kAwkward[i % 6] * float(i));
     for (int i = 1; i <= 26; ++i)
@@ -91,7 +96,7 @@ FlowTest makeTest(int kind, int records, int16_t pitot = 0)
         c.setPlaneWallRow(4, 2);
         c.setPlaneCenterCol(4, 2);
         c.setPlaneDepression(4, 10.0f);
-        for (int p : {1, 4})
+        for (int p : { 1, 4 })
             for (int r = 1; r <= c.PlaneRegionCnt(p); ++r) {
                 c.setPlaneVelocity(p, r, 0.1f * float(r + p));
                 c.setPlaneInches(p, r, 1.6f * float(r));
@@ -100,12 +105,13 @@ FlowTest makeTest(int kind, int records, int16_t pitot = 0)
     }
     t.setRecords(records);
     for (int r = 1; r <= records; ++r) {
-        for (int id : {1, 2, 3, 4, 5, 6, 7, 30, 31, 32, 37, 74, 75})
+        for (int id : { 1, 2, 3, 4, 5, 6, 7, 30, 31, 32, 37, 74, 75 })
             t.setFlowData(r, id, kAwkward[(r + id) % 6] + float(id));
         t.setFlowData(r, 36, float(r % 3 + 1));
         for (int id = 8; id <= 19; ++id)
             t.setFlowData(r, id, 0.1f * float(id + r));
-        if (kind == testkind::Carburetor) // barrel numbers, stored as whole numbers, in an order that is not sorted
+        if (kind == testkind::Carburetor) // barrel numbers, stored as whole numbers, in an order that is not
+                                          // sorted
             t.setFlowData(r, 1, float((records - r) % 5));
     }
     return t;
@@ -119,8 +125,8 @@ namespace {
 std::vector<int> storedIds(const FlowTest& t)
 {
     if (t.isCarb())
-        return {1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 7};
-    std::vector<int> ids = {1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 74, 75};
+        return { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 7 };
+    std::vector<int> ids = { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 74, 75 };
     if (HasPitotRows(t.Condition))
         for (int id = 8; id <= 19; ++id)
             ids.push_back(id);
@@ -143,8 +149,9 @@ void expectSameStored(const FlowTest& a, const FlowTest& b)
     EXPECT_EQ(a.Operator, b.Operator);
     EXPECT_EQ(a.PlotColor, b.PlotColor);
     EXPECT_EQ(a.FullLineNotes(), b.FullLineNotes());
-    EXPECT_TRUE(sameBits(x.Leakage, y.Leakage) && sameBits(x.Barometer, y.Barometer) && sameBits(x.Humidity, y.Humidity)
-                && sameBits(x.WetBulb, y.WetBulb) && sameBits(x.DryBulb, y.DryBulb) && sameBits(x.FudgeFactor, y.FudgeFactor));
+    EXPECT_TRUE(sameBits(x.Leakage, y.Leakage) && sameBits(x.Barometer, y.Barometer)
+        && sameBits(x.Humidity, y.Humidity) && sameBits(x.WetBulb, y.WetBulb)
+        && sameBits(x.DryBulb, y.DryBulb) && sameBits(x.FudgeFactor, y.FudgeFactor));
     EXPECT_EQ(x.HumidityMethod, y.HumidityMethod);
     EXPECT_EQ(x.WeatherCorrection, y.WeatherCorrection);
     EXPECT_EQ(x.StdFlowMethod, y.StdFlowMethod);
@@ -162,10 +169,13 @@ void expectSameStored(const FlowTest& a, const FlowTest& b)
     } else {
         EXPECT_EQ(x.CarbVenturis, y.CarbVenturis);
         EXPECT_EQ(x.CarbJetMethod, y.CarbJetMethod);
-        EXPECT_TRUE(sameBits(x.CarbRestrictor, y.CarbRestrictor) && sameBits(x.CarbSecondaryBoosterOD, y.CarbSecondaryBoosterOD)
-                    && sameBits(x.CarbPrimaryBody, y.CarbPrimaryBody));
+        EXPECT_TRUE(sameBits(x.CarbRestrictor, y.CarbRestrictor)
+            && sameBits(x.CarbSecondaryBoosterOD, y.CarbSecondaryBoosterOD)
+            && sameBits(x.CarbPrimaryBody, y.CarbPrimaryBody));
     }
-    const int points = x.Kind == testkind::Carburetor ? 6 : (x.Kind == testkind::ByLiftKeyedIn || x.Kind == testkind::PortMap ? 0 : 24);
+    const int points = x.Kind == testkind::Carburetor
+        ? 6
+        : (x.Kind == testkind::ByLiftKeyedIn || x.Kind == testkind::PortMap ? 0 : 24);
     for (int i = 1; i <= points; ++i)
         EXPECT_TRUE(sameBits(x.Lift(i), y.Lift(i))) << i;
     if (x.Kind == testkind::ByLiftManual || x.Kind == testkind::CalcByLift)
@@ -198,13 +208,13 @@ TEST(TestStore, EveryKindRoundTripsEveryStoredColumn)
         int pitotRows;
     };
     const Case cases[] = {
-        {testkind::ByLiftAuto, 0, "TblAutoByLift", "TblByLiftOrDeprData", 0},
-        {testkind::ByDepression, 0, "TblByDepr", "TblByLiftOrDeprData", 0},
-        {testkind::ByLiftManual, 3, "TblManualByLift", "TblByLiftOrDeprData", 40},
-        {testkind::CalcByLift, -2, "TblManualByLift", "TblByLiftOrDeprData", 40},
-        {testkind::ByLiftKeyedIn, -1, "TblCfmByKbd", "TblByLiftOrDeprData", 40},
-        {testkind::ByLiftManual, 0, "TblManualByLift", "TblByLiftOrDeprData", 0},
-        {testkind::Carburetor, 0, "TblCarbTest", "TblCarbData", 0},
+        { testkind::ByLiftAuto, 0, "TblAutoByLift", "TblByLiftOrDeprData", 0 },
+        { testkind::ByDepression, 0, "TblByDepr", "TblByLiftOrDeprData", 0 },
+        { testkind::ByLiftManual, 3, "TblManualByLift", "TblByLiftOrDeprData", 40 },
+        { testkind::CalcByLift, -2, "TblManualByLift", "TblByLiftOrDeprData", 40 },
+        { testkind::ByLiftKeyedIn, -1, "TblCfmByKbd", "TblByLiftOrDeprData", 40 },
+        { testkind::ByLiftManual, 0, "TblManualByLift", "TblByLiftOrDeprData", 0 },
+        { testkind::Carburetor, 0, "TblCarbTest", "TblCarbData", 0 },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.kind);
@@ -223,8 +233,10 @@ TEST(TestStore, EveryKindRoundTripsEveryStoredColumn)
         expectSameStored(t, back);
         if (k.pitot < 0) {
             Database db = Database::open(path, db::OpenMode::ReadOnly);
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT PitotPerLift FROM %1 WHERE TestID = ?").arg(k.header), t.TestID).toInt(),
-                      256 + k.pitot);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT PitotPerLift FROM %1 WHERE TestID = ?").arg(k.header),
+                            t.TestID)
+                          .toInt(),
+                256 + k.pitot);
             EXPECT_EQ(back.Condition.PitotPerLift, k.pitot);
         }
     }
@@ -265,8 +277,10 @@ TEST(TestStore, PortMapPlanesAndEveryRegion)
         EXPECT_EQ(back.Condition.PlaneWallRow(p), t.Condition.PlaneWallRow(p));
         EXPECT_EQ(back.Condition.PlaneCenterCol(p), t.Condition.PlaneCenterCol(p));
         for (int r = 1; r <= t.Condition.PlaneRegionCnt(p); ++r) {
-            EXPECT_TRUE(sameBits(back.Condition.PlaneVelocity(p, r), t.Condition.PlaneVelocity(p, r))) << p << "/" << r;
-            EXPECT_TRUE(sameBits(back.Condition.PlaneInches(p, r), t.Condition.PlaneInches(p, r))) << p << "/" << r;
+            EXPECT_TRUE(sameBits(back.Condition.PlaneVelocity(p, r), t.Condition.PlaneVelocity(p, r)))
+                << p << "/" << r;
+            EXPECT_TRUE(sameBits(back.Condition.PlaneInches(p, r), t.Condition.PlaneInches(p, r)))
+                << p << "/" << r;
         }
     }
     // A region row missing: the test does not load.
@@ -337,9 +351,11 @@ TEST(TestStore, NullAndMissingColumnsReadAsDefaults)
         db.execute("UPDATE TblTest SET Barometer = NULL, WetBulb = NULL, DryBulb = NULL, CylinderNo = NULL, "
                    "PlotColor = NULL, CustomerID = NULL, IsIntake = NULL, UseRH = NULL");
         db.execute("INSERT INTO TblAutoByLift (TestID) VALUES (5)");
-        db.execute("UPDATE TblAutoByLift SET HeadIntakeVDia = NULL, HeadExhaustInnerDia = NULL, HeadIntakePer = NULL WHERE TestID = 5");
+        db.execute("UPDATE TblAutoByLift SET HeadIntakeVDia = NULL, HeadExhaustInnerDia = NULL, "
+                   "HeadIntakePer = NULL WHERE TestID = 5");
         db.execute("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo) VALUES (5, 1)");
-        db.execute("UPDATE TblByLiftOrDeprData SET Depr = NULL, Temperature1 = NULL, Range = NULL WHERE TestID = 5");
+        db.execute(
+            "UPDATE TblByLiftOrDeprData SET Depr = NULL, Temperature1 = NULL, Range = NULL WHERE TestID = 5");
     }
     FlowTest t;
     t.TestID = 5;
@@ -398,7 +414,7 @@ TEST(TestStore, AFailureAnywhereInASaveLeavesNoTrace)
     SaveTest(first, path, true);
     const QString before = dbtest::dumpRows(path);
     // Fail the n-th write of a re-save (longer, new kind) and of a new save, for every n until one succeeds.
-    for (bool asNew : {false, true}) {
+    for (bool asNew : { false, true }) {
         for (int n = 0;; ++n) {
             FlowTest t;
             t.Clone(first);
@@ -444,8 +460,11 @@ TEST(TestStore, DeleteRemovesEveryRowOfTheTestWhateverItsKind)
     EXPECT_EQ(r.kind, testkind::Carburetor);
     EXPECT_EQ(r.list, LoadedList::Carb);
     Database db = Database::open(path, db::OpenMode::ReadOnly);
-    for (const QString& t : {"TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift"})
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(t), carb.TestID).toInt(), 0) << t.toStdString();
+    for (const QString& t : { "TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift" })
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(t), carb.TestID).toInt(),
+            0)
+            << t.toStdString();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 1);
     EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", other.TestID), 3);
 
@@ -463,7 +482,8 @@ TEST(TestStore, CustomersByIdAndAcrossFiles)
     qint64 obrien = 0;
     {
         Database db = Database::open(src);
-        obrien = db.insert("INSERT INTO TblCustomer (Name, Phone) VALUES (?, ?)", QString("  O'Brien  "), QString("555"));
+        obrien = db.insert(
+            "INSERT INTO TblCustomer (Name, Phone) VALUES (?, ?)", QString("  O'Brien  "), QString("555"));
     }
     EXPECT_EQ(CustomerName(src, qint32(obrien)), "O'Brien");
     EXPECT_EQ(CustomerName(src, 999), QString(30, ' '));
@@ -487,7 +507,7 @@ TEST(TestStore, CustomersByIdAndAcrossFiles)
 
 TEST(TestStore, ProgressAdvancesByThreeThenFills)
 {
-    Progress p {0, 10};
+    Progress p { 0, 10 };
     p.advance();
     EXPECT_EQ(p.value, 3);
     p.advance();

@@ -140,8 +140,9 @@ TEST(Setups, LayoutRowsAreClampedWhenRead)
 {
     Fixture f;
     Database db = Database::open(f.path);
-    const qint32 map = qint32(db.insert("INSERT INTO TblMapDef (PlaneKind1, PlaneKind3, PlaneRows3, PlaneCols3, PlaneKind2, PlaneRows2) "
-                                        "VALUES (7, 3, 1, 9, 1, 12)"));
+    const qint32 map = qint32(db.insert(
+        "INSERT INTO TblMapDef (PlaneKind1, PlaneKind3, PlaneRows3, PlaneCols3, PlaneKind2, PlaneRows2) "
+        "VALUES (7, 3, 1, 9, 1, 12)"));
     TestCondition c;
     ASSERT_TRUE(DGridDataFromDBtoCondition(db, map, c));
     EXPECT_EQ(c.PlaneKind(1), 0);
