@@ -61,7 +61,7 @@ struct BenchCalRead {
     int records = 0; // records read
     int ignored = 0; // records of kinds not in the table, or with no BenchID
     bool tableMissing = false; // the file holds no table BenchCal
-    QString problem;           // why the file or table could not be read ("" when it could)
+    QString problem; // why the file or table could not be read ("" when it could)
 };
 // Fills `table` (zeros first) from the file; the flagged record (the last one,
 // when several are) sets `active`.
@@ -88,12 +88,20 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
 
 namespace parvane {
 class AppContext;
-}
+class LoadHost;
+} // namespace parvane
 
 namespace parvane::bench {
 
 // The load sequence's bench-calibration step: RetriveBenchCalibration in
 // DataRoot, its notices shown through the prompter, AppState::ActiveBenchID set.
 void LoadBenchCalibration(AppContext& ctx, ActiveBench& active);
+
+// The same as a step of the start-up sequence (module "BenchCal", procedure
+// "RetriveBenchCalibration"), into activeBench().
+void benchCalibrationStartupStep(AppContext& ctx, LoadHost& host);
+// The active bench of the running program, until the application state holds
+// the whole row (ActiveBenchID and 25 values).
+ActiveBench& activeBench();
 
 } // namespace parvane::bench

@@ -156,6 +156,20 @@ bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
     return true;
 }
 
+DatabaseLock& heldDatabaseLock()
+{
+    static DatabaseLock lock; // released when the program ends
+    return lock;
+}
+
+void testDatabaseStartupStep(AppContext& ctx, LoadHost&)
+{
+    if (!LoadTestDatabase(ctx, heldDatabaseLock())) {
+        ctx.state().StartupAborted = true;
+        ctx.state().NoProjectWrite = true;
+    }
+}
+
 std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));

@@ -291,3 +291,29 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     EXPECT_TRUE(lock.held());
     EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
 }
+
+#include "app/LoadSequence.h"
+
+namespace {
+
+struct NoHost : parvane::LoadHost {
+    void setSplashStatus(const QString&) override { }
+    void placeMainWindow(const parvane::MainWindowGeometry&) override { }
+    bool mainWindowIsNormal() const override { return true; }
+    parvane::MainWindowGeometry mainWindowGeometry() const override { return {}; }
+};
+
+} // namespace
+
+TEST(DatabaseStartup, AnUnusableDatabaseAbortsTheStartupSequence)
+{
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    ctx->state().DataRoot = root.path() + "/";
+    dbtest::writeBytes(root.file("PV Tests.mdb"), "not a database");
+    NoHost host;
+    testDatabaseStartupStep(*ctx, host);
+    EXPECT_TRUE(ctx->state().StartupAborted);
+    EXPECT_TRUE(ctx->state().NoProjectWrite);
+    EXPECT_FALSE(heldDatabaseLock().held());
+}
