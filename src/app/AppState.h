@@ -50,6 +50,8 @@ struct AppState {
     // Files, built from the folders; the database and project file paths are
     // remembered in the settings store.
     QString databaseFile;
+    // Names of custom data entries A..Z of that database, index 1..26 ("" unnamed).
+    std::array<QString, 27> CustomDataNames {};
     QString projectFile;
     QString dosTestsFolder;       // "DOS TK/"
     QString winTestsFolder;       // "Win TK/" for tests

@@ -1,5 +1,7 @@
 #include "database/DatabaseStartup.h"
 
+#include "database/CustomNames.h"
+
 #include "app/AppContext.h"
 #include "app/FileDialog.h"
 #include "app/db/FileFormat.h"
@@ -304,6 +306,7 @@ std::optional<QString> ChangeDatabaseFile(
         ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
         ctx.state().databaseFile = *chosen;
         lockHolder = std::move(lock);
+        LoadCustomDataNames(ctx); // the names belong to the file
         return chosen;
     }
 }

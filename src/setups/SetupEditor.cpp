@@ -1,0 +1,260 @@
+#include "setups/SetupEditor.h"
+
+namespace parvane::setups {
+
+using namespace parvane::db;
+
+QString KindCaption(qint32 kind)
+{
+    switch (kind) {
+    case testkind::ByLiftAuto:
+        return QStringLiteral("By Lift (Auto)");
+    case testkind::ByDepression:
+        return QStringLiteral("By Depression");
+    case testkind::PortMap:
+        return QStringLiteral("Port Map");
+    case testkind::ByLiftManual:
+        return QStringLiteral("By Lift (Manual)");
+    case testkind::Carburetor:
+        return QStringLiteral("Carburetor");
+    case testkind::ByLiftKeyedIn:
+        return QStringLiteral("By Lift (Keyed In CFM)");
+    default:
+        return {};
+    }
+}
+
+SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
+    : db_(Database::open(dbPath))
+    , currentId_(currentId)
+{
+    tx_ = std::make_unique<Transaction>(db_);
+    if (!db_.scalar(QStringLiteral("SELECT 1 FROM TblTestSetups LIMIT 1")).isValid())
+        AddSetupRow(db_);
+    if (!db_.scalar(QStringLiteral("SELECT 1 FROM TblHead LIMIT 1")).isValid())
+        db_.execute(QStringLiteral("INSERT INTO TblHead DEFAULT VALUES"));
+    fillLists();
+    highlighted_ = 0;
+    for (size_t i = 0; i < setups_.size(); ++i)
+        if (setups_[i].keys.id == currentId)
+            highlighted_ = int(i);
+    load(highlighted_);
+    loadHead(0);
+}
+
+SetupEditor::~SetupEditor()
+{
+    cancel();
+}
+
+void SetupEditor::fillLists()
+{
+    setups_.clear();
+    Statement st = db_.prepare(QStringLiteral(
+        "SELECT ID, TestName, TestKind, HeadID, CarbID, MapID FROM TblTestSetups ORDER BY ID"));
+    while (st.next()) {
+        const Row r = st.row();
+        SetupListRow row;
+        row.name = r.readText("TestName");
+        row.kind = r.readLong("TestKind", testkind::NoSetup);
+        row.keys = { r.readLong("ID", -1), r.readLong("HeadID", -1), r.readLong("CarbID", -1),
+            r.readLong("MapID", -1) };
+        setups_.push_back(row);
+    }
+    heads_.clear();
+    Statement hs = db_.prepare(QStringLiteral("SELECT ID, Description, ModelNo FROM TblHead ORDER BY ID"));
+    while (hs.next())
+        heads_.push_back(
+            { hs.row().readLong("ID", -1), hs.row().readText("Description"), hs.row().readText("ModelNo") });
+}
+
+void SetupEditor::load(int row)
+{
+    highlighted_ = row;
+    SetupListRow& r = setups_[size_t(row)];
+    DataFromDBtoCondition(db_, r.keys.id, working_);
+    // The hidden columns, not the stored row, say which head, carburetor and
+    // layout the row uses (a paste or a new setup may have changed them).
+    if (r.kind == testkind::Carburetor)
+        CarbDataFromDBtoCondition(db_, r.keys.carbId, working_);
+    else
+        HeadDataFromDBtoCondition(db_, r.keys.headId, working_);
+    if (r.kind == testkind::PortMap)
+        DGridDataFromDBtoCondition(db_, r.keys.mapId, working_);
+}
+
+void SetupEditor::loadHead(int row)
+{
+    if (heads_.empty())
+        return;
+    highlightedHead_ = std::clamp(row, 0, int(heads_.size()) - 1);
+    HeadDataFromDBtoCondition(db_, heads_[size_t(highlightedHead_)].id, workingHead_);
+}
+
+void SetupEditor::storeHighlighted()
+{
+    SetupListRow& r = highlightedRow();
+    DataFromConditionToDB(db_, r.keys, working_);
+    r.name = working_.Name;
+    r.kind = working_.Kind;
+}
+
+void SetupEditor::storeHighlightedHead()
+{
+    if (heads_.empty())
+        return;
+    HeadListRow& h = heads_[size_t(highlightedHead_)];
+    HeadDataFromConditionToDB(db_, h.id, workingHead_);
+    h.description = workingHead_.HeadDescription.left(25);
+    h.modelNo = workingHead_.HeadModelNo.left(20);
+}
+
+void SetupEditor::highlight(int row)
+{
+    if (row == highlighted_ || row < 0 || row >= int(setups_.size()))
+        return;
+    storeHighlighted();
+    load(row);
+}
+
+void SetupEditor::highlightHead(int row)
+{
+    if (row == highlightedHead_ || row < 0 || row >= int(heads_.size()))
+        return;
+    storeHighlightedHead();
+    loadHead(row);
+}
+
+void SetupEditor::newSetup()
+{
+    storeHighlighted();
+    const TestCondition copyOf = working_;
+    const SetupKeys copiedKeys = highlightedRow().keys;
+    SetupListRow row;
+    row.keys.id = AddSetupRow(db_);
+    row.keys.headId = copiedKeys.headId;
+    row.keys.carbId = copiedKeys.carbId;
+    row.keys.mapId = copiedKeys.mapId;
+    // The new setup starts as a copy of the highlighted one, named "[NEW]",
+    // sharing its head, carburetor and layout rows.
+    working_ = copyOf;
+    working_.Name = QStringLiteral("[NEW]");
+    row.name = working_.Name;
+    row.kind = working_.Kind;
+    setups_.push_back(row);
+    highlighted_ = int(setups_.size()) - 1;
+    storeHighlighted();
+}
+
+void SetupEditor::copy()
+{
+    clipboard_ = std::make_pair(working_, highlightedRow().keys);
+}
+
+bool SetupEditor::paste()
+{
+    if (!clipboard_)
+        return false;
+    const qint32 id = highlightedRow().keys.id;
+    working_ = clipboard_->first;
+    SetupListRow& r = highlightedRow();
+    r.keys = clipboard_->second;
+    r.keys.id = id;
+    r.name = working_.Name;
+    r.kind = working_.Kind;
+    return true;
+}
+
+SetupEditor::DeleteOutcome SetupEditor::deleteSetup(bool confirmedActive)
+{
+    if (setups_.size() <= 1)
+        return DeleteOutcome::LastSetup;
+    const SetupListRow r = highlightedRow();
+    if (r.keys.id == currentId_ && !confirmedActive)
+        return DeleteOutcome::AskActive;
+    db_.execute(QStringLiteral("DELETE FROM TblTestSetups WHERE ID = ?"), r.keys.id);
+    const int at = highlighted_;
+    setups_.erase(setups_.begin() + at);
+    load(std::min(at, int(setups_.size()) - 1));
+    return DeleteOutcome::Deleted;
+}
+
+void SetupEditor::newHead()
+{
+    TestCondition h = workingHead_;
+    const bool hadHead = !heads_.empty();
+    if (hadHead)
+        storeHighlightedHead();
+    else
+        NewBlankHead(h);
+    h.HeadDescription = QStringLiteral("[NEW]");
+    if (!hadHead) {
+        h.HeadModelNo.clear();
+    }
+    const qint32 id = AddHeadRow(db_, h);
+    heads_.push_back({ id, h.HeadDescription, h.HeadModelNo.left(20) });
+    highlightedHead_ = int(heads_.size()) - 1;
+    workingHead_ = h;
+}
+
+void SetupEditor::copyHead()
+{
+    headClipboard_ = workingHead_;
+}
+
+bool SetupEditor::pasteHead()
+{
+    if (!headClipboard_ || heads_.empty())
+        return false;
+    workingHead_ = *headClipboard_;
+    storeHighlightedHead();
+    return true;
+}
+
+bool SetupEditor::deleteHead(QString* warning)
+{
+    if (heads_.empty())
+        return false;
+    const qint32 id = heads_[size_t(highlightedHead_)].id;
+    QString usedBy;
+    // Setups in the list carry their head in the hidden column: check those, as edited.
+    for (const SetupListRow& r : setups_) {
+        if (r.kind != testkind::Carburetor && r.keys.headId == id) {
+            if (warning)
+                *warning = QStringLiteral("Can't delete head.\r\nIt is used by Test Setup ") + r.name;
+            return false;
+        }
+    }
+    db_.execute(QStringLiteral("DELETE FROM TblHead WHERE ID = ?"), id);
+    heads_.erase(heads_.begin() + highlightedHead_);
+    loadHead(std::min(highlightedHead_, int(heads_.size()) - 1));
+    return true;
+}
+
+qint32 SetupEditor::ok(TestCondition& current)
+{
+    storeHighlighted();
+    storeHighlightedHead();
+    const qint32 id = highlightedRow().keys.id;
+    TestCondition c = current;
+    DataFromDBtoCondition(db_, id, c);
+    tx_->commit();
+    tx_.reset();
+    current = c;
+    currentId_ = id;
+    return id;
+}
+
+void SetupEditor::cancel()
+{
+    if (!tx_)
+        return;
+    try {
+        tx_->rollback();
+    } catch (...) {
+        // Closing the connection rolls back what is left.
+    }
+    tx_.reset();
+}
+
+} // namespace parvane::setups

@@ -1,0 +1,70 @@
+#pragma once
+// Test setups: the named templates of new tests, kept in TblTestSetups with a
+// head (TblHead), a carburetor (TblCarbDef) or a port-map layout (TblMapDef)
+// row by kind, read into and written from a TestCondition.
+#include "app/db/Database.h"
+#include "model/FlowTest.h"
+
+#include <QString>
+#include <optional>
+
+namespace parvane::setups {
+
+// The keys a setup row refers to (the list's hidden columns); -1 none.
+struct SetupKeys {
+    qint32 id = -1;
+    qint32 headId = -1;
+    qint32 carbId = -1;
+    qint32 mapId = -1;
+};
+
+// Reads setup `id` and, by kind, its head, carburetor and layout rows. A
+// missing head, carburetor or layout row leaves those values unchanged.
+// nullopt when there is no setup row with that id.
+std::optional<SetupKeys> DataFromDBtoCondition(db::Database& db, qint32 id, TestCondition& c);
+bool HeadDataFromDBtoCondition(db::Database& db, qint32 headId, TestCondition& c);
+bool CarbDataFromDBtoCondition(db::Database& db, qint32 carbId, TestCondition& c);
+bool DGridDataFromDBtoCondition(db::Database& db, qint32 mapId, TestCondition& c);
+
+// Writes the condition into the setup row of `keys.id`; for kind 4 the layout
+// row and for kind 6 the carburetor row are edited, or added when missing (their
+// new ids go into `keys`). The head row is not written (heads are edited on
+// their own). One transaction.
+void DataFromConditionToDB(db::Database& db, SetupKeys& keys, const TestCondition& c);
+// The head texts and the 40 geometry values into TblHead row `headId`.
+void HeadDataFromConditionToDB(db::Database& db, qint32 headId, const TestCondition& c);
+
+// A new setup's values over the head of `c` (a default head when `withHead` is false).
+void NewBlankSetup(TestCondition& c, bool withHead);
+// A new head's values: description "[NEW]", the full default head.
+void NewBlankHead(TestCondition& c);
+qint32 AddSetupRow(db::Database& db);
+qint32 AddHeadRow(db::Database& db, const TestCondition& c);
+
+// The first setup with the kind and exact name of `c` (nullopt when none).
+std::optional<qint32> FindCurrentTestSetup(db::Database& db, const TestCondition& c);
+// False with the name of the first non-carburetor setup that uses the head.
+bool CheckHeadForOkToDelete(db::Database& db, qint32 headId, QString* usedBy);
+
+// Loads the current setup: by `setupId`, else by kind and name of `current`,
+// else (start-up only) the first setup. `setupId` becomes the row's id.
+// Returns true on failure (nothing found); `current` is then unchanged unless
+// the start-up fallback loaded the first setup.
+bool RetrieveCurrentTestCondition(
+    const QString& dbPath, qint32& setupId, TestCondition& current, bool startup);
+
+// The last customer and operator used, copied into every new test.
+struct LastUsed {
+    qint32 customerId = -1;
+    QString operatorName;
+};
+// Copies a finished test's ambient values into the current condition and its
+// customer and operator into `last`.
+void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& last);
+
+// StartNewTest's source for a test that starts from the current setup.
+NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName,
+    double today, const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
+    const std::array<float, 12>& exhaust);
+
+} // namespace parvane::setups

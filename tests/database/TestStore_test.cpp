@@ -1,0 +1,517 @@
+#include "database/TestStore.h"
+
+#include "DbTestSupport.h"
+#include "common/TestSupport.h"
+#include "database/DBTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace parvane;
+using namespace parvane::database;
+using parvane::db::Database;
+
+namespace {
+
+QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& name = "t.db")
+{
+    Notices notices;
+    const QString path = root.file(name);
+    EXPECT_TRUE(CreateDatabaseFile(path, {}, notices));
+    return path;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Values that do not survive a trip through text or double rounding carelessly.
+const float kAwkward[] = { 0.1f, 1.6f, 1e-7f, 28.0f, -3.3f, 1234.567f };
+
+FlowTest makeTest(int kind, int records, int16_t pitot = 0)
+{
+    FlowTest t;
+    TestCondition& c = t.Condition;
+    c.Kind = kind;
+    c.PitotPerLift = pitot;
+    c.Name = "O'Brien head";
+    c.HeadDescription = "Desc";
+    c.HeadMfg = "Mfg";
+    c.HeadModelNo = "Model";
+    c.HeadSerialNo = "SN1";
+    c.IsIntake = false;
+    c.CylinderNo = 3;
+    c.TheDate = 45000.0;
+    c.TheTime = "10:11:12 AM";
+    c.Leakage = 0.1f;
+    c.Barometer = 29.5f;
+    c.Humidity = 41.6f;
+    c.WetBulb = 61.1f;
+    c.DryBulb = 72.3f;
+    c.HumidityMethod = false;
+    c.WeatherCorrection = true;
+    c.StdFlowMethod = 2;
+    c.SwirlTumble = 2;
+    c.FudgeFactor = 1.6f;
+    c.UseLDRatio = true;
+    c.HeadIntake = { 2, 1.6f, 0.3f, 0.25f, 45, 1.4f, { 0.1f, 1e-7f, 0.3f, 0.4f }, 1.1f, 0.05f, 2, 0.2f, 75,
+        0.5f, 0.1f, 80, 1.5f, 0.11f };
+    c.HeadExhaust = { 1, 1.3f, 0.31f, 0.26f, 44, 1.2f, { 0.2f, 0.3f, 0.4f, 0.5f }, 1.2f, 0.06f, 0, 0.21f, 76,
+        3.0f, 0.12f, 81, 1.6f, 0.12f };
+    for (int i = 1; i <= 24; ++i)
+        c.setLift(i, kAwkward[i % 6] * float(i));
+    for (int i = 1; i <= 26; ++i)
+        c.setCustomData(i, QString("c%1'").arg(i));
+    c.CarbVenturis = 2;
+    c.CarbRestrictor = 0.1f;
+    c.CarbJetMethod = true;
+    c.CarbJetSize = 71;
+    c.CarbAirBleed = 0.03f;
+    c.CarbPrimaryVenturi = 1.1f;
+    c.CarbPrimaryBody = 1.6f;
+    c.CarbPrimaryBoosterID = 0.3f;
+    c.CarbPrimaryBoosterOD = 0.6f;
+    c.CarbSecondaryVenturi = 1.2f;
+    c.CarbSecondaryBody = 1.7f;
+    c.CarbSecondaryBoosterID = 0.31f;
+    c.CarbSecondaryBoosterOD = 0.61f;
+    t.CustomerID = 7;
+    t.Operator = "Pat";
+    t.PlotColor = 0x00FF8040;
+    t.BenchKind = 110;
+    t.setNotes("first line\r\nsecond");
+    for (int i = 1; i <= 12; ++i) {
+        t.setIntakeRangeCal(i, 0.1f * float(i));
+        t.setExhaustRangeCal(i, 1e-7f * float(i));
+    }
+    if (kind == testkind::PortMap) {
+        c.setPlaneKind(1, 2);
+        c.setPlaneWallRow(1, 3);
+        c.setPlaneCenterCol(1, 2);
+        c.setPlaneDepression(1, 27.6f);
+        c.setPlaneTemperature(1, 71.1f);
+        c.setPlaneKind(4, 3);
+        c.setPlaneWallRow(4, 2);
+        c.setPlaneCenterCol(4, 2);
+        c.setPlaneDepression(4, 10.0f);
+        for (int p : { 1, 4 })
+            for (int r = 1; r <= c.PlaneRegionCnt(p); ++r) {
+                c.setPlaneVelocity(p, r, 0.1f * float(r + p));
+                c.setPlaneInches(p, r, 1.6f * float(r));
+            }
+        return t;
+    }
+    t.setRecords(records);
+    for (int r = 1; r <= records; ++r) {
+        for (int id : { 1, 2, 3, 4, 5, 6, 7, 30, 31, 32, 37, 74, 75 })
+            t.setFlowData(r, id, kAwkward[(r + id) % 6] + float(id));
+        t.setFlowData(r, 36, float(r % 3 + 1));
+        for (int id = 8; id <= 19; ++id)
+            t.setFlowData(r, id, 0.1f * float(id + r));
+        if (kind == testkind::Carburetor) // barrel numbers, stored as whole numbers, in an order that is not
+                                          // sorted
+            t.setFlowData(r, 1, float((records - r) % 5));
+    }
+    return t;
+}
+
+} // namespace
+
+namespace {
+
+// The data ids a kind stores per row.
+std::vector<int> storedIds(const FlowTest& t)
+{
+    if (t.isCarb())
+        return { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 7 };
+    std::vector<int> ids = { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 74, 75 };
+    if (HasPitotRows(t.Condition))
+        for (int id = 8; id <= 19; ++id)
+            ids.push_back(id);
+    return ids;
+}
+
+void expectSameStored(const FlowTest& a, const FlowTest& b)
+{
+    const TestCondition& x = a.Condition;
+    const TestCondition& y = b.Condition;
+    EXPECT_EQ(x.Kind, y.Kind);
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(x.HeadDescription, y.HeadDescription);
+    EXPECT_EQ(x.HeadSerialNo, y.HeadSerialNo);
+    EXPECT_EQ(x.IsIntake, y.IsIntake);
+    EXPECT_EQ(x.CylinderNo, y.CylinderNo);
+    EXPECT_EQ(a.CustomerID, b.CustomerID);
+    EXPECT_EQ(x.TheDate, y.TheDate);
+    EXPECT_EQ(x.TheTime.left(8), y.TheTime);
+    EXPECT_EQ(a.Operator, b.Operator);
+    EXPECT_EQ(a.PlotColor, b.PlotColor);
+    EXPECT_EQ(a.FullLineNotes(), b.FullLineNotes());
+    EXPECT_TRUE(sameBits(x.Leakage, y.Leakage) && sameBits(x.Barometer, y.Barometer)
+        && sameBits(x.Humidity, y.Humidity) && sameBits(x.WetBulb, y.WetBulb)
+        && sameBits(x.DryBulb, y.DryBulb) && sameBits(x.FudgeFactor, y.FudgeFactor));
+    EXPECT_EQ(x.HumidityMethod, y.HumidityMethod);
+    EXPECT_EQ(x.WeatherCorrection, y.WeatherCorrection);
+    EXPECT_EQ(x.StdFlowMethod, y.StdFlowMethod);
+    EXPECT_EQ(x.SwirlTumble, y.SwirlTumble);
+    EXPECT_EQ(a.BenchKind, b.BenchKind);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_TRUE(sameBits(a.IntakeRangeCal(i), b.IntakeRangeCal(i))) << i;
+        EXPECT_TRUE(sameBits(a.ExhaustRangeCal(i), b.ExhaustRangeCal(i))) << i;
+    }
+    for (int i = 1; i <= 26; ++i)
+        EXPECT_EQ(x.CustomData(i), y.CustomData(i));
+    if (x.Kind != testkind::Carburetor) {
+        EXPECT_EQ(x.HeadIntake, y.HeadIntake);
+        EXPECT_EQ(x.HeadExhaust, y.HeadExhaust);
+    } else {
+        EXPECT_EQ(x.CarbVenturis, y.CarbVenturis);
+        EXPECT_EQ(x.CarbJetMethod, y.CarbJetMethod);
+        EXPECT_TRUE(sameBits(x.CarbRestrictor, y.CarbRestrictor)
+            && sameBits(x.CarbSecondaryBoosterOD, y.CarbSecondaryBoosterOD)
+            && sameBits(x.CarbPrimaryBody, y.CarbPrimaryBody));
+    }
+    const int points = x.Kind == testkind::Carburetor
+        ? 6
+        : (x.Kind == testkind::ByLiftKeyedIn || x.Kind == testkind::PortMap ? 0 : 24);
+    for (int i = 1; i <= points; ++i)
+        EXPECT_TRUE(sameBits(x.Lift(i), y.Lift(i))) << i;
+    if (x.Kind == testkind::ByLiftManual || x.Kind == testkind::CalcByLift)
+        EXPECT_EQ(x.UseLDRatio, y.UseLDRatio);
+    if (x.Kind == testkind::PortMap)
+        return;
+    ASSERT_EQ(a.Records(), b.Records());
+    for (int r = 1; r <= a.Records(); ++r)
+        for (int id : storedIds(a))
+            EXPECT_TRUE(sameBits(a.FlowData(r, id), b.FlowData(r, id))) << "row " << r << " id " << id;
+}
+
+int rowCount(const QString& path, const QString& table, qint32 id)
+{
+    Database db = Database::open(path, db::OpenMode::ReadOnly);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(table), id).toInt();
+}
+
+} // namespace
+
+TEST(TestStore, EveryKindRoundTripsEveryStoredColumn)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    struct Case {
+        int kind;
+        int16_t pitot;
+        const char* header;
+        const char* rows;
+        int pitotRows;
+    };
+    const Case cases[] = {
+        { testkind::ByLiftAuto, 0, "TblAutoByLift", "TblByLiftOrDeprData", 0 },
+        { testkind::ByDepression, 0, "TblByDepr", "TblByLiftOrDeprData", 0 },
+        { testkind::ByLiftManual, 3, "TblManualByLift", "TblByLiftOrDeprData", 40 },
+        { testkind::CalcByLift, -2, "TblManualByLift", "TblByLiftOrDeprData", 40 },
+        { testkind::ByLiftKeyedIn, -1, "TblCfmByKbd", "TblByLiftOrDeprData", 40 },
+        { testkind::ByLiftManual, 0, "TblManualByLift", "TblByLiftOrDeprData", 0 },
+        { testkind::Carburetor, 0, "TblCarbTest", "TblCarbData", 0 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        FlowTest t = makeTest(k.kind, 40, k.pitot);
+        SaveTest(t, path, true);
+        EXPECT_TRUE(t.InDB);
+        EXPECT_GT(t.TestID, 0);
+        EXPECT_EQ(rowCount(path, k.header, t.TestID), 1);
+        EXPECT_EQ(rowCount(path, k.rows, t.TestID), 40);
+        EXPECT_EQ(rowCount(path, "TblByLiftPitotData", t.TestID), k.pitotRows);
+
+        FlowTest back;
+        back.TestID = t.TestID;
+        ASSERT_TRUE(ReadTest(back, path));
+        EXPECT_TRUE(back.InDB);
+        expectSameStored(t, back);
+        if (k.pitot < 0) {
+            Database db = Database::open(path, db::OpenMode::ReadOnly);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT PitotPerLift FROM %1 WHERE TestID = ?").arg(k.header),
+                            t.TestID)
+                          .toInt(),
+                256 + k.pitot);
+            EXPECT_EQ(back.Condition.PitotPerLift, k.pitot);
+        }
+    }
+}
+
+TEST(TestStore, CarburetorRowsComeBackInTheirOrder)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::Carburetor, 7);
+    SaveTest(t, path, true);
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    for (int r = 1; r <= 7; ++r) {
+        EXPECT_EQ(back.FlowData(r, 1), float((7 - r) % 5)) << r;
+        EXPECT_TRUE(sameBits(back.FlowData(r, 3), t.FlowData(r, 3))) << r;
+    }
+}
+
+TEST(TestStore, PortMapPlanesAndEveryRegion)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::PortMap, 0);
+    SaveTest(t, path, true);
+    const int regions = t.Condition.PlaneRegionCnt(1) + t.Condition.PlaneRegionCnt(4);
+    EXPECT_EQ(rowCount(path, "TblDuctgridData", t.TestID), regions);
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    expectSameStored(t, back);
+    EXPECT_EQ(back.Condition.PlaneDepression(1), 28.0f); // 27.6 stored, read back whole
+    EXPECT_EQ(back.Condition.PlaneDepression(4), 10.0f);
+    EXPECT_TRUE(sameBits(back.Condition.PlaneTemperature(1), 71.1f));
+    for (int p = 1; p <= 10; ++p) {
+        EXPECT_EQ(back.Condition.PlaneKind(p), t.Condition.PlaneKind(p));
+        EXPECT_EQ(back.Condition.PlaneWallRow(p), t.Condition.PlaneWallRow(p));
+        EXPECT_EQ(back.Condition.PlaneCenterCol(p), t.Condition.PlaneCenterCol(p));
+        for (int r = 1; r <= t.Condition.PlaneRegionCnt(p); ++r) {
+            EXPECT_TRUE(sameBits(back.Condition.PlaneVelocity(p, r), t.Condition.PlaneVelocity(p, r)))
+                << p << "/" << r;
+            EXPECT_TRUE(sameBits(back.Condition.PlaneInches(p, r), t.Condition.PlaneInches(p, r)))
+                << p << "/" << r;
+        }
+    }
+    // A region row missing: the test does not load.
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM TblDuctgridData WHERE rowid = (SELECT max(rowid) FROM TblDuctgridData)");
+    }
+    FlowTest broken;
+    broken.TestID = t.TestID;
+    EXPECT_FALSE(ReadTest(broken, path));
+}
+
+TEST(TestStore, ResavingKeepsOneRowAndExactlyRecordsRows)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 12, 2);
+    SaveTest(t, path, true);
+    const qint32 id = t.TestID;
+    SaveTest(t, path, false);
+    EXPECT_EQ(t.TestID, id);
+    t.setRecords(5);
+    SaveTest(t, path, false);
+    Database db = Database::open(path, db::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 1);
+    EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", id), 5);
+    EXPECT_EQ(rowCount(path, "TblByLiftPitotData", id), 5);
+    EXPECT_EQ(rowCount(path, "TblManualByLift", id), 1);
+    FlowTest back;
+    back.TestID = id;
+    ASSERT_TRUE(ReadTest(back, path));
+    expectSameStored(t, back);
+
+    // Store as new: a second test; the first stays.
+    SaveTest(t, path, true);
+    EXPECT_NE(t.TestID, id);
+    EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", id), 5);
+}
+
+TEST(TestStore, ChangingKindDropsRowsTheNewKindDoesNotUse)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 6, -1);
+    SaveTest(t, path, true);
+    t.Condition.Kind = testkind::ByLiftAuto;
+    SaveTest(t, path, false);
+    EXPECT_EQ(rowCount(path, "TblManualByLift", t.TestID), 0);
+    EXPECT_EQ(rowCount(path, "TblByLiftPitotData", t.TestID), 0);
+    EXPECT_EQ(rowCount(path, "TblAutoByLift", t.TestID), 1);
+    EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", t.TestID), 6);
+    // Back to manual with pitot rows, then pitot off: the pitot rows go.
+    t.Condition.Kind = testkind::ByLiftManual;
+    SaveTest(t, path, false);
+    EXPECT_EQ(rowCount(path, "TblByLiftPitotData", t.TestID), 6);
+    t.Condition.PitotPerLift = 0;
+    SaveTest(t, path, false);
+    EXPECT_EQ(rowCount(path, "TblByLiftPitotData", t.TestID), 0);
+}
+
+TEST(TestStore, NullAndMissingColumnsReadAsDefaults)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    {
+        Database db = Database::open(path);
+        db.execute("INSERT INTO TblTest (ID, TestKind) VALUES (5, 2)");
+        db.execute("UPDATE TblTest SET Barometer = NULL, WetBulb = NULL, DryBulb = NULL, CylinderNo = NULL, "
+                   "PlotColor = NULL, CustomerID = NULL, IsIntake = NULL, UseRH = NULL");
+        db.execute("INSERT INTO TblAutoByLift (TestID) VALUES (5)");
+        db.execute("UPDATE TblAutoByLift SET HeadIntakeVDia = NULL, HeadExhaustInnerDia = NULL, "
+                   "HeadIntakePer = NULL WHERE TestID = 5");
+        db.execute("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo) VALUES (5, 1)");
+        db.execute(
+            "UPDATE TblByLiftOrDeprData SET Depr = NULL, Temperature1 = NULL, Range = NULL WHERE TestID = 5");
+    }
+    FlowTest t;
+    t.TestID = 5;
+    ASSERT_TRUE(ReadTest(t, path));
+    const TestCondition& c = t.Condition;
+    EXPECT_EQ(t.Name(), "");
+    EXPECT_EQ(DaysToDate(c.TheDate), QDate(1980, 1, 1));
+    EXPECT_EQ(c.Barometer, 29.92f);
+    EXPECT_EQ(c.WetBulb, 59.0f);
+    EXPECT_EQ(c.DryBulb, 70.0f);
+    EXPECT_TRUE(c.IsIntake);
+    EXPECT_TRUE(c.HumidityMethod);
+    EXPECT_EQ(c.CylinderNo, 1);
+    EXPECT_EQ(t.PlotColor, 65535);
+    EXPECT_EQ(t.CustomerID, -1);
+    EXPECT_EQ(c.HeadIntake.VDia, 1.5f);
+    EXPECT_EQ(c.HeadExhaust.InnerDia, 1.55f);
+    EXPECT_EQ(c.HeadIntake.Per, 1);
+    EXPECT_EQ(t.Records(), 1);
+    EXPECT_EQ(t.FlowData(1, 4), 28.0f);
+    EXPECT_EQ(t.FlowData(1, 31), 70.0f);
+    EXPECT_EQ(t.FlowData(1, 36), 1.0f);
+
+    // No TblTest row, or no header row: not loaded.
+    FlowTest none;
+    none.TestID = 99;
+    EXPECT_FALSE(ReadTest(none, path));
+    EXPECT_FALSE(none.InDB);
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM TblAutoByLift");
+    }
+    EXPECT_FALSE(ReadTest(t, path));
+}
+
+TEST(TestStore, FewerPitotRowsThanFlowRowsFailsToLoad)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 4, 2);
+    SaveTest(t, path, true);
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM TblByLiftPitotData WHERE ItemNo = 4");
+    }
+    FlowTest back;
+    back.TestID = t.TestID;
+    EXPECT_FALSE(ReadTest(back, path));
+}
+
+TEST(TestStore, AFailureAnywhereInASaveLeavesNoTrace)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest first = makeTest(testkind::ByLiftManual, 6, 2);
+    SaveTest(first, path, true);
+    const QString before = dbtest::dumpRows(path);
+    // Fail the n-th write of a re-save (longer, new kind) and of a new save, for every n until one succeeds.
+    for (bool asNew : { false, true }) {
+        for (int n = 0;; ++n) {
+            FlowTest t;
+            t.Clone(first);
+            t.Condition.Kind = testkind::ByLiftAuto;
+            t.setRecords(9);
+            const qint32 id = t.TestID;
+            db::injectWriteFault(n);
+            bool threw = false;
+            try {
+                SaveTest(t, path, asNew);
+            } catch (const db::DbError& e) {
+                threw = true;
+                EXPECT_EQ(e.number(), db::kErrInjectedFault);
+            }
+            db::injectWriteFault(-1);
+            if (!threw)
+                break;
+            SCOPED_TRACE(n);
+            EXPECT_EQ(dbtest::dumpRows(path), before);
+            EXPECT_EQ(t.TestID, id);
+            ASSERT_LT(n, 200);
+        }
+        SaveTest(first, path, false); // back to the first state for the second round
+        EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", first.TestID), 6);
+    }
+}
+
+TEST(TestStore, DeleteRemovesEveryRowOfTheTestWhateverItsKind)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest carb = makeTest(testkind::Carburetor, 3);
+    SaveTest(carb, path, true);
+    FlowTest other = makeTest(testkind::ByLiftAuto, 3);
+    SaveTest(other, path, true);
+    {
+        Database db = Database::open(path); // rows of the carburetor test left under another kind
+        db.execute("INSERT INTO TblByLiftPitotData (TestID, ItemNo) VALUES (?, 1)", carb.TestID);
+        db.execute("INSERT INTO TblManualByLift (TestID) VALUES (?)", carb.TestID);
+    }
+    const DeleteResult r = DeleteTest(carb.TestID, path);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.kind, testkind::Carburetor);
+    EXPECT_EQ(r.list, LoadedList::Carb);
+    Database db = Database::open(path, db::OpenMode::ReadOnly);
+    for (const QString& t : { "TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift" })
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(t), carb.TestID).toInt(),
+            0)
+            << t.toStdString();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 1);
+    EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", other.TestID), 3);
+
+    const DeleteResult missing = DeleteTest(12345, path);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.list, LoadedList::Head);
+    EXPECT_EQ(LoadedListOfKind(testkind::PortMap), LoadedList::Map);
+}
+
+TEST(TestStore, CustomersByIdAndAcrossFiles)
+{
+    testsupport::ScratchDataRoot root;
+    const QString src = newDatabase(root, "src.db");
+    const QString dst = newDatabase(root, "dst.db");
+    qint64 obrien = 0;
+    {
+        Database db = Database::open(src);
+        obrien = db.insert(
+            "INSERT INTO TblCustomer (Name, Phone) VALUES (?, ?)", QString("  O'Brien  "), QString("555"));
+    }
+    EXPECT_EQ(CustomerName(src, qint32(obrien)), "O'Brien");
+    EXPECT_EQ(CustomerName(src, 999), QString(30, ' '));
+
+    FlowTest t;
+    t.CustomerID = qint32(obrien);
+    CopyCustomerToDBFile(src, dst, t);
+    const qint32 added = t.CustomerID;
+    EXPECT_EQ(CustomerName(dst, added), "O'Brien");
+    t.CustomerID = qint32(obrien);
+    CopyCustomerToDBFile(src, dst, t); // found by name this time
+    EXPECT_EQ(t.CustomerID, added);
+    Database db = Database::open(dst, db::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TblCustomer").toInt(), 1);
+    EXPECT_TRUE(db.scalar("SELECT Phone FROM TblCustomer").toString().isEmpty()); // only the name travels
+
+    t.CustomerID = 4444; // no such customer in the source: unchanged
+    CopyCustomerToDBFile(src, dst, t);
+    EXPECT_EQ(t.CustomerID, 4444);
+}
+
+TEST(TestStore, ProgressAdvancesByThreeThenFills)
+{
+    Progress p { 0, 10 };
+    p.advance();
+    EXPECT_EQ(p.value, 3);
+    p.advance();
+    EXPECT_EQ(p.value, 6);
+    p.advance();
+    EXPECT_EQ(p.value, 10);
+}

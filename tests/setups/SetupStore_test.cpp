@@ -1,0 +1,187 @@
+#include "setups/SetupEditor.h"
+
+#include "../database/DbTestSupport.h"
+#include "common/TestSupport.h"
+#include "database/DBTestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace parvane;
+using namespace parvane::setups;
+using parvane::db::Database;
+
+namespace {
+
+struct Fixture {
+    testsupport::ScratchDataRoot root;
+    QString path = root.file("t.db");
+    qint32 myHead = -1;
+    Fixture()
+    {
+        database::Notices notices;
+        EXPECT_TRUE(database::CreateNewDatabase(path, notices, &myHead));
+    }
+    int count(const QString& table)
+    {
+        Database db = Database::open(path, db::OpenMode::ReadOnly);
+        return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+    }
+};
+
+} // namespace
+
+TEST(Setups, NewCopyPasteDeleteAndCancelLeavesTheTablesAsBefore)
+{
+    Fixture f;
+    const QString before = dbtest::dumpRows(f.path);
+    {
+        SetupEditor e(f.path, f.myHead);
+        ASSERT_EQ(e.highlightedRow().keys.id, f.myHead);
+        const int n = int(e.setups().size());
+        e.working().setLift(3, 0.333f);
+        e.newSetup();
+        EXPECT_EQ(int(e.setups().size()), n + 1);
+        EXPECT_EQ(e.working().Name, "[NEW]");
+        EXPECT_EQ(e.working().Lift(3), 0.333f); // a copy of the highlighted setup
+        EXPECT_FALSE(e.paste());
+        e.highlight(0);
+        e.copy();
+        e.highlight(n);
+        ASSERT_TRUE(e.paste());
+        EXPECT_EQ(e.working().Name, e.setups()[0].name);
+        EXPECT_EQ(e.deleteSetup(false), SetupEditor::DeleteOutcome::Deleted);
+        e.cancel();
+    }
+    EXPECT_EQ(dbtest::dumpRows(f.path), before);
+}
+
+TEST(Setups, DeletingTheCurrentAsksAndTheLastIsRefused)
+{
+    Fixture f;
+    SetupEditor e(f.path, f.myHead);
+    e.newSetup(); // at least two setups
+    while (e.setups().size() > 2) {
+        e.highlight(e.setups()[0].keys.id == f.myHead ? 1 : 0);
+        ASSERT_EQ(e.deleteSetup(false), SetupEditor::DeleteOutcome::Deleted);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (e.setups()[size_t(i)].keys.id == f.myHead)
+            e.highlight(i);
+    EXPECT_EQ(e.deleteSetup(false), SetupEditor::DeleteOutcome::AskActive);
+    EXPECT_EQ(e.deleteSetup(true), SetupEditor::DeleteOutcome::Deleted);
+    EXPECT_EQ(e.deleteSetup(true), SetupEditor::DeleteOutcome::LastSetup);
+    TestCondition current;
+    const qint32 id = e.ok(current);
+    EXPECT_NE(id, f.myHead);
+    EXPECT_EQ(f.count("TblTestSetups"), 1);
+}
+
+TEST(Setups, CurrentSetupSurvivesARestartAndStartsNewTests)
+{
+    Fixture f;
+    qint32 currentId = -1;
+    TestCondition current;
+    const int layouts = f.count("TblMapDef");
+    {
+        SetupEditor e(f.path, f.myHead);
+        e.newSetup();
+        e.working().Name = "Port O'Map";
+        e.working().Kind = testkind::PortMap;
+        e.working().setPlaneKind(1, 2);
+        e.working().setPlaneWallRow(1, 3);
+        e.working().setPlaneCenterCol(1, 4);
+        e.working().setCustomData(2, "it's");
+        currentId = e.ok(current);
+    }
+    EXPECT_EQ(current.Name, "Port O'Map");
+    EXPECT_EQ(f.count("TblMapDef"), layouts + 1);
+    {
+        SetupEditor e(f.path, currentId); // saved twice: still one layout row
+        TestCondition again;
+        e.ok(again);
+    }
+    EXPECT_EQ(f.count("TblMapDef"), layouts + 1);
+
+    // A restart: only the id (project file) survives.
+    TestCondition fresh;
+    qint32 id = currentId;
+    EXPECT_FALSE(RetrieveCurrentTestCondition(f.path, id, fresh, true));
+    EXPECT_TRUE(fresh.SameAs(current));
+    // An id that is gone falls back to kind and name.
+    id = 9999;
+    EXPECT_FALSE(RetrieveCurrentTestCondition(f.path, id, fresh, false));
+    EXPECT_EQ(id, currentId);
+    // Nothing matches: failure; at start-up the first setup is taken.
+    TestCondition other;
+    other.Kind = 77;
+    id = 9999;
+    EXPECT_TRUE(RetrieveCurrentTestCondition(f.path, id, other, false));
+    EXPECT_EQ(id, 9999);
+    EXPECT_TRUE(RetrieveCurrentTestCondition(f.path, id, other, true));
+    EXPECT_NE(id, 9999);
+
+    LastUsed last;
+    FlowTest done;
+    done.CustomerID = 12;
+    done.Operator = "Ann";
+    done.Condition.Barometer = 28.5f;
+    KeepTestAmbient(done, current, last);
+    FlowTest t;
+    StartNewTest(t, NewTestSourceFrom(current, last, "T1", 45000, "10:00:00 AM", 2, {}, {}));
+    EXPECT_EQ(t.Condition.Kind, testkind::PortMap);
+    EXPECT_EQ(t.Condition.PlaneWallRow(1), 3);
+    EXPECT_EQ(t.Condition.CustomData(2), "it's");
+    EXPECT_EQ(t.Condition.Barometer, 28.5f);
+    EXPECT_EQ(t.CustomerID, 12);
+    EXPECT_EQ(t.Operator, "Ann");
+}
+
+TEST(Setups, LayoutRowsAreClampedWhenRead)
+{
+    Fixture f;
+    Database db = Database::open(f.path);
+    const qint32 map = qint32(db.insert(
+        "INSERT INTO TblMapDef (PlaneKind1, PlaneKind3, PlaneRows3, PlaneCols3, PlaneKind2, PlaneRows2) "
+        "VALUES (7, 3, 1, 9, 1, 12)"));
+    TestCondition c;
+    ASSERT_TRUE(DGridDataFromDBtoCondition(db, map, c));
+    EXPECT_EQ(c.PlaneKind(1), 0);
+    EXPECT_EQ(c.PlaneWallRow(3), 2);
+    EXPECT_EQ(c.PlaneCenterCol(3), 3);
+    EXPECT_EQ(c.PlaneWallRow(2), 8);
+}
+
+TEST(Setups, HeadsNewPasteAndDeleteOnlyWhenUnused)
+{
+    Fixture f;
+    SetupEditor e(f.path, f.myHead);
+    const int n = int(e.heads().size());
+    e.workingHead().HeadModelNo = "M1";
+    e.newHead();
+    EXPECT_EQ(int(e.heads().size()), n + 1);
+    EXPECT_EQ(e.heads().back().choiceText(), "[NEW], M1");
+    QString warning;
+    EXPECT_TRUE(e.deleteHead(&warning)); // unused
+    const qint32 used = e.highlightedRow().keys.headId; // the head of "My Head"
+    for (size_t i = 0; i < e.heads().size(); ++i)
+        if (e.heads()[i].id == used)
+            e.highlightHead(int(i));
+    EXPECT_FALSE(e.deleteHead(&warning));
+    EXPECT_EQ(warning, "Can't delete head.\r\nIt is used by Test Setup My Head");
+}
+
+TEST(Setups, EmptyTablesGetOneRowAndOkMakesItCurrent)
+{
+    Fixture f;
+    {
+        Database db = Database::open(f.path);
+        db.execute("DELETE FROM TblTestSetups");
+        db.execute("DELETE FROM TblHead");
+    }
+    SetupEditor e(f.path, f.myHead);
+    EXPECT_EQ(e.setups().size(), 1u);
+    EXPECT_EQ(e.heads().size(), 1u);
+    TestCondition c;
+    const qint32 id = e.ok(c);
+    EXPECT_EQ(id, e.setups()[0].keys.id);
+}
