@@ -56,12 +56,18 @@ std::optional<IniEntry> entryOf(const QString& line)
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0)
         return std::nullopt;
-    return IniEntry{t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+    return IniEntry { t.left(eq).trimmed(), t.mid(eq + 1).trimmed() };
 }
 
-QString entryLine(const IniEntry& e) { return e.key + QStringLiteral(" = ") + e.value; }
+QString entryLine(const IniEntry& e)
+{
+    return e.key + QStringLiteral(" = ") + e.value;
+}
 
-bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
+bool isBlank(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -88,7 +94,7 @@ IniFile IniFile::parse(const QByteArray& bytes)
     Section* current = nullptr;
     for (QString& line : splitLines(cp1252::toUnicode(bytes))) {
         if (auto name = sectionName(line)) {
-            f.sections_.append(Section{line, *name, {}});
+            f.sections_.append(Section { line, *name, {} });
             current = &f.sections_.last();
         } else if (current) {
             current->body.append(line);
@@ -202,7 +208,7 @@ IniFile::Section& IniFile::sectionForWrite(const QString& name)
     const qsizetype i = findSection(name);
     if (i >= 0)
         return sections_[i];
-    sections_.append(Section{QLatin1Char('[') + name + QLatin1Char(']'), name, {}, true});
+    sections_.append(Section { QLatin1Char('[') + name + QLatin1Char(']'), name, {}, true });
     return sections_.last();
 }
 
@@ -235,12 +241,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         if (!e)
             break;
         if (e->key.compare(key, Qt::CaseInsensitive) == 0) {
-            s.body[i] = entryLine({key, value});
+            s.body[i] = entryLine({ key, value });
             return;
         }
         lastEntry = i;
     }
-    s.body.insert(lastEntry + 1, entryLine({key, value}));
+    s.body.insert(lastEntry + 1, entryLine({ key, value }));
 }
 
 namespace profile {
@@ -265,7 +271,10 @@ std::optional<QString> ungroup(const QString& s, QChar sep)
     return parts.join(QString());
 }
 
-double roundHalfEven(double v) { return std::nearbyint(v); } // default rounding mode is to nearest even
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v);
+} // default rounding mode is to nearest even
 
 } // namespace
 
@@ -313,7 +322,10 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
-double toDouble(QStringView text) { return parseNumber(text).value_or(0.0); }
+double toDouble(QStringView text)
+{
+    return parseNumber(text).value_or(0.0);
+}
 
 float toSingle(QStringView text)
 {
@@ -336,8 +348,14 @@ template <typename T> T toInteger(QStringView text)
 }
 } // namespace
 
-int16_t toInt16(QStringView text) { return toInteger<int16_t>(text); }
-int32_t toInt32(QStringView text) { return toInteger<int32_t>(text); }
+int16_t toInt16(QStringView text)
+{
+    return toInteger<int16_t>(text);
+}
+int32_t toInt32(QStringView text)
+{
+    return toInteger<int32_t>(text);
+}
 
 bool toBool(QStringView text)
 {
@@ -348,7 +366,10 @@ bool toBool(QStringView text)
     return v && *v != 0.0;
 }
 
-QDate dayZero() { return QDate(1899, 12, 30); }
+QDate dayZero()
+{
+    return QDate(1899, 12, 30);
+}
 
 namespace {
 QString fourDigitYear(QString format)
@@ -366,10 +387,9 @@ QDate toDate(QStringView text)
         return dayZero();
     const QLocale locale;
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QStringList formats = {fourDigitYear(shortFormat), shortFormat, QStringLiteral("yyyy-MM-dd"),
-                                 QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy"),
-                                 QStringLiteral("d/M/yyyy"), QStringLiteral("M/d/yy"),
-                                 QStringLiteral("d.M.yy")};
+    const QStringList formats = { fourDigitYear(shortFormat), shortFormat, QStringLiteral("yyyy-MM-dd"),
+        QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("d/M/yyyy"),
+        QStringLiteral("M/d/yy"), QStringLiteral("d.M.yy") };
     for (const QString& f : formats) {
         QDate d = QDate::fromString(t, f);
         if (!d.isValid())
@@ -381,9 +401,15 @@ QDate toDate(QStringView text)
     return dayZero();
 }
 
-QString fromBool(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString fromBool(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
-QString fromInt(qint64 value) { return QString::number(value); }
+QString fromInt(qint64 value)
+{
+    return QString::number(value);
+}
 
 QString fromSingle(float value, QChar decimalPoint)
 {

@@ -95,10 +95,10 @@ namespace profile {
 std::optional<double> parseNumber(QStringView text);
 
 double toDouble(QStringView text);
-float toSingle(QStringView text);    // 0 outside the single range as well
-int16_t toInt16(QStringView text);   // rounded half to even; 0 out of range
-int32_t toInt32(QStringView text);   // rounded half to even; 0 out of range
-bool toBool(QStringView text);       // any non-zero number, or "True"
+float toSingle(QStringView text); // 0 outside the single range as well
+int16_t toInt16(QStringView text); // rounded half to even; 0 out of range
+int32_t toInt32(QStringView text); // rounded half to even; 0 out of range
+bool toBool(QStringView text); // any non-zero number, or "True"
 // The locale's short date, ISO dates and the usual d/M/y orders; two-digit
 // years 00..29 are 2000..2029. Text that is no date gives day 0 (1899-12-30).
 QDate toDate(QStringView text);

@@ -14,15 +14,27 @@ QString fitted(const QString& text, int width)
     return text.size() >= width ? text.left(width) : text + QString(width - text.size(), u' ');
 }
 
-bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
-int16_t saturate16(int n) { return int16_t(std::clamp(n, -32768, 32767)); }
+int16_t saturate16(int n)
+{
+    return int16_t(std::clamp(n, -32768, 32767));
+}
 
 // Barrel number of a carburetor row, rounded half to even as stored numbers are.
-int barrelOf(float v) { return std::isfinite(v) ? int(std::nearbyint(v)) : -1; }
+int barrelOf(float v)
+{
+    return std::isfinite(v) ? int(std::nearbyint(v)) : -1;
+}
 
 // NaN sorts last so a damaged cell cannot break the ordering.
-float sortKey(float v) { return std::isnan(v) ? HUGE_VALF : v; }
+float sortKey(float v)
+{
+    return std::isnan(v) ? HUGE_VALF : v;
+}
 
 } // namespace
 
@@ -44,11 +56,16 @@ int FlowTest::columnOfId(int id)
     if (id >= 1 && id <= 35)
         return id;
     switch (id) {
-    case 36: return flowcol::FlowRange;
-    case 37: return flowcol::RawFlow;
-    case 74: return flowcol::TumbleLeft;
-    case 75: return flowcol::TumbleRight;
-    default: return 0;
+    case 36:
+        return flowcol::FlowRange;
+    case 37:
+        return flowcol::RawFlow;
+    case 74:
+        return flowcol::TumbleLeft;
+    case 75:
+        return flowcol::TumbleRight;
+    default:
+        return 0;
     }
 }
 
@@ -102,7 +119,10 @@ void FlowTest::DeleteRow(int r)
     --records_;
 }
 
-float FlowTest::IntakeRangeCal(int i) const { return i >= 1 && i <= kRanges ? tables_.intakeRange[size_t(i)] : 0.0f; }
+float FlowTest::IntakeRangeCal(int i) const
+{
+    return i >= 1 && i <= kRanges ? tables_.intakeRange[size_t(i)] : 0.0f;
+}
 
 void FlowTest::setIntakeRangeCal(int i, float v)
 {
@@ -110,7 +130,10 @@ void FlowTest::setIntakeRangeCal(int i, float v)
         tables_.intakeRange[size_t(i)] = v;
 }
 
-float FlowTest::ExhaustRangeCal(int i) const { return i >= 1 && i <= kRanges ? tables_.exhaustRange[size_t(i)] : 0.0f; }
+float FlowTest::ExhaustRangeCal(int i) const
+{
+    return i >= 1 && i <= kRanges ? tables_.exhaustRange[size_t(i)] : 0.0f;
+}
 
 void FlowTest::setExhaustRangeCal(int i, float v)
 {
@@ -118,7 +141,10 @@ void FlowTest::setExhaustRangeCal(int i, float v)
         tables_.exhaustRange[size_t(i)] = v;
 }
 
-float FlowTest::IERangeCal(int i) const { return i >= 0 ? IntakeRangeCal(i) : ExhaustRangeCal(-i); }
+float FlowTest::IERangeCal(int i) const
+{
+    return i >= 0 ? IntakeRangeCal(i) : ExhaustRangeCal(-i);
+}
 
 void FlowTest::setIERangeCal(int i, float v)
 {
@@ -141,7 +167,7 @@ int16_t FlowTest::VenturiRecsCount(int n) const
 void FlowTest::setVenturiRecs(int n, int16_t first, int16_t count)
 {
     if (n >= 0 && n < kVenturiEntries)
-        tables_.venturi[size_t(n)] = {first, count};
+        tables_.venturi[size_t(n)] = { first, count };
 }
 
 void FlowTest::setName(const QString& name)
@@ -211,7 +237,10 @@ void FlowTest::setNotes(const QString& text)
     fullLineNotes_ = full;
 }
 
-void FlowTest::setFullLineNotes(const QString& text) { fullLineNotes_ = fitted(text, kNotesLength); }
+void FlowTest::setFullLineNotes(const QString& text)
+{
+    fullLineNotes_ = fitted(text, kNotesLength);
+}
 
 int32_t FlowTest::BenchBrand() const
 {
@@ -225,17 +254,28 @@ int32_t FlowTest::BenchBrand() const
     if (k >= 120 && k <= 123)
         return 13;
     switch (k) {
-    case 10: return 3;
-    case 20: return 4;
-    case 40: return 6;
-    case 60: return 7;
-    case 70: return 8;
-    case 80: return 9;
-    case 90: return 10;
-    case 100: return 11;
-    case 110: return 12;
-    case 140: return 15;
-    default: return 0;
+    case 10:
+        return 3;
+    case 20:
+        return 4;
+    case 40:
+        return 6;
+    case 60:
+        return 7;
+    case 70:
+        return 8;
+    case 80:
+        return 9;
+    case 90:
+        return 10;
+    case 100:
+        return 11;
+    case 110:
+        return 12;
+    case 140:
+        return 15;
+    default:
+        return 0;
     }
 }
 
@@ -247,10 +287,12 @@ int32_t FlowTest::MaxRange() const
     switch (k) {
     case 0:
     case 10:
-    case 100: return 9;
+    case 100:
+        return 9;
     case 8:
     case 9:
-    case 60: return 10;
+    case 60:
+        return 10;
     case 90: {
         // This bench keeps its highest range in intake calibration value 10.
         float v = IntakeRangeCal(10);
@@ -258,11 +300,16 @@ int32_t FlowTest::MaxRange() const
             v = 1.0f;
         return int32_t(std::nearbyint(v));
     }
-    case 120: return 2;
-    case 122: return 8;
-    case 123: return 4;
-    case 140: return 7;
-    default: return 1;
+    case 120:
+        return 2;
+    case 122:
+        return 8;
+    case 123:
+        return 4;
+    case 140:
+        return 7;
+    default:
+        return 1;
     }
 }
 
@@ -270,9 +317,13 @@ void FlowTest::SetRecordLength()
 {
     switch (Condition.Kind) {
     case testkind::OldNoLift:
-    case testkind::ByDepression: RecordLength = 10; break;
+    case testkind::ByDepression:
+        RecordLength = 10;
+        break;
     case testkind::Old:
-    case testkind::ByLiftKeyedIn: RecordLength = 9; break;
+    case testkind::ByLiftKeyedIn:
+        RecordLength = 9;
+        break;
     case testkind::ByLiftAuto:
     case testkind::ByLiftManual:
         RecordLength = 11;
@@ -281,7 +332,9 @@ void FlowTest::SetRecordLength()
         else if (Condition.PitotPerLift > 0)
             RecordLength += Condition.PitotPerLift;
         break;
-    case testkind::Carburetor: RecordLength = 11; break;
+    case testkind::Carburetor:
+        RecordLength = 11;
+        break;
     case testkind::PortMap: {
         int length = 0;
         int planes = 0;
@@ -295,7 +348,8 @@ void FlowTest::SetRecordLength()
         setRecords(planes);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -380,7 +434,10 @@ QString TimeWithoutSeconds(const QString& longTime)
     return longTime.left(second) + longTime.mid(second + 3);
 }
 
-double DateToDays(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+double DateToDays(const QDate& date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
 
 QDate DaysToDate(double days)
 {

@@ -22,24 +22,24 @@ namespace parvane {
 
 // Row columns (English units). Head and port tests / carburetor tests.
 namespace flowcol {
-inline constexpr int Lift = 1;        // lift, inches / barrel 0 whole, 1 LF/F, 2 RF, 3 LR/R, 4 RR
+inline constexpr int Lift = 1; // lift, inches / barrel 0 whole, 1 LF/F, 2 RF, 3 LR/R, 4 RR
 inline constexpr int Barrel = 1;
 inline constexpr int ACFM = 2;
-inline constexpr int CCFM = 3;        // corrected flow / flow
-inline constexpr int Depression = 4;  // test depression, inches of water
+inline constexpr int CCFM = 3; // corrected flow / flow
+inline constexpr int Depression = 4; // test depression, inches of water
 inline constexpr int ActualDepr = 5;
 inline constexpr int Swirl = 6;
-inline constexpr int Booster = 7;     // carburetor booster signal
-inline constexpr int Velocity1 = 8;   // 8..19 pitot velocities 1..12, ft/s
-inline constexpr int TotalFlow = 19;  // carburetor: flow of the total group's rows
+inline constexpr int Booster = 7; // carburetor booster signal
+inline constexpr int Velocity1 = 8; // 8..19 pitot velocities 1..12, ft/s
+inline constexpr int TotalFlow = 19; // carburetor: flow of the total group's rows
 inline constexpr int PotentialFlow = 20;
 inline constexpr int ValveCoeff = 21;
-inline constexpr int XCoeff1 = 22;    // 22..25
+inline constexpr int XCoeff1 = 22; // 22..25
 inline constexpr int XVelocity1 = 26; // 26..29
 inline constexpr int Aux = 30;
 inline constexpr int Temp1 = 31;
 inline constexpr int Temp2 = 32;
-inline constexpr int FlowRange = 33;  // +n intake range n, -n exhaust range n
+inline constexpr int FlowRange = 33; // +n intake range n, -n exhaust range n
 inline constexpr int RawFlow = 34;
 inline constexpr int TumbleLeft = 36;
 inline constexpr int TumbleRight = 37;
@@ -56,13 +56,13 @@ struct FlowTestValues {
     QString BenchFileName;
     int32_t BenchKind = 0; // base bench kind, without a calibration-set offset
     bool InDB = false;
-    int32_t TestID = -1;     // -1: not saved yet
+    int32_t TestID = -1; // -1: not saved yet
     int32_t CustomerID = -1; // -1: none
     QString Operator;
     float AvgCfm = 0.0f;
     float MaxCfm = 0.0f;
     int32_t PlotColor = 0; // 0x00BBGGRR
-    QString PathFile;      // file the test came from or goes to
+    QString PathFile; // file the test came from or goes to
     int16_t RecordLength = 0;
 
     bool operator==(const FlowTestValues&) const = default;
@@ -155,7 +155,7 @@ public:
 private:
     struct Tables {
         std::array<VenturiRecs, kVenturiEntries> venturi {};
-        std::array<float, kRanges + 1> intakeRange {};  // index 0 unused
+        std::array<float, kRanges + 1> intakeRange {}; // index 0 unused
         std::array<float, kRanges + 1> exhaustRange {}; // index 0 unused
         bool operator==(const Tables&) const = default;
     } tables_;
@@ -167,14 +167,14 @@ private:
 // The values a new test takes from the program's current state.
 struct NewTestSource {
     const TestCondition* condition = nullptr; // the current setup's condition
-    QString testName;                         // current test name ("TInc")
-    double today = 0.0;                       // days since 1899-12-30
-    QString timeText;                         // long time text of now
-    int32_t customerID = -1;                  // "CustID"
-    QString operatorName;                     // "Oper"
-    int32_t benchKind = 0;                    // base kind of the active bench
-    std::array<float, 12> intakeRange {};     // active calibration +1..+12
-    std::array<float, 12> exhaustRange {};    // active calibration -1..-12
+    QString testName; // current test name ("TInc")
+    double today = 0.0; // days since 1899-12-30
+    QString timeText; // long time text of now
+    int32_t customerID = -1; // "CustID"
+    QString operatorName; // "Oper"
+    int32_t benchKind = 0; // base kind of the active bench
+    std::array<float, 12> intakeRange {}; // active calibration +1..+12
+    std::array<float, 12> exhaustRange {}; // active calibration -1..-12
 };
 
 // Steps 1..7 of starting a test from the current setup: the caller places the
