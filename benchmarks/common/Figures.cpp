@@ -31,8 +31,9 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
+            // The run's time is in its time unit; the multiplier is units per second.
             const double perIter = run.GetAdjustedRealTime()
-                * benchmark::GetTimeUnitMultiplier(run.time_unit);
+                / benchmark::GetTimeUnitMultiplier(run.time_unit);
             secondsPerIteration[run.benchmark_name()] = perIter;
         }
         ConsoleReporter::ReportRuns(runs);

@@ -1,0 +1,50 @@
+#pragma once
+// Texts about tests that lists, finders and reports share: kind texts, the
+// columns of the graph windows' test lists, and the list of test field names.
+#include "model/Units.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace parvane {
+
+// Test kind codes.
+inline constexpr int16_t kKindByLiftAuto = 2;
+inline constexpr int16_t kKindByDepression = 3;
+inline constexpr int16_t kKindPortMap = 4;
+inline constexpr int16_t kKindByLiftManual = 5;
+inline constexpr int16_t kKindCarburetor = 6;
+inline constexpr int16_t kKindByLiftKeyed = 10;
+inline constexpr int16_t kKindCalculated = -1;   // calculated like a test by lift
+inline constexpr int16_t kKindNoSetup = -100;    // no current setup
+inline constexpr int16_t kKindAny = -200;        // "[ANY]" in searches
+
+// "By Lift (Auto)", ..., "[ANY]"; " " for any other code.
+QString KindText(int32_t kind);
+
+// Test list columns: field numbers 1..60.
+inline constexpr int kTestListFieldCount = 60;
+inline constexpr int kFirstCustomField = 32; // 32..57: custom data entries 1..26
+
+// The column title (leading spaces are part of it, and set the column's width).
+// `customNames` holds the names of custom data entries 1..26 at 0..25; an
+// empty or missing name gives "Custom Data A".."Custom Data Z".
+QString TestListColumnTitle(int field, const Units& units, const QStringList& customNames = {});
+// The title as a list header: "Type", "Name", "Mfg." for fields 3, 4, 10; the
+// title without its leading spaces otherwise.
+QString TestListColumnHeader(int field, const Units& units, const QStringList& customNames = {});
+// A field text right-aligned into its column's width and cut to it.
+QString TestListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames = {});
+
+// Name of custom data entry n (1..26): its given name, or "Custom Data " & letter.
+QString customDataName(int n, const QStringList& customNames);
+
+// The 74 test field names of the find and report setup windows: element 0 is
+// field 1 ("[Not Used]").
+QStringList TestFieldNames(const QStringList& customNames = {});
+
+// Edge kind texts of the valve edge field: 0 "Sharp", 2 "Radius", else "Break".
+QString edgeKindText(int32_t edge);
+
+} // namespace parvane

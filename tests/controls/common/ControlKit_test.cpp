@@ -1,0 +1,124 @@
+#include "controls/common/Beep.h"
+#include "controls/common/Colour.h"
+#include "controls/common/NumberPattern.h"
+#include "controls/common/PropertyBag.h"
+#include "controls/common/Twips.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace controlkit;
+
+TEST(Colour, PackedBgrBothWays)
+{
+    EXPECT_EQ(toQColor(0x0000FFu), QColor(255, 0, 0));
+    EXPECT_EQ(toQColor(0xC0C000u), QColor(0, 192, 192));
+    EXPECT_EQ(toQColor(0xFF0000u), QColor(0, 0, 255));
+    EXPECT_EQ(fromQColor(QColor(0, 192, 192)), 0xC0C000u);
+    EXPECT_EQ(fromQColor(QColor(1, 2, 3, 7)), 0x030201u);
+}
+
+TEST(Colour, SystemColourFollowsPalette)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(10, 20, 30));
+    palette.setColor(QPalette::Active, QPalette::Text, QColor(1, 1, 1));
+    EXPECT_TRUE(isSystemColour(0x8000000Fu));
+    EXPECT_FALSE(isSystemColour(0x00FFFFFFu));
+    EXPECT_EQ(systemColour(SystemColour::ButtonFace), 0x8000000Fu);
+    EXPECT_EQ(toQColor(0x8000000Fu, palette), QColor(10, 20, 30));
+    EXPECT_EQ(toQColor(0x80000008u, palette), QColor(1, 1, 1));
+}
+
+TEST(Twips, ConvertsAtTheDevicesDpi)
+{
+    const TwipScale s{120.0, 96.0};
+    EXPECT_DOUBLE_EQ(s.toPixelsX(1440), 120.0);
+    EXPECT_DOUBLE_EQ(s.toPixelsY(1440), 96.0);
+    EXPECT_DOUBLE_EQ(s.toTwipsX(60), 720.0);
+    EXPECT_DOUBLE_EQ(s.twipsPerPixelY(), 15.0);
+    EXPECT_DOUBLE_EQ(s.pointsToPixels(9), 12.0);
+
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780 * 2); // about 192 dpi
+    image.setDotsPerMeterY(3780 * 2);
+    const TwipScale fromImage = TwipScale::of(image);
+    EXPECT_NEAR(fromImage.dpiX, 192.0, 1.0);
+}
+
+TEST(NumberPattern, Patterns)
+{
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12.345, "0.0", "12.3"},     {12.35, "0.0", "12.4"},     {3.14159, "#00.00", "03.14"},
+        {2, "0.000", "2.000"},       {0.5, "#.00", ".50"},       {1.5, "0.0#", "1.5"},
+        {1.555, "0.0#", "1.56"},     {-0.04, "0.0", "0.0"},      {-12.25, "0.0", "-12.3"},
+        {9.96, "0.0", "10.0"},       {999.5, "0", "1000"},       {1234567.0, "#,##0", "1,234,567"},
+        {42, "0 cfm", "42 cfm"},     {0.0, "#", ""},             {7, "00", "07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatPattern(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected))
+            << c.value << " " << c.pattern;
+    EXPECT_EQ(formatPattern(2.675f, u"0.00"), "2.68");
+    EXPECT_EQ(formatPattern(12.345f, u"0.0", u','), "12,3");
+}
+
+TEST(NumberPattern, GeneralTextAndParsing)
+{
+    EXPECT_EQ(generalNumberText(5.0f), " 5");
+    EXPECT_EQ(generalNumberText(-2.5f), "-2.5");
+    EXPECT_EQ(generalNumberText(0.0f), " 0");
+    EXPECT_EQ(generalNumberText(0.1f), " 0.1");
+    EXPECT_EQ(generalNumberText(1.5e20f), " 1.5E+20");
+    EXPECT_EQ(generalNumberText(2.5f, u','), " 2,5");
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(parseNumber(u" 12.5 ", QLocale::c()), 12.5);
+    EXPECT_EQ(parseNumber(u"12,5", german), 12.5);
+    EXPECT_EQ(parseNumber(u" 2.5", german), 2.5); // the plain form reads back too
+    EXPECT_FALSE(parseNumber(u"abc", QLocale::c()));
+    EXPECT_FALSE(parseNumber(u"   ", QLocale::c()));
+}
+
+TEST(Beep, HookReplacesTheBell)
+{
+    int count = 0;
+    BeepHook previous = setBeepHook([&] { ++count; });
+    beep();
+    beep();
+    EXPECT_EQ(count, 2);
+    setBeepHook(previous);
+}
+
+TEST(PropertyBag, TypedValuesAndStore)
+{
+    PropertyBag bag;
+    bag.writeBool("blnGridLinesOn", true);
+    bag.writeColour("lngBackColor", 0x8000000Fu);
+    bag.writeInt16("intColCount", 7);
+    bag.writeText("strTitle", "Flow");
+    EXPECT_EQ(bag.values().value("blnGridLinesOn").toInt(), -1);
+
+    QTemporaryDir dir;
+    {
+        QSettings store(dir.filePath("p.ini"), QSettings::IniFormat);
+        bag.save(store, "Grid");
+    }
+    QSettings store(dir.filePath("p.ini"), QSettings::IniFormat);
+    PropertyBag back;
+    back.load(store, "Grid");
+    EXPECT_TRUE(back.readBool("blnGridLinesOn", false));
+    EXPECT_EQ(back.readColour("lngBackColor", 0), 0x8000000Fu);
+    EXPECT_EQ(back.readInt16("intColCount", 2), 7);
+    EXPECT_EQ(back.readText("strTitle", ""), "Flow");
+    EXPECT_EQ(back.readInt16("absent", 2), 2);
+    back.writeText("intColCount", "many");
+    EXPECT_EQ(back.readInt16("intColCount", 2), 2);
+    back.writeInt32("intRowCount", 70000);
+    EXPECT_EQ(back.readInt16("intRowCount", 2), 2);
+}
