@@ -88,6 +88,15 @@ std::optional<QString> IniSection::value(const QString& key) const
     return entries_[*it].value;
 }
 
+std::optional<QString> IniSection::occurrence(const QString& key, int n) const
+{
+    for (const IniEntry& e : entries_) {
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0 && --n == 0)
+            return e.value;
+    }
+    return std::nullopt;
+}
+
 IniFile IniFile::parse(const QByteArray& bytes)
 {
     IniFile f;

@@ -33,6 +33,9 @@ public:
     explicit IniSection(const QList<IniEntry>& entries);
 
     std::optional<QString> value(const QString& key) const;
+    // The n-th (1-based) entry of that key, for files that stored two lists
+    // under one key.
+    std::optional<QString> occurrence(const QString& key, int n) const;
     bool contains(const QString& key) const { return index_.contains(key.toCaseFolded()); }
     const QList<IniEntry>& entries() const { return entries_; }
 

@@ -1,5 +1,7 @@
 #include "model/FlowTest.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -316,26 +318,26 @@ int32_t FlowTest::MaxRange() const
 void FlowTest::SetRecordLength()
 {
     switch (Condition.Kind) {
-    case testkind::OldNoLift:
-    case testkind::ByDepression:
+    case 0: // earlier product's files without lift
+    case kKindByDepression:
         RecordLength = 10;
         break;
-    case testkind::Old:
-    case testkind::ByLiftKeyedIn:
+    case 1: // earlier product's files
+    case kKindByLiftKeyed:
         RecordLength = 9;
         break;
-    case testkind::ByLiftAuto:
-    case testkind::ByLiftManual:
+    case kKindByLiftAuto:
+    case kKindByLiftManual:
         RecordLength = 11;
         if (Condition.PitotPerLift == -1)
             RecordLength += 1;
         else if (Condition.PitotPerLift > 0)
             RecordLength += Condition.PitotPerLift;
         break;
-    case testkind::Carburetor:
+    case kKindCarburetor:
         RecordLength = 11;
         break;
-    case testkind::PortMap: {
+    case kKindPortMap: {
         int length = 0;
         int planes = 0;
         for (int p = 1; p <= TestCondition::kPlanes; ++p) {
@@ -425,6 +427,43 @@ void FlowTest::SortCarbTestRecords()
         row(r)[flowcol::TotalFlow] = row(r)[flowcol::CCFM];
 }
 
+int LoadedTestList::indexOf(const FlowTest* t) const
+{
+    for (size_t i = 0; i < tests_.size(); ++i) {
+        if (tests_[i].get() == t)
+            return int(i + 1);
+    }
+    return 0;
+}
+
+int LoadedTestList::add(std::unique_ptr<FlowTest> t, bool shown)
+{
+    DataItem d;
+    d.shown = shown;
+    d.color = uint32_t(t->PlotColor);
+    d.name = QFileInfo(QString(t->PathFile).replace(u'\\', u'/')).completeBaseName();
+    tests_.push_back(std::move(t));
+    display_.push_back(std::move(d));
+    return count();
+}
+
+std::unique_ptr<FlowTest> LoadedTestList::remove(const FlowTest* t)
+{
+    const int i = indexOf(t);
+    if (i == 0)
+        return nullptr;
+    std::unique_ptr<FlowTest> out = std::move(tests_[size_t(i - 1)]);
+    tests_.erase(tests_.begin() + (i - 1));
+    display_.erase(display_.begin() + i);
+    return out;
+}
+
+void LoadedTestList::clear()
+{
+    tests_.clear();
+    display_.resize(1);
+}
+
 QString TimeWithoutSeconds(const QString& longTime)
 {
     const qsizetype first = longTime.indexOf(u':');
@@ -451,8 +490,8 @@ void StartNewTest(FlowTest& test, const NewTestSource& source)
     if (source.condition)
         test.Condition.Clone(*source.condition);
     TestCondition& c = test.Condition;
-    if (c.Kind == testkind::ByLiftAuto)
-        c.Kind = testkind::ByLiftManual;
+    if (c.Kind == kKindByLiftAuto)
+        c.Kind = kKindByLiftManual;
     c.TheDate = source.today;
     c.Name = source.testName;
     c.TheTime = TimeWithoutSeconds(source.timeText);

@@ -9,6 +9,7 @@
 // As in TestCondition, copying and comparing follow the members: the scalar
 // and text properties are FlowTestValues (defaulted ==), the indexed tables
 // are one record compared whole, the condition has its own SameAs.
+#include "model/DataItems.h"
 #include "model/TestCondition.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace parvane {
@@ -149,8 +151,8 @@ public:
     // table and the total group's column 19.
     void SortCarbTestRecords();
 
-    bool isPortMap() const { return Condition.Kind == testkind::PortMap; }
-    bool isCarb() const { return Condition.Kind == testkind::Carburetor; }
+    bool isPortMap() const { return Condition.Kind == kKindPortMap; }
+    bool isCarb() const { return Condition.Kind == kKindCarburetor; }
 
 private:
     struct Tables {
@@ -162,6 +164,32 @@ private:
     QString fullLineNotes_;
     int16_t records_ = 0;
     std::vector<float> data_; // (records_ + 1) * kStride
+};
+
+// A loaded-test list: owns its tests, at positions 1..count, each with a
+// display record (the data-item record, used for the shown flag, the colour
+// and the label); display record 0 holds no test.
+class LoadedTestList {
+public:
+    int count() const { return int(tests_.size()); }
+    bool empty() const { return tests_.empty(); }
+    FlowTest& test(int i) { return *tests_[size_t(i - 1)]; }
+    const FlowTest& test(int i) const { return *tests_[size_t(i - 1)]; }
+    DataItem& display(int i) { return display_[size_t(i)]; }
+    const DataItem& display(int i) const { return display_[size_t(i)]; }
+    // Position of that very test, 0 when it is not in the list.
+    int indexOf(const FlowTest* t) const;
+    // Appends the test; its label is its file name without folder and
+    // extension. Returns its position.
+    int add(std::unique_ptr<FlowTest> t, bool shown);
+    // Takes that very test out (the display records after it move down) and
+    // hands it back; null when it is not in the list.
+    std::unique_ptr<FlowTest> remove(const FlowTest* t);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<FlowTest>> tests_;
+    std::vector<DataItem> display_ = std::vector<DataItem>(1);
 };
 
 // The values a new test takes from the program's current state.

@@ -10,6 +10,7 @@
 // rule of their own. A property added to TestConditionValues is therefore
 // cloned and compared without further code.
 #include "controls/ductgrid/PlaneRecord.h"
+#include "model/TestFields.h"
 
 #include <QString>
 #include <array>
@@ -17,20 +18,6 @@
 
 namespace parvane {
 
-// Test kinds (`Kind`).
-namespace testkind {
-inline constexpr int32_t OldNoLift = 0; // earlier product's files without lift
-inline constexpr int32_t Old = 1; // earlier product's files
-inline constexpr int32_t ByLiftAuto = 2; // "By Lift (Auto)"
-inline constexpr int32_t ByDepression = 3; // "By Depression"
-inline constexpr int32_t PortMap = 4; // "Port Map"
-inline constexpr int32_t ByLiftManual = 5; // "By Lift (Manual)"
-inline constexpr int32_t Carburetor = 6; // "Carburetor"
-inline constexpr int32_t ByLiftKeyedIn = 10; // "By Lift (Keyed In CFM)"
-inline constexpr int32_t CalcByLift = -1; // calculated like a test by lift
-inline constexpr int32_t NoSetup = -100; // no current test setup
-inline constexpr int32_t Any = -200; // "[ANY]" in searches
-} // namespace testkind
 
 // The geometry of one valve side. `Edge`: 0 sharp, 2 radius, other values break.
 struct ValveSide {
