@@ -91,7 +91,7 @@ const std::vector<std::pair<const char*, Mutation>>& everyPropertyChange()
         M(CarbSecondaryBody = 1.6f),
         M(CarbSecondaryBoosterID = 0.35f),
         M(CarbSecondaryBoosterOD = 0.45f),
-        M(Kind = testkind::Carburetor),
+        M(Kind = kKindCarburetor),
         M(Name = "TEST NO 000001"),
         M(setLift(1, 0.05f)),
         M(setLift(40, 1.0f)),
@@ -263,10 +263,10 @@ TEST(TestCondition, SideDependentPropertiesFollowIsIntake)
 TEST(TestCondition, DerivedValues)
 {
     TestCondition c;
-    c.Kind = testkind::Carburetor;
+    c.Kind = kKindCarburetor;
     c.AveragedTest = true;
     EXPECT_EQ(c.FullTestKind(), 106);
-    c.Kind = testkind::ByLiftAuto;
+    c.Kind = kKindByLiftAuto;
     c.TotaledTest = true;
     EXPECT_EQ(c.FullTestKind(), 302);
 
