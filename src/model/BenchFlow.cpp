@@ -1,36 +1,29 @@
 #include "model/BenchFlow.h"
 
+#include "model/AirFunctions.h"
+
 #include <cmath>
 
 namespace parvane {
 
 namespace {
 
-// Density of dry air at 70 F and 29.92 in Hg, kg/m3: the state every corrected
-// flow is referred to.
-constexpr double kStandardDensity = 1.199504494;
 // Per-degree-F temperature coefficient of the percent-of-range benches.
 constexpr double kTemperatureSlope = 0.0007636363636363637;
 constexpr double kPi = 3.141592654;
 // Inches of water per inch of mercury as the laminar-element benches use it.
 constexpr double kLfeWaterPerMercury = 13.5951;
 
-double kelvin(double f) { return 0.5555555555555556 * (f - 32.0) + 273.15; }
-
-// Moist-air density, kg/m3, at a temperature (F), barometer (in Hg) and humidity
-// ratio; a barometer of 0 means standard air.
-double airDensity(double temperatureF, double barometer, double hRatio)
+double cutAtZero(double v)
 {
-    const double p = barometer * 3386.4;
-    if (p == 0.0)
-        return kStandardDensity;
-    return p / (287.055 * kelvin(temperatureF) * (1.0 + 1.6078 * hRatio)) * (1.0 + hRatio);
+    return v < 0.0 ? 0.0 : v;
 }
 
-double cutAtZero(double v) { return v < 0.0 ? 0.0 : v; }
-
 // Rounds halves to even, as whole numbers held in Single fields always were.
-int whole(double v) { return int(std::nearbyint(v)); }
+int whole(double v)
+{
+    return int(std::nearbyint(v));
+}
 
 struct Flows {
     double actual;
@@ -38,14 +31,17 @@ struct Flows {
     FlowStatus status = FlowStatus::Ok;
 };
 
-Flows failed(FlowStatus status) { return {0.0, 0.0, status}; }
+Flows failed(FlowStatus status)
+{
+    return { 0.0, 0.0, status };
+}
 
 // Laminar flow element benches (brand 5): kinds 31, 32, 33, 34 and 50.
 Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd)
 {
     const double s = rd.raw;
     if (s < 0.0)
-        return {0.0, 0.0};
+        return { 0.0, 0.0 };
     const double t1 = rd.t1;
     if (kind == 34) {
         const double qa = s * cal(1) + s * s * cal(2);
@@ -54,15 +50,15 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
             return failed(FlowStatus::ZeroCalibration);
         double qc = qa * (c.barometer - rd.depression / kLfeWaterPerMercury) / standardBarometer;
         if (c.humidity < 0.0f || c.humidity > 90.0f || t1 < 40.0 || t1 > 100.0)
-            return {qa, qc};
+            return { qa, qc };
         const double ts = cal(9);
         const double viscosity = AirViscosity(c.humidity, t1);
         if (viscosity == 0.0)
             return failed(FlowStatus::ZeroViscosity);
         qc = qa * AirViscosity(0.0, ts) / viscosity;
         if (cal(-9) != 0.0f)
-            qc *= HumidityDensityFactor(c.humidity, t1) * kelvin(ts) / kelvin(t1);
-        return {qa, qc};
+            qc *= HumidityDensityFactor(c.humidity, t1) * kelvinOf(ts) / kelvinOf(t1);
+        return { qa, qc };
     }
 
     // Kinds 31, 32, 33, 50: the reading picks a pair of neighbouring range
@@ -97,7 +93,7 @@ Flows laminarFlow(int kind, const RangeCal& cal, const FlowConditions& c, const 
         if (u != 0.0)
             qc *= (29.92 - rd.depression / (sigma * kLfeWaterPerMercury)) / u;
     }
-    return {qa, qc};
+    return { qa, qc };
 }
 
 // Kind 90: a differential-pressure probe in a pipe; up to three (coefficient,
@@ -116,9 +112,7 @@ double pipeProbeFlow(const RangeCal& cal, const FlowConditions& c, const FlowRea
     if (p != 0.0) {
         const double g = rd.raw * p / t;
         if (g > 0.0) {
-            int n = whole(cal(10));
-            if (n < 1 || n > 3)
-                n = 1;
+            const int n = ProbeRangeCount(cal(10));
             int m = rd.range < 0 ? -rd.range : rd.range;
             if (m < 1 || m > n)
                 m = 1;
@@ -133,8 +127,8 @@ double pipeProbeFlow(const RangeCal& cal, const FlowConditions& c, const FlowRea
     return cutAtZero(v - c.leakage);
 }
 
-Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd, double actualIn,
-                   std::optional<int8_t>& temperatureMode)
+Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd,
+    double actualIn, std::optional<int8_t>& temperatureMode)
 {
     const double f = c.fudgeFactor;
     const double lk = c.leakage;
@@ -146,25 +140,25 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     if (kind == 35) {
         // A negative reading has no square root: no flow, as for kind 40.
         const double qa = s < 0.0 ? 0.0 : 166.53 * std::sqrt(s) * f;
-        return {qa, qa};
+        return { qa, qa };
     }
     if (brand == 5)
         return laminarFlow(kind, cal, c, rd);
     if (kind == 40) {
         const double v = s < 0.0 ? 0.0 : cutAtZero(cal(1) * std::sqrt(s / 0.075) - lk);
         const double qa = f * v;
-        return {qa, qa * density()};
+        return { qa, qa * density() };
     }
     if (kind == 90) {
         const double qa = f * pipeProbeFlow(cal, c, rd);
-        return {qa, qa};
+        return { qa, qa };
     }
     if (kind == 70) {
         const double diameter = cal(r);
         const double area = kPi * (diameter / 2.0) * (diameter / 2.0) / 144.0;
         const double v = s < 0.0 ? 0.0 : cutAtZero(4004.4 * std::sqrt(s) * area - lk);
         const double qa = f * v;
-        return {qa, qa * density()};
+        return { qa, qa * density() };
     }
     if (kind == 110) {
         const int sigma = r >= 0 ? 1 : -1;
@@ -178,12 +172,12 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
         if (cal(-9) != 0.0f) {
             if (cal(-11) == 0.0f)
                 return failed(FlowStatus::ZeroCalibration);
-            qc *= HumidityDensityFactor(h, rd.t1) * rd.auxiliary / cal(-11) * kelvin(ts) / kelvin(rd.t1);
+            qc *= HumidityDensityFactor(h, rd.t1) * rd.auxiliary / cal(-11) * kelvinOf(ts) / kelvinOf(rd.t1);
         }
-        return {qa, qc};
+        return { qa, qc };
     }
     if (kind == 122)
-        return {actualIn, f * actualIn};
+        return { actualIn, f * actualIn };
     if (kind == 140) {
         const double v = 0.01 * s * cal(r) - lk;
         const double qa = f * v;
@@ -191,7 +185,7 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
         if (cal(r) < 0.0f)
             x = -x;
         const double qc = qa * (1.0 - x * kTemperatureSlope);
-        return {qc, qc};
+        return { qc, qc };
     }
 
     double v;
@@ -208,13 +202,13 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     if (kind == 60) {
         const double k = r >= 0 ? -20.0 : 20.0;
         const double qa = f * v * (1.0 - (double(rd.t1) - rd.t2 + k) * kTemperatureSlope);
-        return {qa, qa};
+        return { qa, qa };
     }
     if (kind == 80)
-        return {f * v, f * v};
+        return { f * v, f * v };
     if (kind == 0 || kind == 100) {
         const double qa = f * v * (1.0 - (double(rd.t1) - rd.t2) * kTemperatureSlope);
-        return {qa, qa};
+        return { qa, qa };
     }
 
     double qa = f * v;
@@ -244,7 +238,7 @@ Flows computeFlows(int kind, const RangeCal& cal, const FlowConditions& c, const
     } else {
         qc = qa * density();
     }
-    return {qa, qc};
+    return { qa, qc };
 }
 
 } // namespace
@@ -303,6 +297,12 @@ int BenchBrand(int kind)
     }
 }
 
+int ProbeRangeCount(float stored)
+{
+    const int n = whole(stored);
+    return (n < 1 || n > 3) ? 1 : n;
+}
+
 double AirViscosity(double rh, double t)
 {
     // Sutherland's law for air (reference 110.4 K), in units of 1e-7 Pa s, times
@@ -312,17 +312,17 @@ double AirViscosity(double rh, double t)
         double upTo, h0, h1, h2;
     };
     static constexpr Band kBands[] = {
-        {10, 0.998092, 5.892857e-5, -4.52381e-7},
-        {20, 0.995011, 0.0001560714, -1.214285e-6},
-        {30, 0.996268, 0.0001360714, -1.214286e-6},
-        {40, 0.995138, 0.0001821429, -1.666667e-6},
-        {50, 0.995714, 0.0001742857, -1.714286e-6},
-        {60, 0.997442, 0.0001521429, -1.809524e-6},
-        {70, 0.994474, 0.0002446429, -2.595238e-6},
-        {80, 0.994829, 0.0002407143, -2.714286e-6},
-        {90, 0.992258, 0.0003296429, -3.547619e-6},
+        { 10, 0.998092, 5.892857e-5, -4.52381e-7 },
+        { 20, 0.995011, 0.0001560714, -1.214285e-6 },
+        { 30, 0.996268, 0.0001360714, -1.214286e-6 },
+        { 40, 0.995138, 0.0001821429, -1.666667e-6 },
+        { 50, 0.995714, 0.0001742857, -1.714286e-6 },
+        { 60, 0.997442, 0.0001521429, -1.809524e-6 },
+        { 70, 0.994474, 0.0002446429, -2.595238e-6 },
+        { 80, 0.994829, 0.0002407143, -2.714286e-6 },
+        { 90, 0.992258, 0.0003296429, -3.547619e-6 },
     };
-    const double tk = kelvin(t);
+    const double tk = kelvinOf(t);
     double h = 1.0;
     if (!(rh < 3.0 || t < 50.0)) {
         // The fit stops at 90 %; wetter air keeps the 90 % band rather than a
@@ -350,8 +350,9 @@ double HumidityDensityFactor(double rh, double t)
 
 double DensityFactor(double t, double barometer, double hRatio, int brand)
 {
-    const double rho = airDensity(t, barometer, hRatio);
-    const double k = rho <= 0.0 ? 1.0 : kStandardDensity / rho;
+    // Corrected flow is referred to dry air at 70 F and 29.92 in Hg.
+    const double rho = AirDensity(t, barometer, hRatio);
+    const double k = rho <= 0.0 ? 1.0 : kStandardAirDensity / rho;
     const double root = std::sqrt(k);
     // Benches that measure a velocity pressure take the full square-root law;
     // the others a quarter of it.
@@ -386,7 +387,7 @@ double SaenzCorrection(double q, int r)
 }
 
 BenchFlowResult BenchFlow(int kind, const RangeCal& cal, const FlowConditions& c, const FlowReading& rd,
-                          float actual, float corrected)
+    float actual, float corrected)
 {
     BenchFlowResult result;
     result.actual = actual;
@@ -395,7 +396,7 @@ BenchFlowResult BenchFlow(int kind, const RangeCal& cal, const FlowConditions& c
     Flows flows;
     if (kind == 130) {
         // The electronics deliver actual flow; only fudge and leakage apply.
-        flows = {actual, cutAtZero(double(c.fudgeFactor) * actual - c.leakage)};
+        flows = { actual, cutAtZero(double(c.fudgeFactor) * actual - c.leakage) };
     } else if (c.testKind == 10) {
         return result; // keyed-in flow stays as typed
     } else {

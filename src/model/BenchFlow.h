@@ -32,30 +32,30 @@ private:
 
 // What the arithmetic takes from the test's condition.
 struct FlowConditions {
-    int testKind = 0;            // test kind 10 (keyed-in flow) leaves the flows alone
-    float fudgeFactor = 1.0f;    // F, flow multiplier
-    float leakage = 0.0f;        // L, CFM subtracted
-    float barometer = 29.92f;    // B, inches of mercury
-    float humidity = 0.0f;       // RH, percent
-    float hRatio = 0.0f;         // humidity ratio, kg water per kg dry air
+    int testKind = 0; // test kind 10 (keyed-in flow) leaves the flows alone
+    float fudgeFactor = 1.0f; // F, flow multiplier
+    float leakage = 0.0f; // L, CFM subtracted
+    float barometer = 29.92f; // B, inches of mercury
+    float humidity = 0.0f; // RH, percent
+    float hRatio = 0.0f; // humidity ratio, kg water per kg dry air
     bool weatherCorrection = false;
 };
 
 // One reading (or one stored row: columns 33, 34, 31, 32, 4 and 30).
 struct FlowReading {
-    int range = 0;               // +n intake range n, -n exhaust range n
-    float raw = 0.0f;            // s, the bench's flow signal
-    float t1 = 0.0f;             // flow temperature, F
-    float t2 = 0.0f;             // second temperature, F (humidity for some kinds)
-    float depression = 0.0f;     // d, inches of water
-    float auxiliary = 0.0f;      // a, kind 110: element inlet pressure, in Hg
+    int range = 0; // +n intake range n, -n exhaust range n
+    float raw = 0.0f; // s, the bench's flow signal
+    float t1 = 0.0f; // flow temperature, F
+    float t2 = 0.0f; // second temperature, F (humidity for some kinds)
+    float depression = 0.0f; // d, inches of water
+    float auxiliary = 0.0f; // a, kind 110: element inlet pressure, in Hg
 };
 
 enum class FlowStatus : uint8_t {
     Ok,
-    ZeroCalibration,   // a calibration value the arithmetic divides by is 0
-    ZeroViscosity,     // the viscosity ratio's divisor is 0
-    OutOfRange,        // the inputs give no finite flow (absolute zero, overflow)
+    ZeroCalibration, // a calibration value the arithmetic divides by is 0
+    ZeroViscosity, // the viscosity ratio's divisor is 0
+    OutOfRange, // the inputs give no finite flow (absolute zero, overflow)
 };
 
 // Text for the caller's error report.
@@ -75,11 +75,15 @@ struct BenchFlowResult {
 // Bench brand of a (base) bench kind; 0 for kinds of no known brand.
 int BenchBrand(int benchKind);
 
+// Kind 90 keeps up to three (coefficient, pipe diameter, exponent) triples and
+// their count in cal(10); a count outside 1..3 (0 included) means one triple.
+int ProbeRangeCount(float stored);
+
 // BenchFlow: `actual` and `corrected` are the row's current flows. Kinds 122 and
 // 130 deliver actual flow from their electronics, so `actual` is an input there;
 // the other kinds compute it.
 BenchFlowResult BenchFlow(int benchKind, const RangeCal& cal, const FlowConditions& cond,
-                          const FlowReading& reading, float actual, float corrected);
+    const FlowReading& reading, float actual, float corrected);
 
 // The corrections BenchFlow is built from; exposed for the measuring window's
 // readouts and for tests.

@@ -1,5 +1,7 @@
 #include "model/FlowTest.h"
 
+#include "model/BenchFlow.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -246,39 +248,7 @@ void FlowTest::setFullLineNotes(const QString& text)
 
 int32_t FlowTest::BenchBrand() const
 {
-    const int32_t k = BenchKind;
-    if (k >= 1 && k <= 4)
-        return 1;
-    if (k == 8 || k == 9)
-        return 2;
-    if ((k >= 31 && k <= 35) || k == 50)
-        return 5;
-    if (k >= 120 && k <= 123)
-        return 13;
-    switch (k) {
-    case 10:
-        return 3;
-    case 20:
-        return 4;
-    case 40:
-        return 6;
-    case 60:
-        return 7;
-    case 70:
-        return 8;
-    case 80:
-        return 9;
-    case 90:
-        return 10;
-    case 100:
-        return 11;
-    case 110:
-        return 12;
-    case 140:
-        return 15;
-    default:
-        return 0;
-    }
+    return parvane::BenchBrand(BenchKind);
 }
 
 int32_t FlowTest::MaxRange() const
@@ -295,13 +265,10 @@ int32_t FlowTest::MaxRange() const
     case 9:
     case 60:
         return 10;
-    case 90: {
-        // This bench keeps its highest range in intake calibration value 10.
-        float v = IntakeRangeCal(10);
-        if (!(v >= 0.0f && v <= 3.0f))
-            v = 1.0f;
-        return int32_t(std::nearbyint(v));
-    }
+    case 90:
+        // This bench keeps its highest range in intake calibration value 10,
+        // read as the flow arithmetic reads it (0 counts as 1).
+        return ProbeRangeCount(IntakeRangeCal(10));
     case 120:
         return 2;
     case 122:
@@ -318,11 +285,11 @@ int32_t FlowTest::MaxRange() const
 void FlowTest::SetRecordLength()
 {
     switch (Condition.Kind) {
-    case 0: // earlier product's files without lift
+    case testkind::OldNoLift:
     case kKindByDepression:
         RecordLength = 10;
         break;
-    case 1: // earlier product's files
+    case testkind::Old:
     case kKindByLiftKeyed:
         RecordLength = 9;
         break;

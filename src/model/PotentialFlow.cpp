@@ -12,11 +12,10 @@ constexpr double kPi = 3.141592654;
 constexpr double kStep = 0.05; // ratio step of the method tables
 
 // Method 2 rises to a peak near L/D 0.35; method 1 flattens from 0.3.
-constexpr double kMethod2[] = {0, 35, 65.6, 91, 112.2, 126.2, 136, 140.6, 140.1};
-constexpr double kMethod1[] = {0, 35, 65.6, 91, 102.7, 110, 114.5};
+constexpr double kMethod2[] = { 0, 35, 65.6, 91, 112.2, 126.2, 136, 140.6, 140.1 };
+constexpr double kMethod1[] = { 0, 35, 65.6, 91, 102.7, 110, 114.5 };
 
-template <size_t N>
-double tableAt(const double (&table)[N], double ratio)
+template <size_t N> double tableAt(const double (&table)[N], double ratio)
 {
     const double last = kStep * double(N - 1);
     if (ratio >= last)

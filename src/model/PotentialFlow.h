@@ -7,10 +7,10 @@ namespace parvane {
 
 // Valve data of the tested side of a test condition.
 struct ValveData {
-    int method = 0;              // StdFlowMethod: 0 curtain law, 1 and 2 tables over L/D, 3 throat area
-    float valveDiameter = 0.0f;  // D
-    float stemDiameter = 0.0f;   // S
-    int numValves = 0;           // valves of the tested side; 0 counts as 1
+    int method = 0; // StdFlowMethod: 0 curtain law, 1 and 2 tables over L/D, 3 throat area
+    float valveDiameter = 0.0f; // D
+    float stemDiameter = 0.0f; // S
+    int numValves = 0; // valves of the tested side; 0 counts as 1
 };
 
 // k of the L/D tables of methods 1 and 2 (0 for any other method), linear

@@ -18,6 +18,22 @@
 
 namespace parvane {
 
+// Test kinds (`Kind`) by the names the flow arithmetic uses; the codes are the
+// shared ones of TestFields.h.
+namespace testkind {
+inline constexpr int32_t OldNoLift = 0; // earlier product's files without lift
+inline constexpr int32_t Old = 1;       // earlier product's files
+inline constexpr int32_t ByLiftAuto = kKindByLiftAuto;
+inline constexpr int32_t ByDepression = kKindByDepression;
+inline constexpr int32_t PortMap = kKindPortMap;
+inline constexpr int32_t ByLiftManual = kKindByLiftManual;
+inline constexpr int32_t Carburetor = kKindCarburetor;
+inline constexpr int32_t ByLiftKeyedIn = kKindByLiftKeyed;
+inline constexpr int32_t CalcByLift = kKindCalculated;
+inline constexpr int32_t NoSetup = kKindNoSetup;
+inline constexpr int32_t Any = kKindAny;
+} // namespace testkind
+
 
 // The geometry of one valve side. `Edge`: 0 sharp, 2 radius, other values break.
 struct ValveSide {

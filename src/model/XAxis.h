@@ -9,8 +9,8 @@ namespace parvane {
 // Geometry of the tested side that the modes scale by.
 struct XAxisGeometry {
     float valveDiameter = 0.0f; // in
-    float seatDiameter = 0.0f;  // inner seat diameter, in
-    float seatAngle = 0.0f;     // degrees
+    float seatDiameter = 0.0f; // inner seat diameter, in
+    float seatAngle = 0.0f; // degrees
 };
 
 // Row column that holds a mode's x value: 4 (depression) for modes 4 and 7,

@@ -97,8 +97,7 @@ TEST(FlowTest, RecordsResizeKeepsValues)
 
 TEST(FlowTest, InsertAndDeleteRows)
 {
-    const FlowTest base
-        = withRows(kKindByLiftManual, { { 0.1f, 1, 0 }, { 0.2f, 2, 0 }, { 0.3f, 3, 0 } });
+    const FlowTest base = withRows(kKindByLiftManual, { { 0.1f, 1, 0 }, { 0.2f, 2, 0 }, { 0.3f, 3, 0 } });
     struct Case {
         bool insert;
         int row;
@@ -346,7 +345,8 @@ TEST(FlowTest, BenchBrandAndMaxRangeTables)
     struct Range90 {
         float cal10;
         int32_t maxRange;
-    } cases90[] = { { 2.0f, 2 }, { 3.0f, 3 }, { 2.6f, 3 }, { -1.0f, 1 }, { 4.0f, 1 }, { 0.0f, 0 } };
+    } cases90[]
+        = { { 2.0f, 2 }, { 3.0f, 3 }, { 2.6f, 3 }, { -1.0f, 1 }, { 4.0f, 1 }, { 0.0f, 1 }, { 0.4f, 1 } };
     for (const Range90& c : cases90) {
         FlowTest t;
         t.BenchKind = 90;
