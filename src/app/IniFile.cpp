@@ -59,9 +59,30 @@ std::optional<IniEntry> entryOf(const QString& line)
     return IniEntry { t.left(eq).trimmed(), t.mid(eq + 1).trimmed() };
 }
 
+bool hasLineBreak(const QString& t)
+{
+    return t.contains(u'\r') || t.contains(u'\n');
+}
+
+// A key that would read back as something else (or as a section line) cannot
+// be stored; its entry is left out rather than damage the lines around it.
+bool storableKey(const QString& key)
+{
+    const QString t = key.trimmed();
+    return !t.isEmpty() && t == key && !t.contains(u'=') && !t.startsWith(u'[') && !hasLineBreak(t);
+}
+
+// A line break inside a value would end the entry there and hide the keys
+// after it; it is stored as a space.
 QString entryLine(const IniEntry& e)
 {
-    return e.key + QStringLiteral(" = ") + e.value;
+    QString value = e.value;
+    if (hasLineBreak(value)) {
+        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(u'\r', u' ');
+        value.replace(u'\n', u' ');
+    }
+    return e.key + QStringLiteral(" = ") + value;
 }
 
 bool isBlank(const QString& line)
@@ -230,8 +251,10 @@ void IniFile::writeSection(const QString& section, const QList<IniEntry>& entrie
         ++trailing;
     QStringList body;
     body.reserve(entries.size() + trailing);
-    for (const IniEntry& e : entries)
-        body.append(entryLine(e));
+    for (const IniEntry& e : entries) {
+        if (storableKey(e.key))
+            body.append(entryLine(e));
+    }
     for (qsizetype k = 0; k < trailing; ++k)
         body.append(QString());
     s.body = std::move(body);
@@ -239,6 +262,8 @@ void IniFile::writeSection(const QString& section, const QList<IniEntry>& entrie
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
+    if (!storableKey(key))
+        return;
     Section& s = sectionForWrite(section);
     qsizetype lastEntry = -1;
     // Only the entries a reader sees count: a new key goes before a line that

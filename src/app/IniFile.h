@@ -69,7 +69,10 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
 
     // Replaces every line of the first section of that name with the entries,
-    // written "key = value"; a new section goes to the end of the file.
+    // written "key = value"; a new section goes to the end of the file. Line
+    // breaks in values are written as spaces; an entry whose key has an "=",
+    // a line break, surrounding spaces or a leading "[" cannot be read back
+    // and is left out.
     void writeSection(const QString& section, const QList<IniEntry>& entries);
     // Sets one key: replaces its first occurrence, else appends it to the section.
     void setValue(const QString& section, const QString& key, const QString& value);

@@ -91,6 +91,17 @@ TEST(IniFile, WholeSectionRewriteKeepsOtherSectionsInPlace)
     EXPECT_EQ(IniFile::parse(expected).serialize(), expected);
 }
 
+TEST(IniFile, EntriesThatWouldBreakTheFileAreMadeSafe)
+{
+    IniFile f;
+    f.writeSection("S",
+        { { "a=b", "1" }, { "[X]Tag", "2" }, { " pad", "3" }, { "", "4" }, { "k", "two\r\nlines\nand\rmore" },
+            { "last", "5" } });
+    f.setValue("S", "x=y", "6");
+    EXPECT_EQ(f.serialize(), QByteArray("[S]\r\nk = two lines and more\r\nlast = 5\r\n"));
+    EXPECT_EQ(IniFile::parse(f.serialize()).value("S", "last"), QStringLiteral("5"));
+}
+
 TEST(IniFile, SaveIsAtomicAndLoadTellsMissingFromUnreadable)
 {
     testsupport::ScratchDataRoot root;
