@@ -581,7 +581,7 @@ template <typename W> void walkOther(W& w, StateRef<W> st)
     w("AFR", s.AFR, 14.0f);
     w("TSetupID", s.TSetupID, -1);
     w("TstSetupName", c.Name, QString());
-    w("TstSetupK", c.Kind, int32_t(kKindNoSetup));
+    w("TstSetupK", c.Kind, int32_t(testkind::NoSetup));
     w("Baro", c.Barometer, 29.92f);
     w("DBlb", c.DryBulb, 70.0f);
     w("WBlb", c.WetBulb, 60.0f);
@@ -627,9 +627,9 @@ void walkLoaded(W& w, StateRef<W> st, Entries& entries, const QDate& today)
     identityOrder(w, "TCol", "", st.testListColumns, 0);
     walkEntries(w, QStringLiteral("TCnt"), "T", entries.head, 0, true, true);
     identityOrder(w, "Col", "Ord", s.TestColOrd, 0);
-    walkEntries(w, QStringLiteral("MapTests Loaded"), "MT", entries.map, kKindPortMap, false, false);
+    walkEntries(w, QStringLiteral("MapTests Loaded"), "MT", entries.map, testkind::PortMap, false, false);
     identityOrder(w, "MCol", "Ord", s.MColOrd, 0);
-    walkEntries(w, QStringLiteral("CarbTests Loaded"), "CT", entries.carb, kKindCarburetor, true, true);
+    walkEntries(w, QStringLiteral("CarbTests Loaded"), "CT", entries.carb, testkind::Carburetor, true, true);
     identityOrder(w, "CCol ", "Ord", s.CTestColOrd, 0);
     w("LdOp", f.LdOp, QString());
     w("LdCust", f.LdCust, QString());
@@ -755,7 +755,7 @@ void checkLayout(int16_t& lay)
 
 QString prjFolder(const AppState& st)
 {
-    return QDir(st.DataRoot).filePath(QStringLiteral("PRJ"));
+    return QDir(st.DataRoot).filePath(QStringLiteral("PRJ")) + u'/';
 }
 
 // "PV000000" -> "PV000001": the trailing number of the base name advanced.
@@ -987,17 +987,13 @@ bool ProjectFileRw(
     return accepted;
 }
 
-QString projectFolder(const AppState& st)
-{
-    return prjFolder(st) + u'/';
-}
 QString factoryResetProjectFile(const AppState& st)
 {
-    return projectFolder(st) + QStringLiteral("FactoryReset.PRJ");
+    return prjFolder(st) + QStringLiteral("FactoryReset.PRJ");
 }
 QString defaultProjectFile(const AppState& st)
 {
-    return projectFolder(st) + QStringLiteral("Parvane.PRJ");
+    return prjFolder(st) + QStringLiteral("Parvane.PRJ");
 }
 
 QString freshProjectFileName(const AppState& st)
@@ -1006,9 +1002,9 @@ QString freshProjectFileName(const AppState& st)
     if (!QFileInfo::exists(path))
         return path;
     QString name = QStringLiteral("PV000000.PRJ");
-    while (QFileInfo::exists(projectFolder(st) + name))
+    while (QFileInfo::exists(prjFolder(st) + name))
         name = advancedName(name);
-    return projectFolder(st) + name;
+    return prjFolder(st) + name;
 }
 
 void ProtectFactoryResetProjectFile(AppContext& ctx)

@@ -59,8 +59,7 @@ void CheckProjectValues(AppState& st);
 bool ProjectFileRw(
     AppContext& ctx, const QString& path, bool reading, bool startup, const ProjectHooks& hooks = {});
 
-// "PRJ/" under DataRoot and its fixed names.
-QString projectFolder(const AppState& st);
+// The fixed names in DataRoot's "PRJ/" folder.
 QString factoryResetProjectFile(const AppState& st);
 QString defaultProjectFile(const AppState& st);
 // "Parvane.PRJ" when free, else the first free of "PV000000.PRJ", "PV000001.PRJ"...

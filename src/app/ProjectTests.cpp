@@ -45,9 +45,9 @@ FlowTest* referenceOf(int16_t reference, LoadedTestList& list)
 
 LoadedTestList& listForKind(AppState& st, int32_t kind)
 {
-    if (kind == kKindPortMap)
+    if (kind == testkind::PortMap)
         return st.LoadedMapTests;
-    if (kind == kKindCarburetor)
+    if (kind == testkind::Carburetor)
         return st.LoadedCarbTests;
     return st.LoadedHeadTests;
 }
@@ -58,9 +58,9 @@ int AddTestToList(AppState& st, std::unique_ptr<FlowTest> test, bool shown)
     LoadedTestList& list = listForKind(st, kind);
     const bool wasEmpty = list.empty();
     const int position = list.add(std::move(test), shown);
-    if (kind == kKindPortMap) {
+    if (kind == testkind::PortMap) {
         st.mapHighlight = int16_t(position);
-    } else if (kind == kKindCarburetor) {
+    } else if (kind == testkind::Carburetor) {
         if (wasEmpty)
             st.CarbReference = 1;
         st.carbGraphHighlight = int16_t(position);
@@ -128,7 +128,7 @@ NewTestPlace StartNewTest(AppState& st, const ActiveBench& bench, const QDate& t
     auto test = std::make_unique<FlowTest>();
     StartNewTest(*test, src);
     const int32_t kind = test->Condition.Kind;
-    const uint32_t color = kind == kKindPortMap ? kPortMapColor : nextTestColor(st);
+    const uint32_t color = kind == testkind::PortMap ? kPortMapColor : nextTestColor(st);
     test->PlotColor = int32_t(color);
     LoadedTestList& list = listForKind(st, kind);
     const int position = AddTestToList(st, std::move(test), true);

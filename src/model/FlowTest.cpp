@@ -286,25 +286,25 @@ void FlowTest::SetRecordLength()
 {
     switch (Condition.Kind) {
     case testkind::OldNoLift:
-    case kKindByDepression:
+    case testkind::ByDepression:
         RecordLength = 10;
         break;
     case testkind::Old:
-    case kKindByLiftKeyed:
+    case testkind::ByLiftKeyedIn:
         RecordLength = 9;
         break;
-    case kKindByLiftAuto:
-    case kKindByLiftManual:
+    case testkind::ByLiftAuto:
+    case testkind::ByLiftManual:
         RecordLength = 11;
         if (Condition.PitotPerLift == -1)
             RecordLength += 1;
         else if (Condition.PitotPerLift > 0)
             RecordLength += Condition.PitotPerLift;
         break;
-    case kKindCarburetor:
+    case testkind::Carburetor:
         RecordLength = 11;
         break;
-    case kKindPortMap: {
+    case testkind::PortMap: {
         int length = 0;
         int planes = 0;
         for (int p = 1; p <= TestCondition::kPlanes; ++p) {
@@ -457,8 +457,8 @@ void StartNewTest(FlowTest& test, const NewTestSource& source)
     if (source.condition)
         test.Condition.Clone(*source.condition);
     TestCondition& c = test.Condition;
-    if (c.Kind == kKindByLiftAuto)
-        c.Kind = kKindByLiftManual;
+    if (c.Kind == testkind::ByLiftAuto)
+        c.Kind = testkind::ByLiftManual;
     c.TheDate = source.today;
     c.Name = source.testName;
     c.TheTime = TimeWithoutSeconds(source.timeText);

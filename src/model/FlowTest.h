@@ -151,8 +151,8 @@ public:
     // table and the total group's column 19.
     void SortCarbTestRecords();
 
-    bool isPortMap() const { return Condition.Kind == kKindPortMap; }
-    bool isCarb() const { return Condition.Kind == kKindCarburetor; }
+    bool isPortMap() const { return Condition.Kind == testkind::PortMap; }
+    bool isCarb() const { return Condition.Kind == testkind::Carburetor; }
 
 private:
     struct Tables {

@@ -10,7 +10,6 @@
 // rule of their own. A property added to TestConditionValues is therefore
 // cloned and compared without further code.
 #include "controls/ductgrid/PlaneRecord.h"
-#include "model/TestFields.h"
 
 #include <QString>
 #include <array>
@@ -18,22 +17,20 @@
 
 namespace parvane {
 
-// Test kinds (`Kind`) by the names the flow arithmetic uses; the codes are the
-// shared ones of TestFields.h.
+// Test kinds (`Kind`).
 namespace testkind {
 inline constexpr int32_t OldNoLift = 0; // earlier product's files without lift
-inline constexpr int32_t Old = 1;       // earlier product's files
-inline constexpr int32_t ByLiftAuto = kKindByLiftAuto;
-inline constexpr int32_t ByDepression = kKindByDepression;
-inline constexpr int32_t PortMap = kKindPortMap;
-inline constexpr int32_t ByLiftManual = kKindByLiftManual;
-inline constexpr int32_t Carburetor = kKindCarburetor;
-inline constexpr int32_t ByLiftKeyedIn = kKindByLiftKeyed;
-inline constexpr int32_t CalcByLift = kKindCalculated;
-inline constexpr int32_t NoSetup = kKindNoSetup;
-inline constexpr int32_t Any = kKindAny;
+inline constexpr int32_t Old = 1; // earlier product's files
+inline constexpr int32_t ByLiftAuto = 2; // "By Lift (Auto)"
+inline constexpr int32_t ByDepression = 3; // "By Depression"
+inline constexpr int32_t PortMap = 4; // "Port Map"
+inline constexpr int32_t ByLiftManual = 5; // "By Lift (Manual)"
+inline constexpr int32_t Carburetor = 6; // "Carburetor"
+inline constexpr int32_t ByLiftKeyedIn = 10; // "By Lift (Keyed In CFM)"
+inline constexpr int32_t CalcByLift = -1; // calculated like a test by lift
+inline constexpr int32_t NoSetup = -100; // no current test setup
+inline constexpr int32_t Any = -200; // "[ANY]" in searches
 } // namespace testkind
-
 
 // The geometry of one valve side. `Edge`: 0 sharp, 2 radius, other values break.
 struct ValveSide {

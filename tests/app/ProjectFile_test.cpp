@@ -161,7 +161,7 @@ TEST(ProjectFile, NonDefaultStatesComeBackTheSame)
         { "current condition",
             [](AppState& s) {
                 s.CurrentCondition.Name = "Setup 7";
-                s.CurrentCondition.Kind = kKindCarburetor;
+                s.CurrentCondition.Kind = testkind::Carburetor;
                 s.CurrentCondition.Barometer = 28.5f;
                 s.CurrentCondition.HumidityMethod = true;
                 s.CurrentCondition.Humidity = 33.3f;
@@ -398,7 +398,7 @@ TEST(ProjectFile, LoadedTestsAreReopenedOrKept)
     Project keep;
     ASSERT_TRUE(keep.read(body));
     EXPECT_EQ(keep.st().project.keptHead.size(), 3u);
-    EXPECT_EQ(keep.st().project.keptMap[0].Kind, kKindPortMap);
+    EXPECT_EQ(keep.st().project.keptMap[0].Kind, testkind::PortMap);
     EXPECT_EQ(keep.st().project.keptCarb.size(), 1u);
     const IniSection w = keep.written().section("LOADED");
     EXPECT_EQ(w.value("TCnt"), QStringLiteral("3"));

@@ -76,7 +76,7 @@ TEST(FlowTest, DataIdsAddressColumns)
     FlowTest map;
     map.setRecords(1);
     map.setFDataForClone(3, 1, 5.0f);
-    map.Condition.Kind = kKindPortMap;
+    map.Condition.Kind = testkind::PortMap;
     map.setFlowData(1, 2, 4.0f);
     EXPECT_EQ(map.FlowData(1, 3), 0.0f);
     EXPECT_EQ(map.FDataForClone(2, 1), 0.0f);
@@ -84,7 +84,7 @@ TEST(FlowTest, DataIdsAddressColumns)
 
 TEST(FlowTest, RecordsResizeKeepsValues)
 {
-    FlowTest t = withRows(kKindByLiftManual, { { 0.1f, 50, 28 }, { 0.2f, 90, 28 } });
+    FlowTest t = withRows(testkind::ByLiftManual, { { 0.1f, 50, 28 }, { 0.2f, 90, 28 } });
     t.setRecords(5);
     EXPECT_EQ(t.FlowData(2, 3), 90.0f);
     EXPECT_EQ(t.FlowData(5, 3), 0.0f);
@@ -97,7 +97,8 @@ TEST(FlowTest, RecordsResizeKeepsValues)
 
 TEST(FlowTest, InsertAndDeleteRows)
 {
-    const FlowTest base = withRows(kKindByLiftManual, { { 0.1f, 1, 0 }, { 0.2f, 2, 0 }, { 0.3f, 3, 0 } });
+    const FlowTest base
+        = withRows(testkind::ByLiftManual, { { 0.1f, 1, 0 }, { 0.2f, 2, 0 }, { 0.3f, 3, 0 } });
     struct Case {
         bool insert;
         int row;
@@ -121,7 +122,7 @@ TEST(FlowTest, InsertAndDeleteRows)
             flows.push_back(r[1]);
         EXPECT_EQ(flows, c.flows) << (c.insert ? "insert " : "delete ") << c.row;
     }
-    FlowTest one = withRows(kKindByLiftManual, { { 0.1f, 1, 0 } });
+    FlowTest one = withRows(testkind::ByLiftManual, { { 0.1f, 1, 0 } });
     one.DeleteRow(1);
     EXPECT_EQ(one.Records(), 0);
 }
@@ -185,7 +186,7 @@ TEST(FlowTest, RangeCalibrationsAndVenturiEntriesByIndex)
 TEST(FlowTest, SortsCarburetorRowsByBarrelThenDepression)
 {
     // Barrel 2 entered first, barrel 1 second, depressions out of order.
-    FlowTest t = withRows(kKindCarburetor,
+    FlowTest t = withRows(testkind::Carburetor,
         { { 2, 200, 10 }, { 2, 300, 20 }, { 2, 150, 5 }, { 1, 310, 20 }, { 1, 100, 5 }, { 1, 250, 15 },
             { 1, 205, 10 } });
     t.Condition.CarbVenturis = 2;
@@ -208,7 +209,7 @@ TEST(FlowTest, SortsCarburetorRowsByBarrelThenDepression)
 TEST(FlowTest, SortCarbTestRecordsEdgeCases)
 {
     // One venturi: entry 1 is the whole-carburetor entry.
-    FlowTest one = withRows(kKindCarburetor, { { 0, 300, 20 }, { 0, 100, 5 } });
+    FlowTest one = withRows(testkind::Carburetor, { { 0, 300, 20 }, { 0, 100, 5 } });
     one.Condition.CarbVenturis = 1;
     one.SortCarbTestRecords();
     EXPECT_EQ(one.VenturiRecsFirst(1), 1);
@@ -216,7 +217,7 @@ TEST(FlowTest, SortCarbTestRecordsEdgeCases)
     EXPECT_EQ(one.VenturiRecsCount(5), 2);
 
     // The highest depression on a barrel outside 0..4 leaves the total group empty.
-    FlowTest odd = withRows(kKindCarburetor, { { 1, 100, 5 }, { 7, 300, 30 } });
+    FlowTest odd = withRows(testkind::Carburetor, { { 1, 100, 5 }, { 7, 300, 30 } });
     odd.SortCarbTestRecords();
     EXPECT_EQ(odd.VenturiRecsCount(1), 1);
     EXPECT_EQ(odd.VenturiRecsCount(5), 0);
@@ -224,19 +225,19 @@ TEST(FlowTest, SortCarbTestRecordsEdgeCases)
     EXPECT_EQ(odd.FlowData(1, 19), 0.0f);
 
     // No depression above 0: no total group.
-    FlowTest flat = withRows(kKindCarburetor, { { 1, 100, 0 } });
+    FlowTest flat = withRows(testkind::Carburetor, { { 1, 100, 0 } });
     flat.SortCarbTestRecords();
     EXPECT_EQ(flat.VenturiRecsCount(5), 0);
 
     // Not a carburetor test: left alone.
-    FlowTest head = withRows(kKindByLiftManual, { { 2, 1, 1 }, { 1, 2, 2 } });
+    FlowTest head = withRows(testkind::ByLiftManual, { { 2, 1, 1 }, { 1, 2, 2 } });
     head.SortCarbTestRecords();
     EXPECT_EQ(head.FlowData(1, 1), 2.0f);
 }
 
 TEST(FlowTest, CloneCopiesEverythingAndSameAsNoticesEachChange)
 {
-    FlowTest a = withRows(kKindCarburetor, { { 1, 100, 5 }, { 1, 200, 10 } });
+    FlowTest a = withRows(testkind::Carburetor, { { 1, 100, 5 }, { 1, 200, 10 } });
     a.BenchFileName = "Bench A";
     a.BenchKind = 31;
     a.InDB = true;
@@ -295,13 +296,13 @@ TEST(FlowTest, CloneCopiesEverythingAndSameAsNoticesEachChange)
 TEST(FlowTest, PortMapRowsAreNotCompared)
 {
     FlowTest a;
-    a.Condition.Kind = kKindPortMap;
+    a.Condition.Kind = testkind::PortMap;
     a.setRecords(1);
     FlowTest b;
     b.Clone(a);
-    b.Condition.Kind = kKindByLiftManual;
+    b.Condition.Kind = testkind::ByLiftManual;
     b.setFlowData(1, 3, 9.0f);
-    b.Condition.Kind = kKindPortMap;
+    b.Condition.Kind = testkind::PortMap;
     EXPECT_TRUE(b.SameAs(a));
 }
 
@@ -381,7 +382,7 @@ TEST(FlowTest, RecordLengthByKind)
         EXPECT_EQ(t.RecordLength, c.length) << c.kind;
     }
     FlowTest map;
-    map.Condition.Kind = kKindPortMap;
+    map.Condition.Kind = testkind::PortMap;
     map.Condition.setPlaneKind(1, 1); // wall 4 x 5: 14 regions
     map.Condition.setPlaneWallRow(1, 4);
     map.Condition.setPlaneCenterCol(1, 5);
@@ -396,7 +397,7 @@ TEST(FlowTest, RecordLengthByKind)
 TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
 {
     TestCondition current;
-    current.Kind = kKindByLiftAuto;
+    current.Kind = testkind::ByLiftAuto;
     current.Name = "setup";
     current.setLift(1, 0.1f);
     current.DryBulb = 70.0f;
@@ -414,7 +415,7 @@ TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
     FlowTest t;
     t.TestID = 5;
     StartNewTest(t, src);
-    EXPECT_EQ(t.Condition.Kind, kKindByLiftManual);
+    EXPECT_EQ(t.Condition.Kind, testkind::ByLiftManual);
     EXPECT_EQ(t.Name(), QStringLiteral("TEST NO 000007"));
     EXPECT_EQ(t.Condition.Lift(1), 0.1f);
     EXPECT_EQ(DaysToDate(t.Condition.TheDate), QDate(2026, 12, 13));
@@ -427,7 +428,7 @@ TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
     EXPECT_EQ(t.IERangeCal(1), 1.5f);
     EXPECT_EQ(t.IERangeCal(-12), 2.5f);
     EXPECT_EQ(t.TestID, -1);
-    EXPECT_EQ(current.Kind, kKindByLiftAuto);
+    EXPECT_EQ(current.Kind, testkind::ByLiftAuto);
 }
 
 TEST(FlowTest, SmallHelpers)

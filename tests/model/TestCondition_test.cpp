@@ -91,7 +91,7 @@ const std::vector<std::pair<const char*, Mutation>>& everyPropertyChange()
         M(CarbSecondaryBody = 1.6f),
         M(CarbSecondaryBoosterID = 0.35f),
         M(CarbSecondaryBoosterOD = 0.45f),
-        M(Kind = kKindCarburetor),
+        M(Kind = testkind::Carburetor),
         M(Name = "TEST NO 000001"),
         M(setLift(1, 0.05f)),
         M(setLift(40, 1.0f)),
@@ -263,10 +263,10 @@ TEST(TestCondition, SideDependentPropertiesFollowIsIntake)
 TEST(TestCondition, DerivedValues)
 {
     TestCondition c;
-    c.Kind = kKindCarburetor;
+    c.Kind = testkind::Carburetor;
     c.AveragedTest = true;
     EXPECT_EQ(c.FullTestKind(), 106);
-    c.Kind = kKindByLiftAuto;
+    c.Kind = testkind::ByLiftAuto;
     c.TotaledTest = true;
     EXPECT_EQ(c.FullTestKind(), 302);
 
