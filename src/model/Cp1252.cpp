@@ -16,13 +16,11 @@ constexpr char16_t kHigh[32] = {
 
 QString toUnicode(std::string_view bytes)
 {
-    QString out;
-    out.reserve(qsizetype(bytes.size()));
+    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* d = out.data();
     for (unsigned char c : bytes) {
-        if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0)
-            out.append(QChar(kHigh[c - 0x80]));
-        else
-            out.append(QChar(char16_t(c)));
+        const bool high = c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0;
+        *d++ = QChar(high ? kHigh[c - 0x80] : char16_t(c));
     }
     return out;
 }

@@ -29,8 +29,9 @@ int regionCount(const PlaneRecord& p)
 {
     if (p.kind == 0)
         return 0;
-    const int r = rowsOf(p);
-    const int k = columnsOf(p);
+    // A damaged record's negative sizes count as none, as the port map draws them.
+    const int r = std::max(0, int(rowsOf(p)));
+    const int k = std::max(0, int(columnsOf(p)));
     int n = r * k;
     if (p.kind == kRowAndColumn)
         n = r + k;

@@ -70,6 +70,17 @@ TEST(FDataVal, InterpolatesOnALiftCurve)
     // No rows, no value.
     FlowTest empty;
     EXPECT_FALSE(FDataVal(empty, 0.0f, 1, 3, nullptr).value);
+    // The row's range, raw reading and tumble by their data ids.
+    t.setFDataForClone(33, 2, -3.0f);
+    t.setFDataForClone(34, 2, 42.0f);
+    t.setFDataForClone(36, 2, 10.0f);
+    t.setFDataForClone(37, 2, 30.0f);
+    const std::pair<int, float> derived[]
+        = { { 36, -3.0f }, { 37, 42.0f }, { 74, 10.0f }, { 75, 30.0f }, { 76, 20.0f }, { 77, 40.0f } };
+    for (auto [id, value] : derived) {
+        EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 1, id, nullptr), value) << id;
+        EXPECT_FLOAT_EQ(*FDataVal(t, 0.2f, 1, id, nullptr).value, value) << id;
+    }
 }
 
 TEST(FDataVal, DepressionModeSkipsTheZeroRow)
@@ -377,6 +388,13 @@ TEST(Carburetor, GroupsAndTheirCurves)
     EXPECT_FLOAT_EQ(*FDataAtPoint(t, 1, 4, 38, nullptr), 90.0f); // total
     EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 48, nullptr), 3.0f); // RF depression
     EXPECT_FALSE(FDataAtPoint(t, 1, 4, 43, nullptr)); // LR/R
+    // Range and raw reading of a barrel's rows.
+    t.setFDataForClone(33, 4, -2.0f);
+    t.setFDataForClone(34, 4, 55.0f);
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 68, nullptr), -2.0f);
+    EXPECT_FLOAT_EQ(*FDataAtPoint(t, 2, 4, 72, nullptr), 55.0f);
+    // Carburetor depressions are shown in inches of mercury.
+    EXPECT_NEAR(MakePlotData(t, 48, 4, nullptr, Units {})[0].y, 1.5f / 13.596f, 1e-6);
 
     // RF's curve takes its x from RF's own rows.
     const std::vector<PlotPoint> rf = MakePlotData(t, 44, 4, nullptr, Units {});

@@ -196,6 +196,8 @@ TEST(TestCondition, PlaneRegionCountTable)
         { 10, 1, 3, 3, 8 },
         { 0, 1, 4, 5, 0 },
         { 11, 1, 4, 5, 0 },
+        { 1, 2, -3, -4, 0 },
+        { 1, 3, -2, 5, 5 },
     };
     for (const Case& k : cases) {
         TestCondition c;

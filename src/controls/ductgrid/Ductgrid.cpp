@@ -57,7 +57,10 @@ Ductgrid::Ductgrid(QWidget* parent)
     entry_->installEventFilter(this);
 }
 
-Ductgrid::~Ductgrid() = default;
+Ductgrid::~Ductgrid()
+{
+    entry_->removeEventFilter(this); // its focus-out while it is deleted takes nothing over
+}
 
 void Ductgrid::loadSampleContent()
 {

@@ -38,10 +38,10 @@ constexpr double kCaptionLine = 0.11;
 } // namespace
 
 PlaneStrip arrangePlanes(
-    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double aspect)
+    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double widthOverHeight)
 {
     PlaneStrip strip;
-    strip.visibleWidth = (kWorldBottom - worldTop(stacked)) * std::max(aspect, 0.0);
+    strip.visibleWidth = (kWorldBottom - worldTop(stacked)) * std::max(widthOverHeight, 0.0);
     if (hlMode) {
         if (hlPlane >= 1 && hlPlane <= kPlaneCount) {
             const PlaneDims d = planeDims(planes[hlPlane - 1]);
@@ -159,7 +159,8 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
                     scene.entryText = entryText(v);
                     const double room = std::min(poly.boundingRect().width() - 4,
                         numberMetrics.horizontalAdvance(QStringLiteral("0000.0")));
-                    const double w = std::max(room, numberMetrics.horizontalAdvance(scene.entryText + '0')) + 6;
+                    const double w
+                        = std::max(room, numberMetrics.horizontalAdvance(scene.entryText + '0')) + 6;
                     const double h = numberMetrics.height() + 4;
                     scene.entryBox = QRectF(label.x() - w / 2, label.y() - h / 2, w, h);
                 }

@@ -47,12 +47,12 @@ struct PlaneStrip {
 };
 
 // Planes in use (kind not 0) side by side from the first visible one, or the
-// highlighted plane alone and centred in highlight mode. aspect = width / height
+// highlighted plane alone and centred in highlight mode. widthOverHeight = width / height
 // of the drawing area.
 PlaneStrip arrangePlanes(
-    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double aspect);
+    const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double widthOverHeight);
 
-// World to device: the world's height fills the area's height, aspect kept.
+// World to device: the world's height fills the area's height, proportions kept.
 QTransform worldToDevice(QRectF area, bool stacked);
 
 struct MapText {

@@ -32,7 +32,7 @@ inline double mapHeight(QSizeF page, int n)
 }
 
 // Maps per page: 3 in landscape (4 in portrait), one more while the planes in
-// use do not fit side by side at the map's aspect ratio, at most 5 (6).
+// use do not fit side by side at the map's proportions, at most 5 (6).
 int mapsPerPage(const Planes& planes, bool stacked, QSizeF page, bool landscape);
 
 // Tabs become blanks; each line (the text's own line breaks kept) is broken

@@ -152,3 +152,58 @@ TEST(PlaneGeometry, WidthsFollowTheCellStep)
     EXPECT_DOUBLE_EQ(planeWidth(planeDims(plane(2, 3, 8)), true), 9 * 0.17255 * 0.5);
     EXPECT_TRUE(planeRegions(planeDims(plane(2, 100, 100)), 0, false).empty()); // corrupt: not drawn
 }
+
+TEST(PlaneGeometry, SectorsStartByTheirCountAndRunClockwise)
+{
+    struct Case {
+        int walls;
+        bool stacked;
+        double firstMidAngle; // degrees counter-clockwise from 3 o'clock
+    };
+    const Case cases[] = {
+        { 2, false, 90 },
+        { 3, false, 90 },
+        { 4, false, 90 },
+        { 6, false, 90 }, // sector 1 centred at the top
+        { 5, false, 90 - 36 },
+        { 8, false, 90 - 22.5 },
+        { 4, true, 90 - 11 },
+        { 6, true, 90 - 11 },
+    };
+    for (const Case& c : cases) {
+        const PlaneDims d = planeDims(plane(3, c.walls, 1));
+        const auto regions = planeRegions(d, 0.0, c.stacked);
+        const double stretch = planeWidth(d, c.stacked);
+        const double radius = (0.2925 + 0.45) / 2;
+        for (int i = 0; i < 2; ++i) { // sector 2 follows clockwise
+            const double a = (c.firstMidAngle - i * 360.0 / c.walls) * M_PI / 180;
+            const QPointF want(stretch / 2 + radius * stretch * std::cos(a), 0.5 - radius * std::sin(a));
+            EXPECT_NEAR(regions[i].label.x(), want.x(), 1e-9) << c.walls << " stacked " << c.stacked;
+            EXPECT_NEAR(regions[i].label.y(), want.y(), 1e-9) << c.walls << " stacked " << c.stacked;
+        }
+    }
+}
+
+TEST(PlaneGeometry, GridCellsSitAtTheirPitchAroundTheMiddle)
+{
+    struct Case {
+        int rows, columns;
+        bool stacked;
+        double pitch;
+    };
+    const Case cases[] = {
+        { 4, 4, false, 0.187 },
+        { 8, 2, false, 0.187 * 0.5 }, // more rows than columns: scaled by 4 / rows
+        { 6, 8, false, 0.187 * 0.5 }, // else by 4 / columns
+        { 3, 3, true, 0.85 * 0.203 },
+    };
+    for (const Case& c : cases) {
+        const PlaneDims d = planeDims(plane(2, c.rows, c.columns));
+        const auto regions = planeRegions(d, 0.0, c.stacked);
+        const QRectF first = regions[0].outline.boundingRect();
+        EXPECT_NEAR(first.height(), c.pitch, 1e-12) << c.rows << "x" << c.columns;
+        EXPECT_NEAR(first.top(), 0.5 - c.rows * c.pitch / 2, 1e-12);
+        // The slant of the stacked view widens the cell's box by side / 5.2.
+        EXPECT_NEAR(first.width(), c.pitch * (c.stacked ? 1 + 1 / (0.85 * 5.2) : 1), 1e-12);
+    }
+}

@@ -1,0 +1,30 @@
+// The DOS multi-test file: header, directory and every block, then a rewrite.
+#include "model/DosFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
+    parvane::dos::Tk3Head head;
+    if (!parvane::dos::ParseTk3Head(file, file.size(), head).ok())
+        return 0;
+    for (const auto& e : head.entries) {
+        parvane::FlowTest t;
+        t.Condition.Name = e.name;
+        int full = e.fullKind;
+        t.Condition.TotaledTest = full >= 200;
+        if (full >= 200)
+            full -= 200;
+        t.Condition.AveragedTest = full >= 100;
+        if (full >= 100)
+            full -= 100;
+        t.Condition.Kind = full;
+        parvane::dos::ReadMultiTest(file, t, parvane::dos::WholeTest);
+    }
+    parvane::FlowTest extra;
+    extra.Condition.Name = "FUZZ";
+    extra.Condition.Kind = 5;
+    extra.setRecords(1);
+    QByteArray out;
+    parvane::dos::RewriteMultiTest(file, extra, false, out);
+    return 0;
+}

@@ -1,0 +1,1104 @@
+#include "model/DosFiles.h"
+
+#include "model/ByteBuffer.h"
+#include "model/Colors.h"
+#include "model/Cp1252.h"
+#include "model/FlowCalc.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace parvane::dos {
+
+namespace {
+
+// Size limits that keep a damaged or foreign file from costing much memory:
+// the largest real multi-test files are a few megabytes.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+constexpr int kNotesSize = 513;
+constexpr int kSingleStart = 517;     // magic, letter, notes
+constexpr int kTk3HeaderSize = 362;   // per-test header
+constexpr int kNewFileStart = 327;    // 7-byte header + room for 20 entries
+constexpr int kDirEntrySize = 16;
+constexpr int kMinBlock = 312;
+constexpr int kMaxPitot = 12;
+
+// The classic 16-colour palette, 0x00BBGGRR.
+constexpr uint32_t kPalette[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+
+Result fail(int16_t flag, const QString& message) { return {flag, message}; }
+
+bool readWholeFile(const QString& path, QByteArray& out, QString& why)
+{
+    QFile f(path);
+    if (!f.exists()) {
+        why = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+        return false;
+    }
+    if (f.size() > kMaxFileSize) {
+        why = QStringLiteral("\"%1\" is too large to be a test file.").arg(path);
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    out = f.readAll();
+    return true;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& data, QString& why)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        why = QStringLiteral("\"%1\" could not be written: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Tenths: a 16-bit integer holding ten times the value. A value beyond
+// +-1000 cannot be held and is stored as 70.0.
+int16_t toTenths(float v)
+{
+    if (!std::isfinite(v) || v > 1000.0f || v < -1000.0f)
+        return 700;
+    return int16_t(std::lround(double(v) * 10.0));
+}
+
+int16_t toInt16(float v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int16_t(std::clamp(std::lround(double(v)), -32768L, 32767L));
+}
+
+// Pitot columns a row carries.
+int pitotColumns(int pitotPerLift)
+{
+    if (pitotPerLift < 0)
+        return 1;
+    return std::min(pitotPerLift, kMaxPitot);
+}
+
+// The columns of one row of a multi-test block, in stored order.
+std::vector<int> rowLayout(int kind, int pitotPerLift)
+{
+    std::vector<int> c {flowcol::ACFM, flowcol::CCFM, flowcol::Swirl, flowcol::Aux, flowcol::Temp1, flowcol::Temp2};
+    if (kind != testkind::Old)
+        c.push_back(flowcol::Depression);
+    if (kind == testkind::ByLiftAuto || kind == testkind::ByLiftManual || kind == testkind::ByLiftKeyedIn)
+        c.push_back(flowcol::Lift);
+    if (kind != testkind::PortMap && kind != testkind::ByLiftKeyedIn) {
+        c.push_back(flowcol::RawFlow);
+        c.push_back(flowcol::FlowRange);
+    }
+    if (kind == testkind::Carburetor) {
+        c.push_back(flowcol::Booster);
+    } else if (kind == testkind::ByLiftManual || kind == testkind::ByLiftKeyedIn) {
+        for (int i = 0; i < pitotColumns(pitotPerLift); ++i)
+            c.push_back(flowcol::Velocity1 + i);
+    }
+    c.push_back(flowcol::ActualDepr);
+    return c;
+}
+
+bool knownKind(int kind)
+{
+    switch (kind) {
+    case testkind::OldNoLift:
+    case testkind::Old:
+    case testkind::ByLiftAuto:
+    case testkind::ByDepression:
+    case testkind::PortMap:
+    case testkind::ByLiftManual:
+    case testkind::Carburetor:
+    case testkind::ByLiftKeyedIn:
+    case testkind::CalcByLift: return true;
+    default: return false;
+    }
+}
+
+void splitFullKind(int full, int& kind, bool& averaged, bool& totaled)
+{
+    totaled = full >= 200;
+    if (totaled)
+        full -= 200;
+    averaged = full >= 100;
+    if (averaged)
+        full -= 100;
+    kind = full;
+}
+
+QString trimmed8(const QString& s)
+{
+    QString t = s;
+    while (!t.isEmpty() && (t.back() == ' ' || t.back() == QChar(0)))
+        t.chop(1);
+    while (!t.isEmpty() && (t.front() == ' ' || t.front() == QChar(0)))
+        t.remove(0, 1);
+    return t;
+}
+
+// A stored 8-byte name without its padding, trimmed before it is converted.
+QString trimmedName(std::string_view raw)
+{
+    size_t b = 0, e = raw.size();
+    while (b < e && (raw[b] == ' ' || raw[b] == '\0'))
+        ++b;
+    while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
+        --e;
+    return cp1252::toUnicode(raw.substr(b, e - b));
+}
+
+// Port-map plane byte: bits 0-1 kind, bits 2-4 row figure, bits 5-7 columns.
+// Kind-3 planes store (rows - 4) / 2.
+bool planeByte(const TestCondition& c, int p, uint8_t& out, QString& why)
+{
+    const int kind = c.PlaneKind(p);
+    if (kind == 0) {
+        out = 0;
+        return true;
+    }
+    const int rows = c.PlaneWallRow(p);
+    const int cols = c.PlaneCenterCol(p);
+    const int figure = kind == 3 ? (rows - 4) / 2 : rows;
+    const bool rowsFit = kind == 3 ? (rows >= 4 && (rows - 4) % 2 == 0 && figure <= 7) : (rows >= 0 && rows <= 7);
+    if (kind < 0 || kind > 3 || !rowsFit || cols < 0 || cols > 7) {
+        why = QStringLiteral("Plane %1 (kind %2, %3 rows, %4 columns) cannot be stored in a DOS file.")
+                  .arg(p)
+                  .arg(kind)
+                  .arg(rows)
+                  .arg(cols);
+        return false;
+    }
+    out = uint8_t(kind | (figure << 2) | (cols << 5));
+    return true;
+}
+
+void applyPlaneByte(TestCondition& c, int p, uint8_t b)
+{
+    const int kind = b & 3;
+    const int figure = (b >> 2) & 7;
+    const int cols = (b >> 5) & 7;
+    c.setPlaneKind(p, kind);
+    c.setPlaneWallRow(p, int16_t(kind == 3 ? figure * 2 + 4 : figure));
+    c.setPlaneCenterCol(p, int16_t(cols));
+}
+
+// Range calibrations at offset 140 of a multi-test header: 22 slots, as
+// (side, index) with side +1 intake, -1 exhaust.
+std::vector<std::pair<int, int>> rangeSlots(int benchKind)
+{
+    std::vector<std::pair<int, int>> s;
+    if (benchKind == 31 || benchKind == 32 || benchKind == 33 || benchKind == 50) {
+        for (int i = 1; i <= 8; ++i)
+            s.push_back({-1, i});
+        s.push_back({-1, 11});
+        s.push_back({1, 9});
+        s.push_back({-1, 9});
+        for (int i = 1; i <= 8; ++i)
+            s.push_back({1, i});
+        s.push_back({1, 11});
+        s.push_back({1, 10});
+        s.push_back({-1, 10});
+    } else {
+        for (int i = 1; i <= 11; ++i)
+            s.push_back({-1, i});
+        for (int i = 1; i <= 11; ++i)
+            s.push_back({1, i});
+    }
+    return s;
+}
+
+// Both sides of a condition from values the old files keep once.
+void setBothSides(TestCondition& c, float vdia, float stem, float inner, float angle)
+{
+    for (ValveSide* s : {&c.HeadIntake, &c.HeadExhaust}) {
+        s->VDia = vdia;
+        s->StemDia = stem;
+        s->InnerDia = inner;
+        s->SeatAngle = angle;
+    }
+}
+
+} // namespace
+
+// --- dates ---------------------------------------------------------------
+
+QString DosDateText(double days)
+{
+    if (days == 0.0)
+        return QString(8, ' ');
+    const QDate d = DaysToDate(days);
+    if (!d.isValid())
+        return QString(8, ' ');
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.month(), 2, 10, QChar('0'))
+        .arg(d.day(), 2, 10, QChar('0'))
+        .arg(d.year() % 100, 2, 10, QChar('0'));
+}
+
+double DosDateValue(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 80 ? 2000 : 1900;
+    const QDate d(year, m.captured(1).toInt(), m.captured(2).toInt());
+    return d.isValid() ? DateToDays(d) : 0.0;
+}
+
+int RowValueCount(int kind, int pitotPerLift) { return int(rowLayout(kind, pitotPerLift).size()); }
+
+// --- single-test files ---------------------------------------------------
+
+Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
+{
+    if (file.size() <= 516)
+        return fail(BadFile, QStringLiteral("The file is too short to be a DOS test file."));
+    ByteReader r(file);
+    const QByteArray magic = r.bytes(3);
+    if (magic != QByteArray("TK\x1e", 3))
+        return fail(Failed, QStringLiteral("The file is not a DOS test file."));
+    const char letter = char(r.u8());
+    int layout = 0;
+    int benchKind = 0;
+    bool kindFromNumber = false;
+    switch (letter) {
+    case 'B': layout = 2; kindFromNumber = true; break;
+    case 'C': layout = 3; kindFromNumber = true; break;
+    case 'a': layout = 3; benchKind = 50; break;
+    case 'D': layout = 4; kindFromNumber = true; break;
+    case 'E': layout = 5; kindFromNumber = true; break;
+    case 'b': layout = 5; benchKind = 50; break;
+    case 'j': layout = 5; benchKind = 10; break;
+    case 'q': layout = 5; benchKind = 40; break;
+    case 't': layout = 5; benchKind = 60; break;
+    case 'v': layout = 5; benchKind = 80; break;
+    case 'l': layout = 5; benchKind = 70; break;
+    default: return fail(BadFile, QStringLiteral("The DOS test file has an unknown version."));
+    }
+    test.BenchKind = benchKind;
+    test.setFullLineNotes(r.text(kNotesSize));
+
+    const int blockSize = layout <= 3 ? 156 : 158;
+    if (file.size() < kSingleStart + blockSize)
+        return fail(BadFile, QStringLiteral("The DOS test file ends inside its test conditions."));
+    const int rawRecords = r.i16();
+    if (rawRecords < 0)
+        return fail(BadFile, QStringLiteral("The DOS test file has a bad row count."));
+    const int records = rawRecords % 1000;
+    if (records > 40)
+        return fail(BadFile, QStringLiteral("The DOS test file has a bad row count."));
+    if (records == 0)
+        return fail(NoRows, QStringLiteral("The DOS test file holds no rows."));
+
+    TestCondition& c = test.Condition;
+    int code = r.i16();
+    c.TotaledTest = code >= 200;
+    c.AveragedTest = code >= 100 && code <= 199;
+    code %= 100;
+    if (code != 0) {
+        c.Kind = testkind::ByLiftManual;
+        c.WeatherCorrection = code != -2;
+    } else {
+        c.Kind = testkind::ByLiftKeyedIn;
+        c.WeatherCorrection = false;
+    }
+    test.BenchFileName = trimmed8(r.text(8));
+    for (int i = 9; i >= 1; --i)
+        test.setExhaustRangeCal(i, r.f32());
+    for (int i = 1; i <= 9; ++i)
+        test.setIntakeRangeCal(i, r.f32());
+    const float number = r.f32();
+    if (test.BenchKind == 50 && number != 0.0f)
+        test.BenchKind = 31;
+    if (kindFromNumber) {
+        test.BenchKind = std::isfinite(number) ? int32_t(std::lround(std::clamp(double(number), -1e6, 1e6))) : 0;
+        test.setIntakeRangeCal(12, 153.2f);
+        test.setExhaustRangeCal(12, 153.2f);
+    }
+    float areas[4];
+    for (float& a : areas)
+        a = r.f32();
+    for (int i = 1; i <= 4; ++i) {
+        c.setIntakeXArea(i, areas[i - 1]);
+        c.setExhaustXArea(i, areas[i - 1]);
+    }
+    r.skip(4);
+    c.Leakage = r.f32();
+    c.Barometer = r.f32();
+    c.WetBulb = r.f32();
+    c.DryBulb = r.f32();
+    r.skip(4);
+    const float vdia = r.f32();
+    const float stem = r.f32();
+    setBothSides(c, vdia, stem, vdia, 0.0f);
+    c.ValveArea = r.f32();
+    c.TheDate = DosDateValue(r.text(8));
+    c.TheTime = r.text(8).trimmed();
+    c.PitotPerLift = blockSize == 158 ? r.i16() : 0;
+    if (!r.ok())
+        return fail(BadFile, QStringLiteral("The DOS test file ends inside its test conditions."));
+    c.SetHRatio();
+    c.CalcHumidity();
+    c.HeadIntake.Per = 1;
+    c.HeadExhaust.Per = 1;
+    c.FudgeFactor = 1.0f;
+    c.SeatArea = c.ValveArea;
+
+    if (action == WholeTest) {
+        const int rowSize = layout == 2 ? 36 : layout == 3 ? 44 : layout == 4 ? 80 : 82;
+        if (file.size() < kSingleStart + blockSize + qsizetype(rowSize) * records)
+            return fail(BadFile, QStringLiteral("The DOS test file ends before its last row."));
+        test.setRecords(0);
+        test.setRecords(records);
+        int highestPitot = 0;
+        for (int row = 1; row <= records; ++row) {
+            float* v = test.row(row);
+            v[flowcol::Lift] = r.f32();
+            v[flowcol::ACFM] = r.f32();
+            v[flowcol::CCFM] = r.f32();
+            if (layout <= 3)
+                r.skip(4);
+            v[flowcol::Swirl] = r.f32();
+            v[flowcol::Aux] = r.f32();
+            v[flowcol::RawFlow] = r.f32();
+            v[flowcol::Depression] = r.f32();
+            v[flowcol::FlowRange] = float(r.i16());
+            v[flowcol::Temp1] = r.i16() / 10.0f;
+            if (layout == 3)
+                r.skip(8);
+            if (layout >= 4) {
+                for (int col = 8; col <= 19; ++col) {
+                    v[col] = r.f32();
+                    if (v[col] != 0.0f)
+                        highestPitot = std::max(highestPitot, col - 7);
+                }
+            }
+            if (layout == 5)
+                v[flowcol::Temp2] = r.i16() / 10.0f;
+            CalcAVel(test, row);
+        }
+        if (!r.ok())
+            return fail(BadFile, QStringLiteral("The DOS test file ends before its last row."));
+        if (layout >= 4) {
+            // The stored count is the number of pitot columns in use.
+            c.PitotPerLift = int16_t(highestPitot);
+            test.RecordLength = int16_t(11 + highestPitot);
+        } else {
+            c.PitotPerLift = 0;
+            test.RecordLength = 11;
+        }
+    }
+    test.InDB = false;
+    return {};
+}
+
+Result R2DataFile(FlowTest& test, int action)
+{
+    QByteArray file;
+    QString why;
+    if (!readWholeFile(test.PathFile, file, why))
+        return fail(BadFile, why);
+    return ReadSingleTest(file, test, action);
+}
+
+Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
+{
+    const TestCondition& c = test.Condition;
+    if (c.Kind != testkind::ByLiftManual && c.Kind != testkind::ByLiftKeyedIn)
+        return fail(KindNotWritable, QStringLiteral("Only tests by lift (manual or keyed in) can be written as a DOS single-test file."));
+    if (test.Records() < 1 || test.Records() > 40)
+        return fail(Failed, QStringLiteral("A DOS single-test file holds 1 to 40 rows; this test has %1.").arg(test.Records()));
+    ByteWriter w;
+    w.bytes(QByteArray("TK\x1e", 3));
+    char letter = 'E';
+    switch (test.BenchKind) {
+    case 20: letter = 'j'; break;
+    case 31: case 32: case 33: case 50: letter = 'b'; break;
+    case 40: letter = 'q'; break;
+    case 60: letter = 't'; break;
+    case 70: letter = 'l'; break;
+    case 80: letter = 'v'; break;
+    default: break;
+    }
+    w.u8(uint8_t(letter));
+    w.text(test.FullLineNotes(), kNotesSize);
+
+    w.i16(test.Records());
+    // Kind codes: 0 keyed in, -1 / -2 manual with weather correction on / off,
+    // +200 totaled, +100 averaged. A manual test with weather correction that is
+    // averaged or totaled is written on base +1 (101, 201): -1 + 100 = 99 would
+    // read back as not averaged, and -1 + 200 = 199 as averaged. Weather
+    // correction off has no averaged or totaled form; the weather flag, which
+    // changes the numbers, is kept.
+    const int extra = c.TotaledTest ? 200 : c.AveragedTest ? 100 : 0;
+    int code = extra;
+    if (c.Kind == testkind::ByLiftManual) {
+        if (!c.WeatherCorrection)
+            code = -2;
+        else
+            code = extra ? 1 + extra : -1;
+    }
+    w.i16(int16_t(code));
+    w.text(test.BenchFileName, 8);
+    for (int i = 9; i >= 1; --i)
+        w.f32(test.ExhaustRangeCal(i));
+    for (int i = 1; i <= 9; ++i)
+        w.f32(test.IntakeRangeCal(i));
+    w.f32(test.BenchKind == 20 || test.BenchKind == 100 ? 0.0f : float(test.BenchKind));
+    for (int i = 1; i <= 4; ++i)
+        w.f32(c.XArea(c.IsIntake ? i : -i));
+    w.zeros(4);
+    w.f32(c.Leakage);
+    w.f32(c.Barometer);
+    w.f32(c.WetBulb);
+    w.f32(c.DryBulb);
+    w.zeros(4);
+    w.f32(c.ValveDiameter());
+    w.f32(c.StemDiameter());
+    w.f32(c.ValveArea);
+    w.text(DosDateText(c.TheDate), 8);
+    w.text(c.TheTime, 8);
+    w.i16(c.PitotPerLift == -1 ? 1 : c.PitotPerLift);
+
+    for (int row = 1; row <= test.Records(); ++row) {
+        const float* v = test.row(row);
+        w.f32(v[flowcol::Lift]);
+        w.f32(v[flowcol::ACFM]);
+        w.f32(v[flowcol::CCFM]);
+        w.f32(v[flowcol::Swirl]);
+        w.f32(v[flowcol::Aux]);
+        w.f32(v[flowcol::RawFlow]);
+        w.f32(v[flowcol::Depression]);
+        w.i16(toInt16(v[flowcol::FlowRange]));
+        w.i16(toTenths(v[flowcol::Temp1]));
+        for (int col = 8; col <= 19; ++col)
+            w.f32(v[col]);
+        w.i16(toTenths(v[flowcol::Temp2]));
+    }
+    out = w.data();
+    Result note;
+    if (c.Kind == testkind::ByLiftManual && !c.WeatherCorrection && extra)
+        note.message = QStringLiteral("A DOS test file cannot mark a test without weather correction as averaged or totaled; it is written without that mark.");
+    return note;
+}
+
+Result W2DataFile(const FlowTest& test)
+{
+    QByteArray bytes;
+    Result r = EncodeSingleTest(test, bytes);
+    if (!r.ok())
+        return r;
+    QString why;
+    if (!writeWholeFile(test.PathFile, bytes, why))
+        return fail(Failed, why);
+    return r;
+}
+
+// --- multi-test files ----------------------------------------------------
+
+Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
+{
+    head = Tk3Head {};
+    head.fileSize = fileSize;
+    if (fileSize <= 326)
+        return fail(Failed, QStringLiteral("The file is too short to be a DOS multi-test file."));
+    ByteReader r(data);
+    if (r.bytes(4) != QByteArray("TK3\x1e", 4))
+        return fail(Failed, QStringLiteral("The file is not a DOS multi-test file."));
+    const int letter = r.u8();
+    if (letter != 'A' && letter != 'B')
+        return fail(Failed, QStringLiteral("The DOS multi-test file has an unknown version."));
+    head.version = letter - 64;
+    if (head.version == 1) {
+        if (fileSize < 520)
+            return fail(Failed, QStringLiteral("The DOS multi-test file is too short for its version."));
+        head.notes = r.text(kNotesSize);
+    }
+    const int n = r.i16();
+    const qint64 headerSize = head.version == 1 ? 520 : 7;
+    if (!r.ok() || n < 0 || fileSize - headerSize < qint64(n) * kDirEntrySize)
+        return fail(Failed, QStringLiteral("The directory of the DOS multi-test file is damaged."));
+    head.entries.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        DirEntry e;
+        e.name = trimmedName(r.view(8));
+        e.fullKind = r.i16();
+        e.length = r.u16();
+        e.offset = r.i32();
+        head.entries.push_back(e);
+    }
+    if (!r.ok())
+        return fail(Failed, QStringLiteral("The directory of the DOS multi-test file is damaged."));
+    return {};
+}
+
+Result Read3Head(const QString& path, Tk3Head& head)
+{
+    QFile f(path);
+    // Unbuffered: the header and directory are read straight into place, and
+    // the blocks are never touched.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!f.exists())
+            return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
+        return fail(Failed, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString()));
+    }
+    const qint64 size = f.size();
+    if (size == 0)
+        return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
+    QByteArray data = f.read(520);
+    if (data.size() >= 7) {
+        const int version = uchar(data[4]) - 64;
+        const qsizetype countAt = version == 1 ? 518 : 5;
+        if (data.size() >= countAt + 2) {
+            const int n = int16_t(uint16_t(uchar(data[countAt]) | (uchar(data[countAt + 1]) << 8)));
+            const qint64 need = countAt + 2 + qint64(std::max(n, 0)) * kDirEntrySize;
+            if (n > 0 && need <= size && need > data.size())
+                data += f.read(need - data.size());
+        }
+    }
+    return ParseTk3Head(data, size, head);
+}
+
+Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds)
+{
+    names = QStringList {QString()};
+    kinds = QList<int> {0};
+    Tk3Head head;
+    Result r = Read3Head(path, head);
+    if (!r.ok())
+        return r;
+    names.reserve(qsizetype(head.entries.size()) + 1);
+    kinds.reserve(qsizetype(head.entries.size()) + 1);
+    for (DirEntry& e : head.entries) {
+        names.append(std::move(e.name));
+        kinds.append(e.fullKind);
+    }
+    return {};
+}
+
+namespace {
+
+// Reads one block (whose bytes lie within the file) into the test.
+Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e, FlowTest& test, int action)
+{
+    if (e.length < kMinBlock)
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+    if (e.offset < 0 || qint64(e.offset) + e.length > file.size())
+        return fail(Failed, QStringLiteral("The test \"%1\" lies beyond the end of the DOS file.").arg(e.name));
+    const QByteArray block = file.mid(e.offset, e.length);
+    ByteReader r(block);
+    if (head.version == 2) {
+        if (block.size() < kNotesSize + kTk3HeaderSize)
+            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+        test.setFullLineNotes(r.text(kNotesSize));
+    } else {
+        if (block.size() < kTk3HeaderSize)
+            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+        test.setFullLineNotes(head.notes);
+    }
+
+    TestCondition& c = test.Condition;
+    int kind = 0;
+    bool averaged = false, totaled = false;
+    splitFullKind(e.fullKind, kind, averaged, totaled);
+    if (!knownKind(kind))
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has an unknown kind (%2).").arg(e.name).arg(e.fullKind));
+    c.Kind = kind;
+    c.AveragedTest = averaged;
+    c.TotaledTest = totaled;
+    c.Name = e.name;
+
+    const float vdia = r.f32(), stem = r.f32(), inner = r.f32(), angle = r.f32();
+    setBothSides(c, vdia, stem, inner, angle);
+    const int pitot = r.i16();
+    if (pitot > kMaxPitot || pitot < -2)
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has %2 pitot readings per lift; at most %3 are possible.")
+                                .arg(e.name).arg(pitot).arg(kMaxPitot));
+    c.PitotPerLift = int16_t(pitot);
+    int flags = r.i16();
+    flags &= flags < 0 ? 0x3 : 0xF;
+    c.SwirlTumble = (flags & 2) ? 1 : 0;
+    c.WeatherCorrection = (flags & 4) == 0;
+    c.UseLDRatio = false;
+    for (int i = 1; i <= 4; ++i) {
+        const float a = r.f32();
+        c.setIntakeXArea(i, a);
+        c.setExhaustXArea(i, a);
+    }
+    r.skip(32);
+    for (int p = 1; p <= TestCondition::kPlanes; ++p)
+        applyPlaneByte(c, p, r.u8());
+    r.skip(2);
+    const int records = r.i16();
+    const int storedLength = r.i16();
+    c.TheDate = DosDateValue(r.text(8));
+    c.TheTime = r.text(8).trimmed();
+    const int colour = r.i16();
+    if (colour < 0 || colour > 15)
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad plot colour (%2).").arg(e.name).arg(colour));
+    test.PlotColor = int32_t(kPalette[colour]);
+    c.Leakage = r.f32();
+    c.Barometer = r.f32();
+    c.WetBulb = r.f32();
+    c.DryBulb = r.f32();
+    c.Humidity = r.f32();
+    c.ValveArea = r.f32();
+    c.SeatArea = r.f32();
+    test.BenchFileName = trimmed8(r.text(8));
+    test.BenchKind = r.i16();
+    for (const auto& [side, index] : rangeSlots(test.BenchKind)) {
+        const float v = r.f32();
+        side > 0 ? test.setIntakeRangeCal(index, v) : test.setExhaustRangeCal(index, v);
+    }
+    for (int i = 1; i <= 20; ++i)
+        c.setLift(i, r.f32());
+    c.FudgeFactor = r.f32();
+    r.u8(); // status byte
+    r.skip(49);
+    if (!r.ok())
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (header cut short).").arg(e.name));
+    c.SetHRatio();
+    c.HeadIntake.Per = 1;
+    c.HeadExhaust.Per = 1;
+    test.setExhaustRangeCal(12, test.BenchKind == 100 ? 9.80909f : 153.2f);
+    if (test.BenchKind == 0 || test.BenchKind == 100)
+        DeriveRangeEntry(test);
+
+    if (action != WholeTest) {
+        test.InDB = false;
+        return {};
+    }
+
+    // The values must be exactly those of the kind's layout.
+    const int overhead = head.version == 2 ? kNotesSize + kTk3HeaderSize : kTk3HeaderSize;
+    if (records < 0)
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad row count.").arg(e.name));
+    qint64 values = 0;
+    int perRow = 0;
+    if (kind == testkind::PortMap) {
+        int expected = 0;
+        for (int p = 1; p <= TestCondition::kPlanes; ++p) {
+            if (c.PlaneKind(p) != 0)
+                expected += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+        }
+        if (storedLength != expected)
+            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (its length does not fit its planes).").arg(e.name));
+        values = storedLength;
+    } else {
+        perRow = RowValueCount(kind, c.PitotPerLift);
+        const int fileRow = head.version == 1 ? perRow - 1 : perRow;
+        if (storedLength != fileRow)
+            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (its rows do not fit its kind).").arg(e.name));
+        values = qint64(records + 1) * fileRow;
+    }
+    if (values * 4 + overhead != e.length)
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (length mismatch).").arg(e.name));
+
+    if (kind == testkind::PortMap) {
+        test.setRecords(0);
+        for (int p = 1; p <= TestCondition::kPlanes; ++p) {
+            if (c.PlaneKind(p) == 0)
+                continue;
+            c.setPlaneTemperature(p, r.f32());
+            c.setPlaneDepression(p, r.f32());
+            const int regions = std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            for (int g = 1; g <= regions; ++g) {
+                c.setPlaneInches(p, g, r.f32());
+                c.setPlaneVelocity(p, g, r.f32());
+            }
+        }
+        test.RecordLength = int16_t(values);
+    } else {
+        const std::vector<int> layout = rowLayout(kind, c.PitotPerLift);
+        test.setRecords(0);
+        test.setRecords(records);
+        for (int row = 0; row <= records; ++row) {
+            float* v = test.row(row);
+            for (size_t i = 0; i < layout.size(); ++i) {
+                // Version-1 rows lack the last value; it stays 0.
+                if (head.version == 1 && i + 1 == layout.size())
+                    break;
+                v[layout[i]] = r.f32();
+            }
+            CalcAVel(test, row);
+        }
+        test.RecordLength = int16_t(perRow);
+    }
+    if (!r.ok())
+        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (data cut short).").arg(e.name));
+    test.InDB = false;
+    return {};
+}
+
+const DirEntry* findEntry(const Tk3Head& head, const QString& name, int fullKind)
+{
+    const QString key = trimmed8(name.left(8));
+    for (const DirEntry& e : head.entries) {
+        if (e.fullKind == fullKind && e.name == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+// Block bytes of a test for a version-2 file.
+Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
+{
+    const TestCondition& c = test.Condition;
+    ByteWriter w;
+    w.text(noNotes ? QString() : test.FullLineNotes(), kNotesSize);
+    w.f32(c.ValveDiameter());
+    w.f32(c.StemDiameter());
+    w.f32(c.SeatDiameter());
+    w.f32(c.SeatAngle());
+    if (c.PitotPerLift > kMaxPitot || c.PitotPerLift < -2)
+        return fail(Failed, QStringLiteral("A DOS file holds at most %1 pitot readings per lift.").arg(kMaxPitot));
+    w.i16(c.PitotPerLift);
+    // The flags word carries flags only: the pitot count has its own field.
+    w.i16(int16_t((c.SwirlTumble != 0 ? 2 : 0) | (c.WeatherCorrection ? 0 : 4)));
+    for (int i = 1; i <= 4; ++i)
+        w.f32(c.XArea(c.IsIntake ? i : -i));
+    w.zeros(32);
+    for (int p = 1; p <= TestCondition::kPlanes; ++p) {
+        uint8_t b = 0;
+        QString why;
+        if (!planeByte(c, p, b, why))
+            return fail(Failed, why);
+        w.u8(b);
+    }
+    w.zeros(2);
+    const bool portMap = c.Kind == testkind::PortMap;
+    int length = 0;
+    if (portMap) {
+        for (int p = 1; p <= TestCondition::kPlanes; ++p) {
+            if (c.PlaneKind(p) != 0)
+                length += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+        }
+    } else {
+        length = RowValueCount(c.Kind, c.PitotPerLift);
+    }
+    w.i16(portMap ? 0 : test.Records());
+    w.i16(int16_t(length));
+    w.text(DosDateText(c.TheDate), 8);
+    w.text(c.TheTime, 8);
+    w.i16(int16_t(ColorToQBIndex(uint32_t(test.PlotColor))));
+    w.f32(c.Leakage);
+    w.f32(c.Barometer);
+    w.f32(c.WetBulb);
+    w.f32(c.DryBulb);
+    w.f32(c.Humidity);
+    w.f32(c.ValveArea);
+    w.f32(c.SeatArea);
+    w.text(test.BenchFileName, 8);
+    w.i16(int16_t(test.BenchKind));
+    for (const auto& [side, index] : rangeSlots(test.BenchKind))
+        w.f32(side > 0 ? test.IntakeRangeCal(index) : test.ExhaustRangeCal(index));
+    for (int i = 1; i <= 20; ++i)
+        w.f32(c.Lift(i));
+    w.f32(c.FudgeFactor);
+    w.u8(1);
+    w.zeros(49);
+
+    if (portMap) {
+        for (int p = 1; p <= TestCondition::kPlanes; ++p) {
+            if (c.PlaneKind(p) == 0)
+                continue;
+            w.f32(c.PlaneTemperature(p));
+            w.f32(c.PlaneDepression(p));
+            const int regions = std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            for (int g = 1; g <= regions; ++g) {
+                w.f32(c.PlaneInches(p, g));
+                w.f32(c.PlaneVelocity(p, g));
+            }
+        }
+    } else {
+        const std::vector<int> layout = rowLayout(c.Kind, c.PitotPerLift);
+        for (int row = 0; row <= test.Records(); ++row) {
+            const float* v = test.row(row);
+            for (int col : layout)
+                w.f32(v[col]);
+        }
+    }
+    if (w.size() > 65535)
+        return fail(Failed, QStringLiteral("The test is too large for a DOS multi-test file."));
+    out = w.data();
+    return {};
+}
+
+// Lays out a version-2 file from its entries and block bytes.
+QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QByteArray>& blocks)
+{
+    const int n = int(entries.size());
+    const int first = n <= 20 ? kNewFileStart : 7 + kDirEntrySize * n;
+    ByteWriter w;
+    w.bytes(QByteArray("TK3\x1e" "B", 5));
+    w.i16(int16_t(n));
+    int offset = first;
+    for (int i = 0; i < n; ++i) {
+        w.text(entries[size_t(i)].name, 8);
+        w.i16(entries[size_t(i)].fullKind);
+        w.u16(uint16_t(blocks[size_t(i)].size()));
+        w.i32(offset);
+        offset += int(blocks[size_t(i)].size());
+    }
+    w.zeros(first - w.size());
+    for (const QByteArray& b : blocks)
+        w.bytes(b);
+    return w.data();
+}
+
+} // namespace
+
+Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action)
+{
+    Tk3Head head;
+    Result r = ParseTk3Head(file, file.size(), head);
+    if (!r.ok())
+        return r;
+    const DirEntry* e = findEntry(head, test.Condition.Name, test.Condition.FullTestKind());
+    if (!e)
+        return fail(Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(test.Condition.Name));
+    return readBlock(file, head, *e, test, action);
+}
+
+Result R3DataFile(FlowTest& test, int action)
+{
+    QByteArray file;
+    QString why;
+    if (!readWholeFile(test.PathFile, file, why))
+        return fail(Failed, why);
+    return ReadMultiTest(file, test, action);
+}
+
+Result ConvertVersion1(const QByteArray& file, QByteArray& out)
+{
+    Tk3Head head;
+    Result r = ParseTk3Head(file, file.size(), head);
+    if (!r.ok())
+        return r;
+    std::vector<DirEntry> entries;
+    std::vector<QByteArray> blocks;
+    for (const DirEntry& e : head.entries) {
+        FlowTest t;
+        Result rr = readBlock(file, head, e, t, WholeTest);
+        if (!rr.ok())
+            return rr;
+        QByteArray block;
+        rr = encodeBlock(t, false, block);
+        if (!rr.ok())
+            return rr;
+        entries.push_back(e);
+        blocks.push_back(block);
+    }
+    out = layoutFile(entries, blocks);
+    return {};
+}
+
+Result RewriteMultiTest(const QByteArray& original, const FlowTest& test, bool noNotes, QByteArray& out)
+{
+    QByteArray file = original;
+    Tk3Head head;
+    if (!file.isEmpty()) {
+        Result r = ParseTk3Head(file, file.size(), head);
+        if (!r.ok())
+            return r;
+        if (head.version == 1) {
+            QByteArray converted;
+            r = ConvertVersion1(file, converted);
+            if (!r.ok())
+                return r;
+            file = converted;
+            r = ParseTk3Head(file, file.size(), head);
+            if (!r.ok())
+                return r;
+        }
+    }
+
+    QByteArray block;
+    Result r = encodeBlock(test, noNotes, block);
+    if (!r.ok())
+        return r;
+
+    const QString name = trimmed8(test.Condition.Name);
+    const QString stored = trimmed8(name.left(8));
+    const int fullKind = test.Condition.FullTestKind();
+    Result note;
+    if (stored != name) {
+        const DirEntry* clash = findEntry(head, stored, fullKind);
+        if (clash)
+            return fail(Failed, QStringLiteral("The DOS file keeps test names to 8 characters: \"%1\" would replace the test \"%2\" already in it. Rename the test first.")
+                                    .arg(name, clash->name));
+        note.message = QStringLiteral("The test is stored as \"%1\": DOS files keep names to 8 characters.").arg(stored);
+    }
+
+    std::vector<DirEntry> entries;
+    std::vector<QByteArray> blocks;
+    bool replaced = false;
+    for (const DirEntry& e : head.entries) {
+        if (e.offset < 0 || qint64(e.offset) + e.length > file.size())
+            return fail(Failed, QStringLiteral("The DOS file is damaged (the test \"%1\" lies beyond its end); it was left as it is.").arg(e.name));
+        if (!replaced && e.fullKind == fullKind && e.name == stored) {
+            entries.push_back(e);
+            blocks.push_back(block);
+            replaced = true;
+        } else {
+            entries.push_back(e);
+            blocks.push_back(file.mid(e.offset, e.length));
+        }
+    }
+    if (!replaced) {
+        if (entries.size() >= 32767)
+            return fail(Failed, QStringLiteral("The DOS file holds as many tests as it can."));
+        DirEntry e;
+        e.name = stored;
+        e.fullKind = int16_t(fullKind);
+        entries.push_back(e);
+        blocks.push_back(block);
+    }
+    out = layoutFile(entries, blocks);
+    return note;
+}
+
+Result W3DataFile(FlowTest& test, bool noNotes)
+{
+    QByteArray file;
+    QFile f(test.PathFile);
+    if (f.exists() && f.size() > 0) {
+        QString why;
+        if (!readWholeFile(test.PathFile, file, why))
+            return fail(Failed, why);
+    }
+    QByteArray out;
+    Result r = RewriteMultiTest(file, test, noNotes, out);
+    if (!r.ok())
+        return r;
+    QString why;
+    if (!writeWholeFile(test.PathFile, out, why))
+        return fail(Failed, why);
+    return r;
+}
+
+void DeriveRangeEntry(FlowTest& test)
+{
+    static constexpr float kFlow100[9] = {10, 19, 30, 40, 56, 65, 76, 86, 105};
+    static constexpr float kFlow0[9] = {10, 18, 29, 40, 59, 84, 105, 140, 185};
+    const bool k100 = test.BenchKind == 100;
+    const float* F = k100 ? kFlow100 : kFlow0;
+    const float a = test.ExhaustRangeCal(12);
+    float sum = 0.0f;
+    for (int k = 1; k <= 9; ++k)
+        sum += (test.IntakeRangeCal(k) + test.ExhaustRangeCal(k)) / F[k - 1];
+    const float g = sum / 18.0f;
+    float h = 0.0f;
+    if (g > 0.0f) {
+        const float l = 1.0f - (test.IntakeRangeCal(10) - test.IntakeRangeCal(11)) * 0.0007636363636363637f;
+        if (l > 0.0f) {
+            const float r = (a / g) / l;
+            h = k100 ? 100.0f * r / 10.0f : 100.0f * r / 185.0f;
+        }
+    }
+    test.setExhaustRangeCal(10, 10.0f);
+    test.setExhaustRangeCal(11, std::isfinite(h) ? h : 0.0f);
+}
+
+// --- DOS sensor calibration file -----------------------------------------
+
+bool ParseDosCal(const QByteArray& file, DosSensorCal& out)
+{
+    const int size = int(file.size());
+    if (size != 64 && size != 98 && size != 114)
+        return false;
+    DosSensorCal c;
+    c.size = size;
+    ByteReader r(file);
+    if (size == 64) {
+        r.skip(8);
+        c.DeprLowCount = r.i16();
+        c.DeprHiCount = r.i16();
+        c.FlowLowCount = r.i16();
+        c.FlowHiCount = r.i16();
+        c.AuxLowCount = r.i16();
+        c.AuxHiCount = r.i16();
+        r.skip(8);
+        c.PitotLowCount = r.i16();
+        c.PitotHiCount = r.i16();
+        r.skip(24);
+        c.T1CalCount = r.i16();
+        c.T2CalCount = r.i16();
+        c.DeprHiReal = 34;
+        c.FlowHiReal = 100;
+        c.PitotHiReal = 34;
+        c.AuxHiReal = 34;
+    } else {
+        r.skip(26);
+        c.hasBridge = true;
+        c.BrRes1 = r.f32();
+        c.BrRatio1 = r.f32();
+        c.BrRes2 = r.f32();
+        c.BrRatio2 = r.f32();
+        r.skip(4);
+        c.T1CalCount = r.i16();
+        c.T2CalCount = r.i16();
+        c.DeprLowCount = r.i16();
+        c.DeprHiCount = r.i16();
+        c.FlowLowCount = r.i16();
+        c.FlowHiCount = r.i16();
+        c.PitotLowCount = r.i16();
+        c.PitotHiCount = r.i16();
+        c.AuxLowCount = r.i16();
+        c.AuxHiCount = r.i16();
+        r.skip(4);
+        c.DeprHiReal = r.f32();
+        c.FlowHiReal = r.f32();
+        c.PitotHiReal = r.f32();
+        c.AuxHiReal = r.f32();
+        r.skip(4);
+        c.Temp1Adjust = r.f32();
+        c.Temp2Adjust = r.f32();
+        if (size == 114) {
+            c.hasRtd = true;
+            r.skip(4);
+            c.R1CalCount = r.i16();
+            c.R2CalCount = r.i16();
+            c.RtdGain1 = r.f32();
+            c.RtdGain2 = r.f32();
+        }
+        // An adjustment above 100 marks a platinum probe and carries 150 extra.
+        for (auto [adjust, kind] : {std::pair {&c.Temp1Adjust, &c.Temp1Kind}, std::pair {&c.Temp2Adjust, &c.Temp2Kind}}) {
+            if (*adjust > 100.0f) {
+                *adjust -= 150.0f;
+                *kind = 1;
+            } else {
+                *kind = 0;
+            }
+        }
+    }
+    if (!r.ok())
+        return false;
+    out = c;
+    return true;
+}
+
+bool ReadDosCalFile(const QString& path, DosSensorCal& out)
+{
+    QFile f(path);
+    if (!f.exists() || f.size() > 1024 || !f.open(QIODevice::ReadOnly))
+        return false;
+    return ParseDosCal(f.readAll(), out);
+}
+
+} // namespace parvane::dos

@@ -1,0 +1,139 @@
+#include "controls/barrelview/CarbLayout.h"
+#include "controls/barrelview/CarburetorMap.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace barrelview;
+
+namespace {
+
+const QColor kWhite(255, 255, 255), kGrey(128, 128, 128), kYellow(255, 255, 0);
+
+QImage render(CarburetorMap& map)
+{
+    QImage img(map.size(), QImage::Format_RGB32);
+    img.fill(QColor(10, 20, 30));
+    map.render(&img);
+    return img;
+}
+
+// A point inside barrel `index` (0..3), left of its centre, clear of its label.
+QPoint insideBarrel(const CarbLayout& l, size_t index, double pixelsPerTwip)
+{
+    const QRectF r = l.barrels[index].rect;
+    return QPoint(int((r.left() + r.width() * 0.12) * pixelsPerTwip), int(r.center().y() * pixelsPerTwip));
+}
+
+} // namespace
+
+TEST(CarbLayout, ThreeLayoutsInDesignUnits)
+{
+    struct Case {
+        int16_t count;
+        std::array<bool, 4> shown;
+        QRectF first;
+        double labelHeight;
+        const char* firstCaption;
+    };
+    const Case cases[] = {
+        {1, {true, false, false, false}, QRectF(300, 300, 1800, 1800), 240, ""},
+        {2, {true, false, true, false}, QRectF(650, 75, 1100, 1100), 240, "FRONT"},
+        {4, {true, true, true, true}, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT"},
+        {3, {true, true, true, true}, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT"},
+    };
+    for (const Case& c : cases) {
+        const CarbLayout l = layoutCarburetor(c.count, 2400, 900);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(l.barrels[i].visible, c.shown[i]) << c.count << " barrel " << i + 1;
+            EXPECT_EQ(l.labels[i].visible, c.shown[i]) << c.count << " label " << i + 1;
+        }
+        EXPECT_EQ(l.barrels[0].rect, c.first) << c.count;
+        EXPECT_EQ(l.labels[0].caption, QString::fromLatin1(c.firstCaption));
+        EXPECT_EQ(l.labels[0].rect.height(), c.labelHeight);
+        EXPECT_EQ(l.labels[0].rect.center(), l.barrels[0].rect.center());
+    }
+    const CarbLayout two = layoutCarburetor(2, 4800, 900);
+    EXPECT_EQ(two.barrels[2].rect, QRectF(1300, 2450, 2200, 2200));
+    EXPECT_EQ(two.labels[2].caption, "REAR");
+    EXPECT_EQ(two.body.rect, QRectF(0, 0, 4800, 4800));
+    const CarbLayout four = layoutCarburetor(4, 2400, 900);
+    EXPECT_EQ(four.barrels[3].rect, QRectF(1225, 1225, 900, 900));
+    EXPECT_EQ(four.labels[3].caption, "RIGHT\rREAR");
+}
+
+TEST(CarbLayout, HighlightFills)
+{
+    using F = std::array<uint32_t, 4>;
+    const uint32_t y = kHighlightFill, g = kBarrelFill;
+    EXPECT_EQ(barrelFills(0), (F{y, y, y, y}));
+    EXPECT_EQ(barrelFills(2), (F{g, y, g, g}));
+    EXPECT_EQ(barrelFills(4), (F{g, g, g, y}));
+    EXPECT_EQ(barrelFills(5), (F{g, g, g, g}));
+    EXPECT_EQ(barrelFills(-1), (F{g, g, g, g}));
+}
+
+TEST(CarburetorMap, CountThreePaintsFourBarrelsAndReadsBackFour)
+{
+    CarburetorMap map;
+    map.resize(240, 240);
+    map.setVenturiCount(3);
+    map.HighlightVenturi(CARB_VENTURI_RF);
+    const QImage img = render(map);
+    EXPECT_EQ(map.VenturiCount(), 4);
+    const CarbLayout l = layoutCarburetor(4, 240 * 15.0, 900);
+    const double k = 1.0 / 15.0; // 96 dpi: 15 twips per pixel
+    EXPECT_EQ(QColor(img.pixel(insideBarrel(l, 0, k))), kGrey);
+    EXPECT_EQ(QColor(img.pixel(insideBarrel(l, 1, k))), kYellow);
+    EXPECT_EQ(QColor(img.pixel(insideBarrel(l, 2, k))), kGrey);
+    EXPECT_EQ(QColor(img.pixel(insideBarrel(l, 3, k))), kGrey);
+    EXPECT_EQ(map.labelCaption(4), "RIGHT\rREAR");
+}
+
+TEST(CarburetorMap, HighlightAllAndTotal)
+{
+    CarburetorMap map;
+    map.resize(240, 240);
+    map.HighlightVenturi(CARB_VENTURI_ALL);
+    EXPECT_EQ(map.barrelColours(), barrelFills(0));
+    QImage img = render(map);
+    const CarbLayout l = layoutCarburetor(4, 240 * 15.0, 900);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(QColor(img.pixel(insideBarrel(l, i, 1.0 / 15.0))), kYellow) << i;
+    map.HighlightVenturi(CARB_VENTURI_TOTAL);
+    img = render(map);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(QColor(img.pixel(insideBarrel(l, i, 1.0 / 15.0))), kGrey) << i;
+    // Hidden barrels take the colour too, and show it once the count brings them back.
+    map.setVenturiCount(1);
+    map.HighlightVenturi(CARB_VENTURI_ALL);
+    render(map);
+    EXPECT_EQ(map.barrelColours()[3], kHighlightFill);
+}
+
+TEST(CarburetorMap, WideControlDrawsTheBodyAtTheLeftWithTheHeightAsDiameter)
+{
+    CarburetorMap map;
+    map.resize(300, 100);
+    map.setVenturiCount(1);
+    const QImage img = render(map);
+    EXPECT_EQ(QColor(img.pixel(50, 4)), kWhite);      // inside the body, above the barrel
+    EXPECT_EQ(QColor(img.pixel(4, 50)), kWhite);      // near its left edge
+    EXPECT_EQ(QColor(img.pixel(96, 50)), kWhite);     // near its right edge
+    EXPECT_EQ(QColor(img.pixel(20, 50)), kGrey);      // the one barrel, left of its empty label
+    EXPECT_NE(QColor(img.pixel(103, 50)), kWhite);    // nothing right of the body
+    EXPECT_NE(QColor(img.pixel(250, 50)), kWhite);
+    EXPECT_NE(QColor(img.pixel(1, 1)), kWhite);       // the corner lies outside the circle
+}
+
+TEST(CarburetorMap, ZeroSizeDrawsNothing)
+{
+    CarburetorMap map;
+    map.resize(0, 50);
+    map.setVenturiCount(7);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    map.render(&img);
+    EXPECT_EQ(map.VenturiCount(), 7);
+    EXPECT_EQ(map.labelCaption(1), "LEFT FRONT");
+}
