@@ -37,6 +37,14 @@ struct ReportDefinition {
 inline constexpr int kReportDefinitions = 10;
 inline constexpr int kReportKinds = 6;
 
+// Main window placement in twips, as kept in the settings store.
+struct MainWindowGeometry {
+    float left = 300;
+    float top = 300;
+    float width = 7000;
+    float height = 5000;
+};
+
 struct AppState {
     // Folders.
     QString ProgramFolder; // the executable's folder; may be read-only
@@ -52,10 +60,14 @@ struct AppState {
     QString reportsFolder;        // "Reports/"
     QString graphCapturesFolder;  // "Graph Captures/"
 
+    QString helpFile; // ProgramFolder & "Parvane.chm"
+
     int osMajorVersion = 0;
     int osMinorVersion = 0;
 
     AmbientDefaults ambient;
+
+    MainWindowGeometry mainWindow;
 
     // Data items of head and carburetor tests, and the units they are shown in.
     DataItemTables items;

@@ -8,6 +8,8 @@ namespace parvane {
 
 struct FileDialogRequest {
     bool save = false;
+    // Open dialogs that accept only an existing file.
+    bool mustExist = false;
     QString title;
     // Qt filter text ("Text Files (*.txt);;All Files (*.*)").
     QString filter;

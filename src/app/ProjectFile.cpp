@@ -1,6 +1,8 @@
 #include "app/ProjectFile.h"
 
 #include "app/AppContext.h"
+#include "app/AppStartup.h"
+#include "app/FileMisc.h"
 #include "app/ProjectTests.h"
 #include "model/AirFunctions.h"
 #include "model/ErrorTrace.h"
@@ -753,36 +755,6 @@ void checkLayout(int16_t& lay)
         lay = 0;
 }
 
-QString prjFolder(const AppState& st)
-{
-    return QDir(st.DataRoot).filePath(QStringLiteral("PRJ")) + u'/';
-}
-
-// "PV000000" -> "PV000001": the trailing number of the base name advanced.
-QString advancedName(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    QString base = dot < 0 ? name : name.left(dot);
-    const QString ext = dot < 0 ? QString() : name.mid(dot);
-    for (qsizetype i = base.size() - 1; i >= 0; --i) {
-        if (!base[i].isDigit())
-            break;
-        if (base[i] != u'9') {
-            base[i] = QChar(base[i].unicode() + 1);
-            return base + ext;
-        }
-        base[i] = u'0';
-    }
-    return base + ext;
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    const QString ca = QDir::cleanPath(QFileInfo(QString(a).replace(u'\\', u'/')).absoluteFilePath());
-    const QString cb = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-    return ca.compare(cb, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 // ---- defaults -----------------------------------------------------------------
@@ -989,31 +961,26 @@ bool ProjectFileRw(
 
 QString factoryResetProjectFile(const AppState& st)
 {
-    return prjFolder(st) + QStringLiteral("FactoryReset.PRJ");
+    return projectFolder(st) + QLatin1String(kFactoryResetProject);
 }
 QString defaultProjectFile(const AppState& st)
 {
-    return prjFolder(st) + QStringLiteral("Parvane.PRJ");
+    return projectFolder(st) + QLatin1String(kDefaultProject);
 }
 
 QString freshProjectFileName(const AppState& st)
 {
-    QString path = defaultProjectFile(st);
-    if (!QFileInfo::exists(path))
+    const QString path = defaultProjectFile(st);
+    if (!find_file(path))
         return path;
-    QString name = QStringLiteral("PV000000.PRJ");
-    while (QFileInfo::exists(prjFolder(st) + name))
-        name = advancedName(name);
-    return prjFolder(st) + name;
+    const QString numbered = projectFolder(st) + QLatin1String(kFirstNumberedProject);
+    return find_file(numbered) ? nextFreeName(numbered) : numbered;
 }
 
 void ProtectFactoryResetProjectFile(AppContext& ctx)
 {
-    AppState& st = ctx.state();
-    if (!samePath(st.projectFile, factoryResetProjectFile(st)))
-        return;
-    st.projectFile = freshProjectFileName(st);
-    ProjectFileRw(ctx, st.projectFile, false, false);
+    if (ProtectFactoryResetProjectFile(ctx.state()))
+        ProjectFileRw(ctx, ctx.state().projectFile, false, false);
 }
 
 void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivation& activation)
@@ -1034,10 +1001,11 @@ void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivati
         activation.refreshWindows(startup);
 }
 
-bool openProject(AppContext& ctx, const QString& path, bool startup, const ProjectHooks& hooks,
+bool openProject(AppContext& ctx, const QString& requested, bool startup, const ProjectHooks& hooks,
     const ProjectActivation& activation)
 {
     AppState& st = ctx.state();
+    const QString path = localPath(requested);
     bool ok = false;
     try {
         ok = ProjectFileRw(ctx, path, true, startup, hooks);
@@ -1061,21 +1029,14 @@ bool openProject(AppContext& ctx, const QString& path, bool startup, const Proje
 
 void loadProjectAtStartup(AppContext& ctx, const ProjectHooks& hooks, const ProjectActivation& activation)
 {
-    AppState& st = ctx.state();
-    QString path = ctx.settings().read(QStringLiteral("ProjectFile"), QString());
-    if (path.isEmpty())
-        path = QFileInfo::exists(factoryResetProjectFile(st)) ? factoryResetProjectFile(st)
-                                                              : defaultProjectFile(st);
-    openProject(ctx, QString(path).replace(u'\\', u'/'), true, hooks, activation);
+    readProjectFilePath(ctx.state(), ctx.settings());
+    openProject(ctx, ctx.state().projectFile, true, hooks, activation);
 }
 
 void saveProjectAtExit(AppContext& ctx)
 {
-    AppState& st = ctx.state();
-    if (st.StartupAborted)
-        return;
-    ctx.settings().write(QStringLiteral("ProjectFile"), st.projectFile);
-    if (!st.NoProjectWrite)
+    const AppState& st = ctx.state();
+    if (!st.StartupAborted && !st.NoProjectWrite)
         ProjectFileRw(ctx, st.projectFile, false, false);
 }
 

@@ -67,6 +67,7 @@ QString freshProjectFileName(const AppState& st);
 
 // The factory-reset file is only ever read: when it is the current project
 // file, the settings move to a fresh name and are written there at once.
+// (ProtectFactoryResetProjectFile(AppState&) moves the name.)
 void ProtectFactoryResetProjectFile(AppContext& ctx);
 // Applies the settings just read to the running program.
 void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivation& activation);
@@ -81,10 +82,11 @@ bool openProject(AppContext& ctx, const QString& path, bool startup, const Proje
 
 // Start-up steps 11..14: the path from the settings store ("ProjectFile"), or
 // the factory-reset file when present, else "Parvane.PRJ"; then openProject.
+// (The load sequence runs the two halves as steps of their own.)
 void loadProjectAtStartup(AppContext& ctx, const ProjectHooks& hooks, const ProjectActivation& activation);
 
-// At exit: "ProjectFile" to the settings store, and the project file itself
-// unless "Exit -- No PR&J write" was chosen. Nothing after an aborted start-up.
+// At exit: the project file, unless "Exit -- No PR&J write" was chosen or
+// start-up aborted. (The load sequence stores its path in the settings store.)
 void saveProjectAtExit(AppContext& ctx);
 
 } // namespace parvane

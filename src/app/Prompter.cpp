@@ -1,5 +1,7 @@
 #include "app/Prompter.h"
 
+#include "app/frmMessage.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -78,6 +80,11 @@ Answer BoxPrompter::ask(const QString& text, Buttons buttons, MessageIcon icon, 
     default:
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+void BoxPrompter::okMessage(const QString& text, const QString& buttonText)
+{
+    OkMsg(text, buttonText);
 }
 
 void BoxPrompter::beep()

@@ -20,6 +20,12 @@ public:
         const QString& caption = QString())
         = 0;
     virtual void beep() = 0;
+    // A notice that stays until its one button (captioned `buttonText`) is pressed.
+    virtual void okMessage(const QString& text, const QString& buttonText)
+    {
+        (void)buttonText;
+        message(text, MessageIcon::None);
+    }
 };
 
 // The application's title, the caption of every box.
@@ -32,6 +38,7 @@ public:
     Answer ask(const QString& text, Buttons buttons, MessageIcon icon = MessageIcon::Question,
         const QString& caption = QString()) override;
     void beep() override;
+    void okMessage(const QString& text, const QString& buttonText) override;
 };
 
 } // namespace parvane

@@ -13,8 +13,8 @@ public:
     virtual bool write(const QString& name, const QString& value) = 0;
 };
 
-// QSettings, organisation and application "Parvane", INI format in the user's
-// configuration folder.
+// QSettings, organisation and application "Parvane": on Linux the text file
+// ~/.config/Parvane/Parvane.ini.
 class QtSettingsStore : public SettingsStore {
 public:
     QString read(const QString& name, const QString& defaultValue) const override;

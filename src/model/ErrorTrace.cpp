@@ -44,10 +44,7 @@ void EStackTrace::takePendingFromCurrentException()
     try {
         std::rethrow_exception(current);
     } catch (const Failure& f) {
-        // A failure that was cleared by an inner handler and then rethrown is
-        // still this failure.
-        if (!pending_)
-            setPending(f.number(), f.description());
+        setPending(f.number(), f.description());
     } catch (const std::bad_alloc&) {
         setPending(kErrOutOfMemory, QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
@@ -59,18 +56,13 @@ void EStackTrace::takePendingFromCurrentException()
 
 QString EStackTrace::Report(ETracker& caller)
 {
-    // A foreign exception unwound its frames before anyone knew its number.
-    bool foreign = !pending_;
+    // The failure being handled is the one reported, even when a failure that
+    // an earlier handler swallowed without clearing is still pending, and even
+    // when frames were recorded before anyone knew its number.
     takePendingFromCurrentException();
-    if (foreign && !text_.isEmpty()) {
-        number_ = pendingNumber_;
-        description_ = pendingDescription_;
-    }
     caller.release();
-    if (text_.isEmpty()) {
-        number_ = pendingNumber_;
-        description_ = pendingDescription_;
-    }
+    number_ = pendingNumber_;
+    description_ = pendingDescription_;
     QString msg = message(number_, description_, text_);
     Clear();
     if (sink_)

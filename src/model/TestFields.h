@@ -9,18 +9,7 @@
 
 namespace parvane {
 
-// Test kind codes.
-inline constexpr int16_t kKindByLiftAuto = 2;
-inline constexpr int16_t kKindByDepression = 3;
-inline constexpr int16_t kKindPortMap = 4;
-inline constexpr int16_t kKindByLiftManual = 5;
-inline constexpr int16_t kKindCarburetor = 6;
-inline constexpr int16_t kKindByLiftKeyed = 10;
-inline constexpr int16_t kKindCalculated = -1;   // calculated like a test by lift
-inline constexpr int16_t kKindNoSetup = -100;    // no current setup
-inline constexpr int16_t kKindAny = -200;        // "[ANY]" in searches
-
-// "By Lift (Auto)", ..., "[ANY]"; " " for any other code.
+// "By Lift (Auto)", ..., "[ANY]" for the kinds of testkind; " " for any other code.
 QString KindText(int32_t kind);
 
 // Test list columns: field numbers 1..60.

@@ -103,3 +103,17 @@ TEST(ErrorTrace, NormalExitRecordsNothing)
     runStep(et, [] { throw Failure(5, QStringLiteral("x")); });
     EXPECT_EQ(ctx.prompter->texts().value(0), QStringLiteral("Error (5)    x\r\n\r\nERROR TRACE:\r\n   Module1/Main"));
 }
+
+TEST(ErrorTrace, ASwallowedFailureDoesNotLeakIntoTheNextReport)
+{
+    testsupport::FakeContext ctx;
+    try {
+        throw Failure(53, QStringLiteral("File not found"));
+    } catch (const Failure&) {
+        // An expected condition, handled without a report and without Clear.
+    }
+    ETracker et("Module1", "Main");
+    runStep(et, [] { throw std::runtime_error("bad value"); });
+    EXPECT_EQ(ctx.prompter->texts(),
+        QStringList { QStringLiteral("Error (5)    bad value\r\n\r\nERROR TRACE:\r\n   Module1/Main") });
+}

@@ -464,7 +464,6 @@ TEST(ProjectFile, ForeignFileIsRefusedFromTheMenuAndLeftAloneAtStartUp)
     saveProjectAtExit(*p.ctx);
     EXPECT_EQ(p.bytes("foreign.PRJ"), foreign);
     EXPECT_TRUE(p.bytes("Parvane.PRJ").startsWith(kHeader));
-    EXPECT_EQ(p.ctx.settings->values["ProjectFile"], p.prj("Parvane.PRJ"));
 }
 
 TEST(ProjectFile, FirstStartCreatesTheDefaultFileAtExit)
@@ -483,7 +482,6 @@ TEST(ProjectFile, FirstStartCreatesTheDefaultFileAtExit)
     p.ctx.settings->values.clear();
     saveProjectAtExit(*p.ctx);
     EXPECT_FALSE(p.bytes("Parvane.PRJ").contains("CHANGED"));
-    EXPECT_EQ(p.ctx.settings->values["ProjectFile"], p.prj("Parvane.PRJ"));
 }
 
 TEST(ProjectFile, FactoryResetFileIsOnlyEverRead)

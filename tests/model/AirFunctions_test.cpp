@@ -26,7 +26,7 @@ TEST(AirFunctions, AgreeWithPublishedValues)
     EXPECT_NEAR(HumidityRatio(70, 60, 29.92), 0.0088, 0.0002); // chart: 8.8 g/kg
 }
 
-TEST(AirFunctions, SpecialCases)
+TEST(AirFunctions, EdgeValues)
 {
     EXPECT_EQ(AirDensity(70, 0, 0), kStandardAirDensity);
     EXPECT_EQ(VelocityFromPressure(-1, 70, 29.92f, 0), 0.0f);
