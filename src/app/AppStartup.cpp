@@ -1,5 +1,7 @@
 #include "app/AppStartup.h"
 
+#include "app/ProjectFile.h"
+
 #include "app/AppState.h"
 #include "app/FileMisc.h"
 #include "app/SettingsStore.h"
@@ -59,53 +61,7 @@ void applyAmbientDefaults(AppState& state)
 
 void DefaultIniValues(AppState& state)
 {
-    state.dosTestsFolder = state.DataRoot + QStringLiteral("DOS TK/");
-    state.winTestsFolder = state.DataRoot + QStringLiteral("Win TK/");
-    state.winSetupsFolder = state.winTestsFolder;
-    state.reportsFolder = state.DataRoot + QStringLiteral("Reports/");
-    state.graphCapturesFolder = state.DataRoot + QStringLiteral("Graph Captures/");
-
-    state.targetDepression = 28;
-    state.depressionControlByLevel = false;
-    state.toolbarShown = true;
-    state.statusWindowShown = true;
-    state.auxName = QStringLiteral("EXTRA");
-    state.units = Units {};
-    state.testListColumns = { 5, 4, 6, 11, 12 };
-
-    for (int p = 1; p <= kHeadItemCount; ++p) {
-        state.items.HeadItems[p].shown = false;
-        state.items.HeadItems[p].color = defaultItemColor(p);
-    }
-    for (int p = 1; p <= kCarbItemCount; ++p) {
-        state.items.CarbItems[p].shown = false;
-        state.items.CarbItems[p].color = defaultItemColor(p);
-    }
-
-    static const float kAreaPoints[24] = { 0, 0, 0.1f, 0.1f, 0.05f, 0.1f, 0.2f, 0.3f, 0.1f, 0.1f, 0.2f, 0.2f, 0.4f,
-        0.5f, 0.3f, 0.4f, 0.2f, 0.2f, 0.2f, 0.2f, 0.5f, 0.6f, 0.7f, 0.8f };
-    static const float kCarbAreaPoints[24] = { 5, 10, 15, 20, 10, 15, 20, 25, 25, 30, 35, 5, 30, 35, 40, 15, 5, 5, 5,
-        5, 20, 25, 30, 35 };
-    for (auto& definition : state.reports) {
-        for (int kind = 0; kind < kReportKinds; ++kind) {
-            ReportDefinition& r = definition[kind];
-            r = ReportDefinition {};
-            const bool carb = kind >= 3;
-            r.xAxis = carb ? 4 : 1;
-            r.itemIds = carb ? std::array<int32_t, 8> { 38, 39, 40, 41, 54, 55, 56, 57 }
-                             : std::array<int32_t, 8> { 3, 6, 21, 0, 34, 33, 35, 0 };
-            for (int k = 0; k < 24; ++k) {
-                if (kind == 1)
-                    r.xPoints[k] = 0.05f * (k + 1);
-                else if (kind == 2)
-                    r.xPoints[k] = kAreaPoints[k];
-                else if (kind == 4)
-                    r.xPoints[k] = 5.0f * (k + 1);
-                else if (kind == 5)
-                    r.xPoints[k] = kCarbAreaPoints[k];
-            }
-        }
-    }
+    DefaultIniValues(state, QDate::currentDate());
 }
 
 namespace {

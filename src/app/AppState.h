@@ -4,7 +4,10 @@
 // in the project file.
 //
 // Folder strings always end in "/". Flags are bool here and -1/0 where stored.
+#include "app/ProjectSettings.h"
 #include "model/DataItems.h"
+#include "model/FlowTest.h"
+#include "model/TestCondition.h"
 #include "model/Units.h"
 
 #include <QString>
@@ -111,6 +114,17 @@ struct AppState {
 
     // [definition 0..9][kind 0..5]
     std::array<std::array<ReportDefinition, kReportKinds>, kReportDefinitions> reports {};
+
+    // The current test setup's condition; every new test starts from it.
+    TestCondition CurrentCondition;
+    // The loaded tests: heads and ports, carburetors, port maps.
+    LoadedTestList LoadedHeadTests;
+    LoadedTestList LoadedCarbTests;
+    LoadedTestList LoadedMapTests;
+    // The colour cycle of new tests, 0..15, shared by all lists.
+    int testColorCycle = 0;
+    // The rest of the project file's settings.
+    ProjectSettings project;
 };
 
 } // namespace parvane

@@ -56,12 +56,39 @@ std::optional<IniEntry> entryOf(const QString& line)
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0)
         return std::nullopt;
-    return IniEntry{t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+    return IniEntry { t.left(eq).trimmed(), t.mid(eq + 1).trimmed() };
 }
 
-QString entryLine(const IniEntry& e) { return e.key + QStringLiteral(" = ") + e.value; }
+bool hasLineBreak(const QString& t)
+{
+    return t.contains(u'\r') || t.contains(u'\n');
+}
 
-bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
+// A key that would read back as something else (or as a section line) cannot
+// be stored; its entry is left out rather than damage the lines around it.
+bool storableKey(const QString& key)
+{
+    const QString t = key.trimmed();
+    return !t.isEmpty() && t == key && !t.contains(u'=') && !t.startsWith(u'[') && !hasLineBreak(t);
+}
+
+// A line break inside a value would end the entry there and hide the keys
+// after it; it is stored as a space.
+QString entryLine(const IniEntry& e)
+{
+    QString value = e.value;
+    if (hasLineBreak(value)) {
+        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(u'\r', u' ');
+        value.replace(u'\n', u' ');
+    }
+    return e.key + QStringLiteral(" = ") + value;
+}
+
+bool isBlank(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -82,13 +109,22 @@ std::optional<QString> IniSection::value(const QString& key) const
     return entries_[*it].value;
 }
 
+std::optional<QString> IniSection::occurrence(const QString& key, int n) const
+{
+    for (const IniEntry& e : entries_) {
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0 && --n == 0)
+            return e.value;
+    }
+    return std::nullopt;
+}
+
 IniFile IniFile::parse(const QByteArray& bytes)
 {
     IniFile f;
     Section* current = nullptr;
     for (QString& line : splitLines(cp1252::toUnicode(bytes))) {
         if (auto name = sectionName(line)) {
-            f.sections_.append(Section{line, *name, {}});
+            f.sections_.append(Section { line, *name, {} });
             current = &f.sections_.last();
         } else if (current) {
             current->body.append(line);
@@ -202,7 +238,7 @@ IniFile::Section& IniFile::sectionForWrite(const QString& name)
     const qsizetype i = findSection(name);
     if (i >= 0)
         return sections_[i];
-    sections_.append(Section{QLatin1Char('[') + name + QLatin1Char(']'), name, {}, true});
+    sections_.append(Section { QLatin1Char('[') + name + QLatin1Char(']'), name, {}, true });
     return sections_.last();
 }
 
@@ -215,8 +251,10 @@ void IniFile::writeSection(const QString& section, const QList<IniEntry>& entrie
         ++trailing;
     QStringList body;
     body.reserve(entries.size() + trailing);
-    for (const IniEntry& e : entries)
-        body.append(entryLine(e));
+    for (const IniEntry& e : entries) {
+        if (storableKey(e.key))
+            body.append(entryLine(e));
+    }
     for (qsizetype k = 0; k < trailing; ++k)
         body.append(QString());
     s.body = std::move(body);
@@ -224,6 +262,8 @@ void IniFile::writeSection(const QString& section, const QList<IniEntry>& entrie
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
+    if (!storableKey(key))
+        return;
     Section& s = sectionForWrite(section);
     qsizetype lastEntry = -1;
     // Only the entries a reader sees count: a new key goes before a line that
@@ -235,12 +275,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         if (!e)
             break;
         if (e->key.compare(key, Qt::CaseInsensitive) == 0) {
-            s.body[i] = entryLine({key, value});
+            s.body[i] = entryLine({ key, value });
             return;
         }
         lastEntry = i;
     }
-    s.body.insert(lastEntry + 1, entryLine({key, value}));
+    s.body.insert(lastEntry + 1, entryLine({ key, value }));
 }
 
 namespace profile {
@@ -265,7 +305,10 @@ std::optional<QString> ungroup(const QString& s, QChar sep)
     return parts.join(QString());
 }
 
-double roundHalfEven(double v) { return std::nearbyint(v); } // default rounding mode is to nearest even
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v);
+} // default rounding mode is to nearest even
 
 } // namespace
 
@@ -313,7 +356,10 @@ std::optional<double> parseNumber(QStringView text)
     return v;
 }
 
-double toDouble(QStringView text) { return parseNumber(text).value_or(0.0); }
+double toDouble(QStringView text)
+{
+    return parseNumber(text).value_or(0.0);
+}
 
 float toSingle(QStringView text)
 {
@@ -336,8 +382,14 @@ template <typename T> T toInteger(QStringView text)
 }
 } // namespace
 
-int16_t toInt16(QStringView text) { return toInteger<int16_t>(text); }
-int32_t toInt32(QStringView text) { return toInteger<int32_t>(text); }
+int16_t toInt16(QStringView text)
+{
+    return toInteger<int16_t>(text);
+}
+int32_t toInt32(QStringView text)
+{
+    return toInteger<int32_t>(text);
+}
 
 bool toBool(QStringView text)
 {
@@ -348,7 +400,10 @@ bool toBool(QStringView text)
     return v && *v != 0.0;
 }
 
-QDate dayZero() { return QDate(1899, 12, 30); }
+QDate dayZero()
+{
+    return QDate(1899, 12, 30);
+}
 
 namespace {
 QString fourDigitYear(QString format)
@@ -366,10 +421,9 @@ QDate toDate(QStringView text)
         return dayZero();
     const QLocale locale;
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QStringList formats = {fourDigitYear(shortFormat), shortFormat, QStringLiteral("yyyy-MM-dd"),
-                                 QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy"),
-                                 QStringLiteral("d/M/yyyy"), QStringLiteral("M/d/yy"),
-                                 QStringLiteral("d.M.yy")};
+    const QStringList formats = { fourDigitYear(shortFormat), shortFormat, QStringLiteral("yyyy-MM-dd"),
+        QStringLiteral("M/d/yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("d/M/yyyy"),
+        QStringLiteral("M/d/yy"), QStringLiteral("d.M.yy") };
     for (const QString& f : formats) {
         QDate d = QDate::fromString(t, f);
         if (!d.isValid())
@@ -381,9 +435,15 @@ QDate toDate(QStringView text)
     return dayZero();
 }
 
-QString fromBool(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString fromBool(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
-QString fromInt(qint64 value) { return QString::number(value); }
+QString fromInt(qint64 value)
+{
+    return QString::number(value);
+}
 
 QString fromSingle(float value, QChar decimalPoint)
 {

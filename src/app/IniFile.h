@@ -33,6 +33,9 @@ public:
     explicit IniSection(const QList<IniEntry>& entries);
 
     std::optional<QString> value(const QString& key) const;
+    // The n-th (1-based) entry of that key, for files that stored two lists
+    // under one key.
+    std::optional<QString> occurrence(const QString& key, int n) const;
     bool contains(const QString& key) const { return index_.contains(key.toCaseFolded()); }
     const QList<IniEntry>& entries() const { return entries_; }
 
@@ -66,7 +69,10 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
 
     // Replaces every line of the first section of that name with the entries,
-    // written "key = value"; a new section goes to the end of the file.
+    // written "key = value"; a new section goes to the end of the file. Line
+    // breaks in values are written as spaces; an entry whose key has an "=",
+    // a line break, surrounding spaces or a leading "[" cannot be read back
+    // and is left out.
     void writeSection(const QString& section, const QList<IniEntry>& entries);
     // Sets one key: replaces its first occurrence, else appends it to the section.
     void setValue(const QString& section, const QString& key, const QString& value);
@@ -95,10 +101,10 @@ namespace profile {
 std::optional<double> parseNumber(QStringView text);
 
 double toDouble(QStringView text);
-float toSingle(QStringView text);    // 0 outside the single range as well
-int16_t toInt16(QStringView text);   // rounded half to even; 0 out of range
-int32_t toInt32(QStringView text);   // rounded half to even; 0 out of range
-bool toBool(QStringView text);       // any non-zero number, or "True"
+float toSingle(QStringView text); // 0 outside the single range as well
+int16_t toInt16(QStringView text); // rounded half to even; 0 out of range
+int32_t toInt32(QStringView text); // rounded half to even; 0 out of range
+bool toBool(QStringView text); // any non-zero number, or "True"
 // The locale's short date, ISO dates and the usual d/M/y orders; two-digit
 // years 00..29 are 2000..2029. Text that is no date gives day 0 (1899-12-30).
 QDate toDate(QStringView text);

@@ -21,6 +21,7 @@
 
 #include "app/AppContext.h"
 #include "app/AppStartup.h"
+#include "app/ProjectFile.h"
 #include "model/ErrorTrace.h"
 
 namespace parvane {
@@ -54,7 +55,7 @@ void ambientStep(AppContext& ctx, LoadHost&)
 
 void defaultIniValuesStep(AppContext& ctx, LoadHost&)
 {
-    DefaultIniValues(ctx.state());
+    DefaultIniValues(ctx.state(), ctx.clock().today());
     ctx.state().InstallationCustomer = ctx.settings().read(QLatin1String(kInstallationCustomer), QString());
 }
 
@@ -66,6 +67,18 @@ void databasePathStep(AppContext& ctx, LoadHost&)
 void projectPathStep(AppContext& ctx, LoadHost&)
 {
     readProjectFilePath(ctx.state(), ctx.settings());
+}
+
+void projectFileStep(AppContext& ctx, LoadHost& host)
+{
+    ProjectHooks hooks;
+    hooks.splashStatus = [&host](const QString& text) { host.setSplashStatus(text); };
+    openProject(ctx, ctx.state().projectFile, true, hooks, {});
+}
+
+void writeProjectFileStep(AppContext& ctx, LoadHost&)
+{
+    saveProjectAtExit(ctx);
 }
 
 void writeGeometryStep(AppContext& ctx, LoadHost& host)
@@ -107,6 +120,7 @@ const std::vector<LoadStep>& startupSteps()
         { "Module1", "DefaultIniValues", defaultIniValuesStep },
         { "frmMain", "ReadDatabaseFile", databasePathStep },
         { "frmMain", "ReadProjectFile", projectPathStep },
+        { "ProjectFile", "ProjectFileRw", projectFileStep },
     };
     return steps;
 }
@@ -116,6 +130,7 @@ const std::vector<LoadStep>& stopSteps()
     static const std::vector<LoadStep> steps = {
         { "frmMain", "WriteWindowGeometry", writeGeometryStep },
         { "frmMain", "WriteProjectFile", writeProjectPathStep },
+        { "ProjectFile", "ProjectFileRw", writeProjectFileStep },
     };
     return steps;
 }

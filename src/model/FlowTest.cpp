@@ -2,6 +2,8 @@
 
 #include "model/BenchFlow.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -16,15 +18,27 @@ QString fitted(const QString& text, int width)
     return text.size() >= width ? text.left(width) : text + QString(width - text.size(), u' ');
 }
 
-bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
-int16_t saturate16(int n) { return int16_t(std::clamp(n, -32768, 32767)); }
+int16_t saturate16(int n)
+{
+    return int16_t(std::clamp(n, -32768, 32767));
+}
 
 // Barrel number of a carburetor row, rounded half to even as stored numbers are.
-int barrelOf(float v) { return std::isfinite(v) ? int(std::nearbyint(v)) : -1; }
+int barrelOf(float v)
+{
+    return std::isfinite(v) ? int(std::nearbyint(v)) : -1;
+}
 
 // NaN sorts last so a damaged cell cannot break the ordering.
-float sortKey(float v) { return std::isnan(v) ? HUGE_VALF : v; }
+float sortKey(float v)
+{
+    return std::isnan(v) ? HUGE_VALF : v;
+}
 
 } // namespace
 
@@ -46,11 +60,16 @@ int FlowTest::columnOfId(int id)
     if (id >= 1 && id <= 35)
         return id;
     switch (id) {
-    case 36: return flowcol::FlowRange;
-    case 37: return flowcol::RawFlow;
-    case 74: return flowcol::TumbleLeft;
-    case 75: return flowcol::TumbleRight;
-    default: return 0;
+    case 36:
+        return flowcol::FlowRange;
+    case 37:
+        return flowcol::RawFlow;
+    case 74:
+        return flowcol::TumbleLeft;
+    case 75:
+        return flowcol::TumbleRight;
+    default:
+        return 0;
     }
 }
 
@@ -104,7 +123,10 @@ void FlowTest::DeleteRow(int r)
     --records_;
 }
 
-float FlowTest::IntakeRangeCal(int i) const { return i >= 1 && i <= kRanges ? tables_.intakeRange[size_t(i)] : 0.0f; }
+float FlowTest::IntakeRangeCal(int i) const
+{
+    return i >= 1 && i <= kRanges ? tables_.intakeRange[size_t(i)] : 0.0f;
+}
 
 void FlowTest::setIntakeRangeCal(int i, float v)
 {
@@ -112,7 +134,10 @@ void FlowTest::setIntakeRangeCal(int i, float v)
         tables_.intakeRange[size_t(i)] = v;
 }
 
-float FlowTest::ExhaustRangeCal(int i) const { return i >= 1 && i <= kRanges ? tables_.exhaustRange[size_t(i)] : 0.0f; }
+float FlowTest::ExhaustRangeCal(int i) const
+{
+    return i >= 1 && i <= kRanges ? tables_.exhaustRange[size_t(i)] : 0.0f;
+}
 
 void FlowTest::setExhaustRangeCal(int i, float v)
 {
@@ -120,7 +145,10 @@ void FlowTest::setExhaustRangeCal(int i, float v)
         tables_.exhaustRange[size_t(i)] = v;
 }
 
-float FlowTest::IERangeCal(int i) const { return i >= 0 ? IntakeRangeCal(i) : ExhaustRangeCal(-i); }
+float FlowTest::IERangeCal(int i) const
+{
+    return i >= 0 ? IntakeRangeCal(i) : ExhaustRangeCal(-i);
+}
 
 void FlowTest::setIERangeCal(int i, float v)
 {
@@ -143,7 +171,7 @@ int16_t FlowTest::VenturiRecsCount(int n) const
 void FlowTest::setVenturiRecs(int n, int16_t first, int16_t count)
 {
     if (n >= 0 && n < kVenturiEntries)
-        tables_.venturi[size_t(n)] = {first, count};
+        tables_.venturi[size_t(n)] = { first, count };
 }
 
 void FlowTest::setName(const QString& name)
@@ -213,7 +241,10 @@ void FlowTest::setNotes(const QString& text)
     fullLineNotes_ = full;
 }
 
-void FlowTest::setFullLineNotes(const QString& text) { fullLineNotes_ = fitted(text, kNotesLength); }
+void FlowTest::setFullLineNotes(const QString& text)
+{
+    fullLineNotes_ = fitted(text, kNotesLength);
+}
 
 int32_t FlowTest::BenchBrand() const
 {
@@ -228,19 +259,26 @@ int32_t FlowTest::MaxRange() const
     switch (k) {
     case 0:
     case 10:
-    case 100: return 9;
+    case 100:
+        return 9;
     case 8:
     case 9:
-    case 60: return 10;
+    case 60:
+        return 10;
     case 90:
         // This bench keeps its highest range in intake calibration value 10,
         // read as the flow arithmetic reads it (0 counts as 1).
         return ProbeRangeCount(IntakeRangeCal(10));
-    case 120: return 2;
-    case 122: return 8;
-    case 123: return 4;
-    case 140: return 7;
-    default: return 1;
+    case 120:
+        return 2;
+    case 122:
+        return 8;
+    case 123:
+        return 4;
+    case 140:
+        return 7;
+    default:
+        return 1;
     }
 }
 
@@ -248,9 +286,13 @@ void FlowTest::SetRecordLength()
 {
     switch (Condition.Kind) {
     case testkind::OldNoLift:
-    case testkind::ByDepression: RecordLength = 10; break;
+    case testkind::ByDepression:
+        RecordLength = 10;
+        break;
     case testkind::Old:
-    case testkind::ByLiftKeyedIn: RecordLength = 9; break;
+    case testkind::ByLiftKeyedIn:
+        RecordLength = 9;
+        break;
     case testkind::ByLiftAuto:
     case testkind::ByLiftManual:
         RecordLength = 11;
@@ -259,7 +301,9 @@ void FlowTest::SetRecordLength()
         else if (Condition.PitotPerLift > 0)
             RecordLength += Condition.PitotPerLift;
         break;
-    case testkind::Carburetor: RecordLength = 11; break;
+    case testkind::Carburetor:
+        RecordLength = 11;
+        break;
     case testkind::PortMap: {
         int length = 0;
         int planes = 0;
@@ -273,7 +317,8 @@ void FlowTest::SetRecordLength()
         setRecords(planes);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -349,6 +394,43 @@ void FlowTest::SortCarbTestRecords()
         row(r)[flowcol::TotalFlow] = row(r)[flowcol::CCFM];
 }
 
+int LoadedTestList::indexOf(const FlowTest* t) const
+{
+    for (size_t i = 0; i < tests_.size(); ++i) {
+        if (tests_[i].get() == t)
+            return int(i + 1);
+    }
+    return 0;
+}
+
+int LoadedTestList::add(std::unique_ptr<FlowTest> t, bool shown)
+{
+    DataItem d;
+    d.shown = shown;
+    d.color = uint32_t(t->PlotColor);
+    d.name = QFileInfo(QString(t->PathFile).replace(u'\\', u'/')).completeBaseName();
+    tests_.push_back(std::move(t));
+    display_.push_back(std::move(d));
+    return count();
+}
+
+std::unique_ptr<FlowTest> LoadedTestList::remove(const FlowTest* t)
+{
+    const int i = indexOf(t);
+    if (i == 0)
+        return nullptr;
+    std::unique_ptr<FlowTest> out = std::move(tests_[size_t(i - 1)]);
+    tests_.erase(tests_.begin() + (i - 1));
+    display_.erase(display_.begin() + i);
+    return out;
+}
+
+void LoadedTestList::clear()
+{
+    tests_.clear();
+    display_.resize(1);
+}
+
 QString TimeWithoutSeconds(const QString& longTime)
 {
     const qsizetype first = longTime.indexOf(u':');
@@ -358,7 +440,10 @@ QString TimeWithoutSeconds(const QString& longTime)
     return longTime.left(second) + longTime.mid(second + 3);
 }
 
-double DateToDays(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+double DateToDays(const QDate& date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
 
 QDate DaysToDate(double days)
 {

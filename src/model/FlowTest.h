@@ -9,6 +9,7 @@
 // As in TestCondition, copying and comparing follow the members: the scalar
 // and text properties are FlowTestValues (defaulted ==), the indexed tables
 // are one record compared whole, the condition has its own SameAs.
+#include "model/DataItems.h"
 #include "model/TestCondition.h"
 
 #include <QByteArray>
@@ -16,30 +17,31 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace parvane {
 
 // Row columns (English units). Head and port tests / carburetor tests.
 namespace flowcol {
-inline constexpr int Lift = 1;        // lift, inches / barrel 0 whole, 1 LF/F, 2 RF, 3 LR/R, 4 RR
+inline constexpr int Lift = 1; // lift, inches / barrel 0 whole, 1 LF/F, 2 RF, 3 LR/R, 4 RR
 inline constexpr int Barrel = 1;
 inline constexpr int ACFM = 2;
-inline constexpr int CCFM = 3;        // corrected flow / flow
-inline constexpr int Depression = 4;  // test depression, inches of water
+inline constexpr int CCFM = 3; // corrected flow / flow
+inline constexpr int Depression = 4; // test depression, inches of water
 inline constexpr int ActualDepr = 5;
 inline constexpr int Swirl = 6;
-inline constexpr int Booster = 7;     // carburetor booster signal
-inline constexpr int Velocity1 = 8;   // 8..19 pitot velocities 1..12, ft/s
-inline constexpr int TotalFlow = 19;  // carburetor: flow of the total group's rows
+inline constexpr int Booster = 7; // carburetor booster signal
+inline constexpr int Velocity1 = 8; // 8..19 pitot velocities 1..12, ft/s
+inline constexpr int TotalFlow = 19; // carburetor: flow of the total group's rows
 inline constexpr int PotentialFlow = 20;
 inline constexpr int ValveCoeff = 21;
-inline constexpr int XCoeff1 = 22;    // 22..25
+inline constexpr int XCoeff1 = 22; // 22..25
 inline constexpr int XVelocity1 = 26; // 26..29
 inline constexpr int Aux = 30;
 inline constexpr int Temp1 = 31;
 inline constexpr int Temp2 = 32;
-inline constexpr int FlowRange = 33;  // +n intake range n, -n exhaust range n
+inline constexpr int FlowRange = 33; // +n intake range n, -n exhaust range n
 inline constexpr int RawFlow = 34;
 inline constexpr int TumbleLeft = 36;
 inline constexpr int TumbleRight = 37;
@@ -56,13 +58,13 @@ struct FlowTestValues {
     QString BenchFileName;
     int32_t BenchKind = 0; // base bench kind, without a calibration-set offset
     bool InDB = false;
-    int32_t TestID = -1;     // -1: not saved yet
+    int32_t TestID = -1; // -1: not saved yet
     int32_t CustomerID = -1; // -1: none
     QString Operator;
     float AvgCfm = 0.0f;
     float MaxCfm = 0.0f;
     int32_t PlotColor = 0; // 0x00BBGGRR
-    QString PathFile;      // file the test came from or goes to
+    QString PathFile; // file the test came from or goes to
     int16_t RecordLength = 0;
 
     bool operator==(const FlowTestValues&) const = default;
@@ -155,7 +157,7 @@ public:
 private:
     struct Tables {
         std::array<VenturiRecs, kVenturiEntries> venturi {};
-        std::array<float, kRanges + 1> intakeRange {};  // index 0 unused
+        std::array<float, kRanges + 1> intakeRange {}; // index 0 unused
         std::array<float, kRanges + 1> exhaustRange {}; // index 0 unused
         bool operator==(const Tables&) const = default;
     } tables_;
@@ -164,17 +166,43 @@ private:
     std::vector<float> data_; // (records_ + 1) * kStride
 };
 
+// A loaded-test list: owns its tests, at positions 1..count, each with a
+// display record (the data-item record, used for the shown flag, the colour
+// and the label); display record 0 holds no test.
+class LoadedTestList {
+public:
+    int count() const { return int(tests_.size()); }
+    bool empty() const { return tests_.empty(); }
+    FlowTest& test(int i) { return *tests_[size_t(i - 1)]; }
+    const FlowTest& test(int i) const { return *tests_[size_t(i - 1)]; }
+    DataItem& display(int i) { return display_[size_t(i)]; }
+    const DataItem& display(int i) const { return display_[size_t(i)]; }
+    // Position of that very test, 0 when it is not in the list.
+    int indexOf(const FlowTest* t) const;
+    // Appends the test; its label is its file name without folder and
+    // extension. Returns its position.
+    int add(std::unique_ptr<FlowTest> t, bool shown);
+    // Takes that very test out (the display records after it move down) and
+    // hands it back; null when it is not in the list.
+    std::unique_ptr<FlowTest> remove(const FlowTest* t);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<FlowTest>> tests_;
+    std::vector<DataItem> display_ = std::vector<DataItem>(1);
+};
+
 // The values a new test takes from the program's current state.
 struct NewTestSource {
     const TestCondition* condition = nullptr; // the current setup's condition
-    QString testName;                         // current test name ("TInc")
-    double today = 0.0;                       // days since 1899-12-30
-    QString timeText;                         // long time text of now
-    int32_t customerID = -1;                  // "CustID"
-    QString operatorName;                     // "Oper"
-    int32_t benchKind = 0;                    // base kind of the active bench
-    std::array<float, 12> intakeRange {};     // active calibration +1..+12
-    std::array<float, 12> exhaustRange {};    // active calibration -1..-12
+    QString testName; // current test name ("TInc")
+    double today = 0.0; // days since 1899-12-30
+    QString timeText; // long time text of now
+    int32_t customerID = -1; // "CustID"
+    QString operatorName; // "Oper"
+    int32_t benchKind = 0; // base kind of the active bench
+    std::array<float, 12> intakeRange {}; // active calibration +1..+12
+    std::array<float, 12> exhaustRange {}; // active calibration -1..-12
 };
 
 // Steps 1..7 of starting a test from the current setup: the caller places the

@@ -8,16 +8,22 @@
 namespace parvane {
 
 static_assert(sizeof(TestCondition) == sizeof(TestConditionValues) + sizeof(TestCondition::Lists),
-              "every TestCondition property belongs to TestConditionValues or the lists, so that "
-              "Clone and SameAs cover it");
+    "every TestCondition property belongs to TestConditionValues or the lists, so that "
+    "Clone and SameAs cover it");
 
 namespace {
 constexpr int32_t kRowAndColumn = 3;
 constexpr int32_t kWall = 1;
 
 // The row and column counts a plane of this kind uses.
-int16_t rowsOf(const PlaneRecord& p) { return p.kind == kRowAndColumn ? p.rows2 : p.rows; }
-int16_t columnsOf(const PlaneRecord& p) { return p.kind == kRowAndColumn ? p.columns2 : p.columns; }
+int16_t rowsOf(const PlaneRecord& p)
+{
+    return p.kind == kRowAndColumn ? p.rows2 : p.rows;
+}
+int16_t columnsOf(const PlaneRecord& p)
+{
+    return p.kind == kRowAndColumn ? p.columns2 : p.columns;
+}
 
 int regionCount(const PlaneRecord& p)
 {
@@ -60,7 +66,10 @@ void TestCondition::setXArea(int i, float v)
         HeadExhaust.XArea[size_t(-i - 1)] = v;
 }
 
-float TestCondition::Lift(int i) const { return i >= 1 && i <= kLiftPoints ? l_.lift[size_t(i)] : 0.0f; }
+float TestCondition::Lift(int i) const
+{
+    return i >= 1 && i <= kLiftPoints ? l_.lift[size_t(i)] : 0.0f;
+}
 
 void TestCondition::setLift(int i, float v)
 {
@@ -79,40 +88,41 @@ void TestCondition::setCustomData(int i, const QString& text)
         l_.customData[size_t(i)] = text;
 }
 
+template <typename T> T TestCondition::planeField(int plane, T PlaneRecord::*field) const
+{
+    const PlaneRecord* p = planeAt(plane);
+    return p ? p->*field : T {};
+}
+
+template <typename T> void TestCondition::setPlaneField(int plane, T PlaneRecord::*field, T v)
+{
+    if (PlaneRecord* p = planeAt(plane))
+        p->*field = v;
+}
+
 int32_t TestCondition::PlaneKind(int plane) const
 {
-    const PlaneRecord* p = planeAt(plane);
-    return p ? p->kind : 0;
+    return planeField(plane, &PlaneRecord::kind);
 }
-
 void TestCondition::setPlaneKind(int plane, int32_t kind)
 {
-    if (PlaneRecord* p = planeAt(plane))
-        p->kind = kind;
+    setPlaneField(plane, &PlaneRecord::kind, kind);
 }
-
 float TestCondition::PlaneDepression(int plane) const
 {
-    const PlaneRecord* p = planeAt(plane);
-    return p ? p->depression : 0.0f;
+    return planeField(plane, &PlaneRecord::depression);
 }
-
 void TestCondition::setPlaneDepression(int plane, float v)
 {
-    if (PlaneRecord* p = planeAt(plane))
-        p->depression = v;
+    setPlaneField(plane, &PlaneRecord::depression, v);
 }
-
 float TestCondition::PlaneTemperature(int plane) const
 {
-    const PlaneRecord* p = planeAt(plane);
-    return p ? p->temperature : 0.0f;
+    return planeField(plane, &PlaneRecord::temperature);
 }
-
 void TestCondition::setPlaneTemperature(int plane, float v)
 {
-    if (PlaneRecord* p = planeAt(plane))
-        p->temperature = v;
+    setPlaneField(plane, &PlaneRecord::temperature, v);
 }
 
 int16_t TestCondition::PlaneWallRow(int plane) const
@@ -139,30 +149,34 @@ void TestCondition::setPlaneCenterCol(int plane, int16_t columns)
         p->columns = p->columns2 = columns;
 }
 
+float TestCondition::regionValue(int plane, int region, const float (PlaneRecord::*values)[kRegions]) const
+{
+    const PlaneRecord* p = planeAt(plane);
+    return p && regionValid(region) ? (p->*values)[region - 1] : 0.0f;
+}
+
+void TestCondition::setRegionValue(int plane, int region, float (PlaneRecord::*values)[kRegions], float v)
+{
+    PlaneRecord* p = planeAt(plane);
+    if (p && regionValid(region))
+        (p->*values)[region - 1] = v;
+}
+
 float TestCondition::PlaneInches(int plane, int region) const
 {
-    const PlaneRecord* p = planeAt(plane);
-    return p && regionValid(region) ? p->inches[region - 1] : 0.0f;
+    return regionValue(plane, region, &PlaneRecord::inches);
 }
-
 void TestCondition::setPlaneInches(int plane, int region, float v)
 {
-    PlaneRecord* p = planeAt(plane);
-    if (p && regionValid(region))
-        p->inches[region - 1] = v;
+    setRegionValue(plane, region, &PlaneRecord::inches, v);
 }
-
 float TestCondition::PlaneVelocity(int plane, int region) const
 {
-    const PlaneRecord* p = planeAt(plane);
-    return p && regionValid(region) ? p->velocity[region - 1] : 0.0f;
+    return regionValue(plane, region, &PlaneRecord::velocity);
 }
-
 void TestCondition::setPlaneVelocity(int plane, int region, float v)
 {
-    PlaneRecord* p = planeAt(plane);
-    if (p && regionValid(region))
-        p->velocity[region - 1] = v;
+    setRegionValue(plane, region, &PlaneRecord::velocity, v);
 }
 
 PlaneRecord TestCondition::Plane(int plane) const
@@ -191,7 +205,10 @@ void TestCondition::CalcHumidity()
         Humidity = RelativeHumidity(WetBulb, DryBulb, Barometer);
 }
 
-void TestCondition::SetHRatio() { HRatio = float(HumidityRatio(DryBulb, WetBulb, Barometer)); }
+void TestCondition::SetHRatio()
+{
+    HRatio = float(HumidityRatio(DryBulb, WetBulb, Barometer));
+}
 
 float TestCondition::CarbJetDia() const
 {

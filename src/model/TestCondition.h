@@ -19,17 +19,17 @@ namespace parvane {
 
 // Test kinds (`Kind`).
 namespace testkind {
-inline constexpr int32_t OldNoLift = 0;     // earlier product's files without lift
-inline constexpr int32_t Old = 1;           // earlier product's files
-inline constexpr int32_t ByLiftAuto = 2;    // "By Lift (Auto)"
-inline constexpr int32_t ByDepression = 3;  // "By Depression"
-inline constexpr int32_t PortMap = 4;       // "Port Map"
-inline constexpr int32_t ByLiftManual = 5;  // "By Lift (Manual)"
-inline constexpr int32_t Carburetor = 6;    // "Carburetor"
+inline constexpr int32_t OldNoLift = 0; // earlier product's files without lift
+inline constexpr int32_t Old = 1; // earlier product's files
+inline constexpr int32_t ByLiftAuto = 2; // "By Lift (Auto)"
+inline constexpr int32_t ByDepression = 3; // "By Depression"
+inline constexpr int32_t PortMap = 4; // "Port Map"
+inline constexpr int32_t ByLiftManual = 5; // "By Lift (Manual)"
+inline constexpr int32_t Carburetor = 6; // "Carburetor"
 inline constexpr int32_t ByLiftKeyedIn = 10; // "By Lift (Keyed In CFM)"
-inline constexpr int32_t CalcByLift = -1;   // calculated like a test by lift
-inline constexpr int32_t NoSetup = -100;    // no current test setup
-inline constexpr int32_t Any = -200;        // "[ANY]" in searches
+inline constexpr int32_t CalcByLift = -1; // calculated like a test by lift
+inline constexpr int32_t NoSetup = -100; // no current test setup
+inline constexpr int32_t Any = -200; // "[ANY]" in searches
 } // namespace testkind
 
 // The geometry of one valve side. `Edge`: 0 sharp, 2 radius, other values break.
@@ -39,7 +39,7 @@ struct ValveSide {
     float StemDia = 0.0f;
     float ProfileDia = 0.0f;
     float SeatAngle = 0.0f; // degrees
-    float InnerDia = 0.0f;  // inner seat diameter
+    float InnerDia = 0.0f; // inner seat diameter
     std::array<float, 4> XArea {}; // cross-section areas 1..4, square inches
     float ProfileLength = 0.0f;
     float EdgeRadius = 0.0f;
@@ -59,7 +59,7 @@ struct ValveSide {
 // and -1/0 where stored.
 struct TestConditionValues {
     bool AveragedTest = false; // rows are averages: +100 on the full kind
-    bool TotaledTest = false;  // rows are totals: +200 on the full kind
+    bool TotaledTest = false; // rows are totals: +200 on the full kind
     bool UseLDRatio = false;
     int16_t SwirlTumble = 0;
     bool WeatherCorrection = false;
@@ -72,12 +72,12 @@ struct TestConditionValues {
     float FudgeFactor = 0.0f;
     double TheDate = 0.0; // days since 1899-12-30
     QString TheTime;
-    float Leakage = 0.0f;   // CFM
+    float Leakage = 0.0f; // CFM
     float Barometer = 0.0f; // inches of mercury
-    float WetBulb = 0.0f;   // deg F
-    float DryBulb = 0.0f;   // deg F
-    float Humidity = 0.0f;  // relative humidity, %
-    float HRatio = 0.0f;    // kg water per kg dry air
+    float WetBulb = 0.0f; // deg F
+    float DryBulb = 0.0f; // deg F
+    float Humidity = 0.0f; // relative humidity, %
+    float HRatio = 0.0f; // kg water per kg dry air
     bool HumidityMethod = false; // true: humidity is the input, wet bulb computed
     QString HeadDescription;
     QString HeadMfg;
@@ -85,7 +85,7 @@ struct TestConditionValues {
     QString HeadSerialNo;
     bool IsIntake = false;
     uint8_t CylinderNo = 0;
-    ValveSide HeadIntake;  // HeadIntakePer, HeadIntakeVDia .. HeadIntakeSeatWidth
+    ValveSide HeadIntake; // HeadIntakePer, HeadIntakeVDia .. HeadIntakeSeatWidth
     ValveSide HeadExhaust; // HeadExhaustPer, HeadExhaustVDia .. HeadExhaustSeatWidth
     int16_t CarbVenturis = 0;
     float CarbRestrictor = 0.0f;
@@ -214,17 +214,24 @@ public:
     // TestConditionValues and this record (checked where SameAs is defined).
     struct Lists {
         std::array<QString, kCustomData + 1> customData; // index 0 unused
-        std::array<PlaneRecord, kPlanes> planes;         // plane p at p - 1
-        std::array<float, kLiftPoints + 1> lift {};      // index 0 unused
+        std::array<PlaneRecord, kPlanes> planes; // plane p at p - 1
+        std::array<float, kLiftPoints + 1> lift {}; // index 0 unused
     };
 
 private:
     static bool planeValid(int plane) { return plane >= 1 && plane <= kPlanes; }
     static bool regionValid(int region) { return region >= 1 && region <= kRegions; }
+    template <typename T> T planeField(int plane, T PlaneRecord::*field) const;
+    template <typename T> void setPlaneField(int plane, T PlaneRecord::*field, T v);
+    float regionValue(int plane, int region, const float (PlaneRecord::*values)[kRegions]) const;
+    void setRegionValue(int plane, int region, float (PlaneRecord::*values)[kRegions], float v);
     static bool planesSame(const PlaneRecord& a, const PlaneRecord& b, int regions);
 
     PlaneRecord* planeAt(int plane) { return planeValid(plane) ? &l_.planes[plane - 1] : nullptr; }
-    const PlaneRecord* planeAt(int plane) const { return planeValid(plane) ? &l_.planes[plane - 1] : nullptr; }
+    const PlaneRecord* planeAt(int plane) const
+    {
+        return planeValid(plane) ? &l_.planes[plane - 1] : nullptr;
+    }
 
     Lists l_;
 };

@@ -37,20 +37,20 @@ TEST(IniFile, LookupTable)
         const char* key;
         std::optional<QString> value;
     } cases[] = {
-        {"GRAPH", "Metric", QStringLiteral("2")},      // first of a repeated key
-        {"graph", "METRIC", QStringLiteral("2")},      // names match without case; first section wins
-        {"Graph", "Nums", QStringLiteral("-1")},       // spaces around key and value trimmed
-        {"Other Tool", "key", QStringLiteral("Value with  spaces")},
-        {"Other Tool", "Anything goes here", std::nullopt},
-        {"REPORTS", "Ann", QStringLiteral("caf\u00e9 \u20ac text")}, // Windows-1252, bare LF line ends
-        {"REPORTS", "Note", std::nullopt},             // after a line with no "=": not seen
-        {"MISSING", "Metric", std::nullopt},
+        { "GRAPH", "Metric", QStringLiteral("2") }, // first of a repeated key
+        { "graph", "METRIC", QStringLiteral("2") }, // names match without case; first section wins
+        { "Graph", "Nums", QStringLiteral("-1") }, // spaces around key and value trimmed
+        { "Other Tool", "key", QStringLiteral("Value with  spaces") },
+        { "Other Tool", "Anything goes here", std::nullopt },
+        { "REPORTS", "Ann", QStringLiteral("caf\u00e9 \u20ac text") }, // Windows-1252, bare LF line ends
+        { "REPORTS", "Note", std::nullopt }, // after a line with no "=": not seen
+        { "MISSING", "Metric", std::nullopt },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f.value(c.section, c.key), c.value) << c.section << "/" << c.key;
         EXPECT_EQ(f.section(c.section).value(c.key), c.value) << c.section << "/" << c.key;
     }
-    EXPECT_EQ(f.sectionNames(), (QStringList{"GRAPH", "Other Tool", "graph", "REPORTS"}));
+    EXPECT_EQ(f.sectionNames(), (QStringList { "GRAPH", "Other Tool", "graph", "REPORTS" }));
 }
 
 TEST(IniFile, UnchangedFileSerializesToItsOwnBytesInCrLf)
@@ -63,8 +63,8 @@ TEST(IniFile, UnchangedFileSerializesToItsOwnBytesInCrLf)
 TEST(IniFile, WholeSectionRewriteKeepsOtherSectionsInPlace)
 {
     IniFile f = IniFile::parse(kSample);
-    f.writeSection("graph", {{"Metric", "0"}, {"Stacked", "0"}});
-    f.writeSection("NEW", {{"A", "1"}});
+    f.writeSection("graph", { { "Metric", "0" }, { "Stacked", "0" } });
+    f.writeSection("NEW", { { "A", "1" } });
     f.setValue("Reports", "Note", "0");
     f.setValue("Reports", "annotation", "x");
     const QByteArray expected = "; written by hand\r\n"
@@ -91,6 +91,17 @@ TEST(IniFile, WholeSectionRewriteKeepsOtherSectionsInPlace)
     EXPECT_EQ(IniFile::parse(expected).serialize(), expected);
 }
 
+TEST(IniFile, EntriesThatWouldBreakTheFileAreMadeSafe)
+{
+    IniFile f;
+    f.writeSection("S",
+        { { "a=b", "1" }, { "[X]Tag", "2" }, { " pad", "3" }, { "", "4" }, { "k", "two\r\nlines\nand\rmore" },
+            { "last", "5" } });
+    f.setValue("S", "x=y", "6");
+    EXPECT_EQ(f.serialize(), QByteArray("[S]\r\nk = two lines and more\r\nlast = 5\r\n"));
+    EXPECT_EQ(IniFile::parse(f.serialize()).value("S", "last"), QStringLiteral("5"));
+}
+
 TEST(IniFile, SaveIsAtomicAndLoadTellsMissingFromUnreadable)
 {
     testsupport::ScratchDataRoot root;
@@ -98,7 +109,7 @@ TEST(IniFile, SaveIsAtomicAndLoadTellsMissingFromUnreadable)
     EXPECT_EQ(f.load(root.file("none.PRJ")), IniFile::LoadStatus::Missing);
     EXPECT_EQ(f.load(root.path()), IniFile::LoadStatus::Unreadable);
 
-    f.writeSection("ID", {{"Purpose", "x"}});
+    f.writeSection("ID", { { "Purpose", "x" } });
     const QString path = root.file("PRJ/sub/a.PRJ");
     ASSERT_TRUE(f.save(path));
     IniFile g;
@@ -119,27 +130,27 @@ TEST(ProfileConversions, NumbersTable)
         int16_t i16;
         int32_t i32;
     } cases[] = {
-        {"400", 400, 400, 400},
-        {" -1 ", -1, -1, -1},
-        {"0", 0, 0, 0},
-        {"0.05", 0.05, 0, 0},
-        {"0,05", 0.05, 0, 0},      // decimal comma
-        {"2.5", 2.5, 2, 2},        // half to even
-        {"3,5", 3.5, 4, 4},
-        {"1,234.5", 1234.5, 1234, 1234},
-        {"1.234,5", 1234.5, 1234, 1234},
-        {"1.234.567", 1234567, 0, 1234567}, // 16-bit overflow reads 0
-        {"1E-05", 1e-5, 0, 0},
-        {"+7", 7, 7, 7},
-        {"12,34,5", 0, 0, 0},     // not a grouping: no number
-        {"12abc", 0, 0, 0},
-        {"", 0, 0, 0},
-        {"nan", 0, 0, 0},
-        {"inf", 0, 0, 0},
-        {"1e999", 0, 0, 0},
-        {"40000", 40000, 0, 40000},
-        {"-32768", -32768, -32768, -32768},
-        {"3000000000", 3e9, 0, 0},
+        { "400", 400, 400, 400 },
+        { " -1 ", -1, -1, -1 },
+        { "0", 0, 0, 0 },
+        { "0.05", 0.05, 0, 0 },
+        { "0,05", 0.05, 0, 0 }, // decimal comma
+        { "2.5", 2.5, 2, 2 }, // half to even
+        { "3,5", 3.5, 4, 4 },
+        { "1,234.5", 1234.5, 1234, 1234 },
+        { "1.234,5", 1234.5, 1234, 1234 },
+        { "1.234.567", 1234567, 0, 1234567 }, // 16-bit overflow reads 0
+        { "1E-05", 1e-5, 0, 0 },
+        { "+7", 7, 7, 7 },
+        { "12,34,5", 0, 0, 0 }, // not a grouping: no number
+        { "12abc", 0, 0, 0 },
+        { "", 0, 0, 0 },
+        { "nan", 0, 0, 0 },
+        { "inf", 0, 0, 0 },
+        { "1e999", 0, 0, 0 },
+        { "40000", 40000, 0, 40000 },
+        { "-32768", -32768, -32768, -32768 },
+        { "3000000000", 3e9, 0, 0 },
     };
     for (const Case& c : cases) {
         const QString t = QString::fromLatin1(c.text);
@@ -155,9 +166,9 @@ TEST(ProfileConversions, NumbersTable)
 
 TEST(ProfileConversions, SinglesWriteShortestAndReadBackInEitherSeparator)
 {
-    const float values[] = {0.05f, 0.1f, 400.0f, -100.0f, 3.01f, 1.0f / 3.0f, 1e-5f, 12632256.0f, 0.0f};
+    const float values[] = { 0.05f, 0.1f, 400.0f, -100.0f, 3.01f, 1.0f / 3.0f, 1e-5f, 12632256.0f, 0.0f };
     for (float v : values) {
-        for (QChar sep : {QChar(u'.'), QChar(u',')}) {
+        for (QChar sep : { QChar(u'.'), QChar(u',') }) {
             const QString text = profile::fromSingle(v, sep);
             EXPECT_EQ(profile::toSingle(text), v) << text.toStdString();
         }
@@ -175,13 +186,13 @@ TEST(ProfileConversions, DatesTable)
         const char* text;
         QDate date;
     } cases[] = {
-        {"3/14/2026", QDate(2026, 3, 14)},
-        {"3/14/26", QDate(2026, 3, 14)},
-        {"2026-03-14", QDate(2026, 3, 14)},
-        {"14.3.2026", QDate(2026, 3, 14)},
-        {"12/31/99", QDate(1999, 12, 31)},
-        {"not a date", QDate(1899, 12, 30)},
-        {"", QDate(1899, 12, 30)},
+        { "3/14/2026", QDate(2026, 3, 14) },
+        { "3/14/26", QDate(2026, 3, 14) },
+        { "2026-03-14", QDate(2026, 3, 14) },
+        { "14.3.2026", QDate(2026, 3, 14) },
+        { "12/31/99", QDate(1999, 12, 31) },
+        { "not a date", QDate(1899, 12, 30) },
+        { "", QDate(1899, 12, 30) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(profile::toDate(QString::fromLatin1(c.text)), c.date) << c.text;

@@ -47,7 +47,10 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
         ScratchProgram program;
         std::unique_ptr<frmMain> frame = startProgram(*program.ctx, QStringLiteral("/opt/parvane/bin"));
         ASSERT_TRUE(frame);
-        EXPECT_TRUE(program.prompter->shown.empty());
+        // No project file yet: reported, and the defaults are used.
+        ASSERT_EQ(program.prompter->shown.size(), 1u);
+        EXPECT_EQ(program.prompter->shown[0].text,
+            root.path() + QStringLiteral("/PRJ/Parvane.PRJ is not a Tarvik or Parvane project file.\r\nUsing default values"));
         EXPECT_NEAR(program.clock->slept, 1.3, 0.002); // the splash pause, on the injected clock
 
         const AppState& s = program.ctx->state();
@@ -100,7 +103,7 @@ TEST(Startup, AFailingStepIsReportedAndTheNextStepsRun)
     ScratchProgram program;
     std::unique_ptr<frmMain> frame = startProgram(*program.ctx, QStringLiteral("/opt/parvane/bin"), 0);
     ASSERT_TRUE(frame);
-    ASSERT_EQ(program.prompter->shown.size(), 1u);
+    ASSERT_GE(program.prompter->shown.size(), 1u); // then the missing project file
     EXPECT_EQ(program.prompter->shown[0].text,
         QStringLiteral("Error (75)    Path/File access error: ") + root.path() + QStringLiteral("/PRJ/")
             + QStringLiteral("\r\n\r\nERROR TRACE:\r\n   Module1/CreateDataFolders\r\n      frmMain/MDIForm_Load"));

@@ -26,11 +26,14 @@ std::vector<std::array<float, 3>> rowsOf(const FlowTest& t)
 {
     std::vector<std::array<float, 3>> out;
     for (int r = 1; r <= t.Records(); ++r)
-        out.push_back({t.FlowData(r, 1), t.FlowData(r, 3), t.FlowData(r, 4)});
+        out.push_back({ t.FlowData(r, 1), t.FlowData(r, 3), t.FlowData(r, 4) });
     return out;
 }
 
-QString padded(const QString& s) { return s + QString(57 - s.size(), u' '); }
+QString padded(const QString& s)
+{
+    return s + QString(57 - s.size(), u' ');
+}
 
 } // namespace
 
@@ -41,9 +44,19 @@ TEST(FlowTest, DataIdsAddressColumns)
         int column; // 0: no column
         bool writable;
     } cases[] = {
-        {1, 1, true},    {32, 32, true},  {33, 33, false}, {34, 34, false}, {35, 35, false},
-        {36, 33, true},  {37, 34, true},  {74, 36, true},  {75, 37, true},  {0, 0, false},
-        {38, 0, false},  {76, 0, false},  {-1, 0, false},
+        { 1, 1, true },
+        { 32, 32, true },
+        { 33, 33, false },
+        { 34, 34, false },
+        { 35, 35, false },
+        { 36, 33, true },
+        { 37, 34, true },
+        { 74, 36, true },
+        { 75, 37, true },
+        { 0, 0, false },
+        { 38, 0, false },
+        { 76, 0, false },
+        { -1, 0, false },
     };
     for (const Case& c : cases) {
         FlowTest t;
@@ -57,7 +70,7 @@ TEST(FlowTest, DataIdsAddressColumns)
             t.setFDataForClone(c.column, 1, 3.0f);
             EXPECT_EQ(t.FlowData(1, c.id), 3.0f) << c.id;
         }
-        EXPECT_EQ(t.FlowData(3, c.id), 0.0f) << c.id;  // beyond Records
+        EXPECT_EQ(t.FlowData(3, c.id), 0.0f) << c.id; // beyond Records
         EXPECT_EQ(t.FlowData(-1, c.id), 0.0f) << c.id;
     }
     FlowTest map;
@@ -71,7 +84,7 @@ TEST(FlowTest, DataIdsAddressColumns)
 
 TEST(FlowTest, RecordsResizeKeepsValues)
 {
-    FlowTest t = withRows(testkind::ByLiftManual, {{0.1f, 50, 28}, {0.2f, 90, 28}});
+    FlowTest t = withRows(testkind::ByLiftManual, { { 0.1f, 50, 28 }, { 0.2f, 90, 28 } });
     t.setRecords(5);
     EXPECT_EQ(t.FlowData(2, 3), 90.0f);
     EXPECT_EQ(t.FlowData(5, 3), 0.0f);
@@ -84,20 +97,21 @@ TEST(FlowTest, RecordsResizeKeepsValues)
 
 TEST(FlowTest, InsertAndDeleteRows)
 {
-    const FlowTest base = withRows(testkind::ByLiftManual, {{0.1f, 1, 0}, {0.2f, 2, 0}, {0.3f, 3, 0}});
+    const FlowTest base
+        = withRows(testkind::ByLiftManual, { { 0.1f, 1, 0 }, { 0.2f, 2, 0 }, { 0.3f, 3, 0 } });
     struct Case {
         bool insert;
         int row;
         std::vector<float> flows;
     } cases[] = {
-        {true, 3, {1, 2, 3, 3}}, // the last row duplicated
-        {true, 1, {1, 1, 2, 3}},
-        {true, 0, {1, 2, 3}},
-        {true, 4, {1, 2, 3}},
-        {false, 2, {1, 3}},
-        {false, 3, {1, 2}},
-        {false, 0, {1, 2, 3}},
-        {false, 4, {1, 2, 3}},
+        { true, 3, { 1, 2, 3, 3 } }, // the last row duplicated
+        { true, 1, { 1, 1, 2, 3 } },
+        { true, 0, { 1, 2, 3 } },
+        { true, 4, { 1, 2, 3 } },
+        { false, 2, { 1, 3 } },
+        { false, 3, { 1, 2 } },
+        { false, 0, { 1, 2, 3 } },
+        { false, 4, { 1, 2, 3 } },
     };
     for (const Case& c : cases) {
         FlowTest t;
@@ -108,7 +122,7 @@ TEST(FlowTest, InsertAndDeleteRows)
             flows.push_back(r[1]);
         EXPECT_EQ(flows, c.flows) << (c.insert ? "insert " : "delete ") << c.row;
     }
-    FlowTest one = withRows(testkind::ByLiftManual, {{0.1f, 1, 0}});
+    FlowTest one = withRows(testkind::ByLiftManual, { { 0.1f, 1, 0 } });
     one.DeleteRow(1);
     EXPECT_EQ(one.Records(), 0);
 }
@@ -122,17 +136,17 @@ TEST(FlowTest, NotesWrapIntoNineLines)
         QString text;
         QStringList lines; // leading lines; the rest are empty
     } cases[] = {
-        {ten, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
-        {word60, {QString(57, u'x'), "xxx"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\rb", {"a", "b"}},
-        {"a\nb", {"a", "b"}}, // a bare line feed breaks the line too
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"short words fit whole", {"short words fit whole"}},
-        {QString(57, u'y'), {QString(57, u'y')}},
-        {QString(57, u'y') + " next", {QString(57, u'y'), "next"}},
-        {words, {"The quick brown fox jumps over the lazy dog and keeps", "running far"}},
-        {QString(), {}},
+        { ten, { "1", "2", "3", "4", "5", "6", "7", "8", "9" } },
+        { word60, { QString(57, u'x'), "xxx" } },
+        { "a\r\nb", { "a", "b" } },
+        { "a\rb", { "a", "b" } },
+        { "a\nb", { "a", "b" } }, // a bare line feed breaks the line too
+        { "a\r\n\r\nb", { "a", "", "b" } },
+        { "short words fit whole", { "short words fit whole" } },
+        { QString(57, u'y'), { QString(57, u'y') } },
+        { QString(57, u'y') + " next", { QString(57, u'y'), "next" } },
+        { words, { "The quick brown fox jumps over the lazy dog and keeps", "running far" } },
+        { QString(), {} },
     };
     for (const Case& c : cases) {
         FlowTest t;
@@ -158,7 +172,7 @@ TEST(FlowTest, RangeCalibrationsAndVenturiEntriesByIndex)
     }
     EXPECT_EQ(t.IERangeCal(-3), -3.0f);
     EXPECT_EQ(t.IERangeCal(12), 12.0f);
-    for (int i : {0, 13, -13}) {
+    for (int i : { 0, 13, -13 }) {
         EXPECT_EQ(t.IERangeCal(i), 0.0f) << i;
         t.setIERangeCal(i, 99.0f);
     }
@@ -172,12 +186,13 @@ TEST(FlowTest, RangeCalibrationsAndVenturiEntriesByIndex)
 TEST(FlowTest, SortsCarburetorRowsByBarrelThenDepression)
 {
     // Barrel 2 entered first, barrel 1 second, depressions out of order.
-    FlowTest t = withRows(testkind::Carburetor, {{2, 200, 10}, {2, 300, 20}, {2, 150, 5},
-                                                 {1, 310, 20}, {1, 100, 5}, {1, 250, 15}, {1, 205, 10}});
+    FlowTest t = withRows(testkind::Carburetor,
+        { { 2, 200, 10 }, { 2, 300, 20 }, { 2, 150, 5 }, { 1, 310, 20 }, { 1, 100, 5 }, { 1, 250, 15 },
+            { 1, 205, 10 } });
     t.Condition.CarbVenturis = 2;
     t.SortCarbTestRecords();
-    const std::vector<std::array<float, 3>> expected = {{1, 100, 5}, {1, 205, 10}, {1, 250, 15}, {1, 310, 20},
-                                                        {2, 150, 5}, {2, 200, 10}, {2, 300, 20}};
+    const std::vector<std::array<float, 3>> expected = { { 1, 100, 5 }, { 1, 205, 10 }, { 1, 250, 15 },
+        { 1, 310, 20 }, { 2, 150, 5 }, { 2, 200, 10 }, { 2, 300, 20 } };
     EXPECT_EQ(rowsOf(t), expected);
     EXPECT_EQ(t.VenturiRecsFirst(1), 1);
     EXPECT_EQ(t.VenturiRecsCount(1), 4);
@@ -194,7 +209,7 @@ TEST(FlowTest, SortsCarburetorRowsByBarrelThenDepression)
 TEST(FlowTest, SortCarbTestRecordsEdgeCases)
 {
     // One venturi: entry 1 is the whole-carburetor entry.
-    FlowTest one = withRows(testkind::Carburetor, {{0, 300, 20}, {0, 100, 5}});
+    FlowTest one = withRows(testkind::Carburetor, { { 0, 300, 20 }, { 0, 100, 5 } });
     one.Condition.CarbVenturis = 1;
     one.SortCarbTestRecords();
     EXPECT_EQ(one.VenturiRecsFirst(1), 1);
@@ -202,7 +217,7 @@ TEST(FlowTest, SortCarbTestRecordsEdgeCases)
     EXPECT_EQ(one.VenturiRecsCount(5), 2);
 
     // The highest depression on a barrel outside 0..4 leaves the total group empty.
-    FlowTest odd = withRows(testkind::Carburetor, {{1, 100, 5}, {7, 300, 30}});
+    FlowTest odd = withRows(testkind::Carburetor, { { 1, 100, 5 }, { 7, 300, 30 } });
     odd.SortCarbTestRecords();
     EXPECT_EQ(odd.VenturiRecsCount(1), 1);
     EXPECT_EQ(odd.VenturiRecsCount(5), 0);
@@ -210,19 +225,19 @@ TEST(FlowTest, SortCarbTestRecordsEdgeCases)
     EXPECT_EQ(odd.FlowData(1, 19), 0.0f);
 
     // No depression above 0: no total group.
-    FlowTest flat = withRows(testkind::Carburetor, {{1, 100, 0}});
+    FlowTest flat = withRows(testkind::Carburetor, { { 1, 100, 0 } });
     flat.SortCarbTestRecords();
     EXPECT_EQ(flat.VenturiRecsCount(5), 0);
 
     // Not a carburetor test: left alone.
-    FlowTest head = withRows(testkind::ByLiftManual, {{2, 1, 1}, {1, 2, 2}});
+    FlowTest head = withRows(testkind::ByLiftManual, { { 2, 1, 1 }, { 1, 2, 2 } });
     head.SortCarbTestRecords();
     EXPECT_EQ(head.FlowData(1, 1), 2.0f);
 }
 
 TEST(FlowTest, CloneCopiesEverythingAndSameAsNoticesEachChange)
 {
-    FlowTest a = withRows(testkind::Carburetor, {{1, 100, 5}, {1, 200, 10}});
+    FlowTest a = withRows(testkind::Carburetor, { { 1, 100, 5 }, { 1, 200, 10 } });
     a.BenchFileName = "Bench A";
     a.BenchKind = 31;
     a.InDB = true;
@@ -248,23 +263,23 @@ TEST(FlowTest, CloneCopiesEverythingAndSameAsNoticesEachChange)
 
     using Change = std::function<void(FlowTest&)>;
     const std::vector<std::pair<const char*, Change>> changes = {
-        {"cell", [](FlowTest& t) { t.setFDataForClone(37, 0, 1.0f); }},
-        {"note", [](FlowTest& t) { t.setNotes("nota"); }},
-        {"records", [](FlowTest& t) { t.setRecords(3); }},
-        {"venturi", [](FlowTest& t) { t.setVenturiRecs(0, 1, 1); }},
-        {"range", [](FlowTest& t) { t.setIERangeCal(12, 1.0f); }},
-        {"bench file", [](FlowTest& t) { t.BenchFileName = "B"; }},
-        {"bench kind", [](FlowTest& t) { t.BenchKind = 1; }},
-        {"in db", [](FlowTest& t) { t.InDB = false; }},
-        {"test id", [](FlowTest& t) { t.TestID = 13; }},
-        {"customer", [](FlowTest& t) { t.CustomerID = 5; }},
-        {"operator", [](FlowTest& t) { t.Operator = "Op"; }},
-        {"avg", [](FlowTest& t) { t.AvgCfm = 151.0f; }},
-        {"max", [](FlowTest& t) { t.MaxCfm = 201.0f; }},
-        {"colour", [](FlowTest& t) { t.PlotColor = 0xFE; }},
-        {"path", [](FlowTest& t) { t.PathFile = "/x/z.tk"; }},
-        {"record length", [](FlowTest& t) { t.RecordLength = 12; }},
-        {"condition", [](FlowTest& t) { t.Condition.setCustomData(3, "c"); }},
+        { "cell", [](FlowTest& t) { t.setFDataForClone(37, 0, 1.0f); } },
+        { "note", [](FlowTest& t) { t.setNotes("nota"); } },
+        { "records", [](FlowTest& t) { t.setRecords(3); } },
+        { "venturi", [](FlowTest& t) { t.setVenturiRecs(0, 1, 1); } },
+        { "range", [](FlowTest& t) { t.setIERangeCal(12, 1.0f); } },
+        { "bench file", [](FlowTest& t) { t.BenchFileName = "B"; } },
+        { "bench kind", [](FlowTest& t) { t.BenchKind = 1; } },
+        { "in db", [](FlowTest& t) { t.InDB = false; } },
+        { "test id", [](FlowTest& t) { t.TestID = 13; } },
+        { "customer", [](FlowTest& t) { t.CustomerID = 5; } },
+        { "operator", [](FlowTest& t) { t.Operator = "Op"; } },
+        { "avg", [](FlowTest& t) { t.AvgCfm = 151.0f; } },
+        { "max", [](FlowTest& t) { t.MaxCfm = 201.0f; } },
+        { "colour", [](FlowTest& t) { t.PlotColor = 0xFE; } },
+        { "path", [](FlowTest& t) { t.PathFile = "/x/z.tk"; } },
+        { "record length", [](FlowTest& t) { t.RecordLength = 12; } },
+        { "condition", [](FlowTest& t) { t.Condition.setCustomData(3, "c"); } },
     };
     for (const auto& [what, change] : changes) {
         FlowTest c;
@@ -298,10 +313,29 @@ TEST(FlowTest, BenchBrandAndMaxRangeTables)
         int32_t brand;
         int32_t maxRange;
     } cases[] = {
-        {0, 0, 9},    {1, 1, 6},    {4, 1, 6},    {8, 2, 10},  {9, 2, 10},  {10, 3, 9},  {20, 4, 6},
-        {31, 5, 1},   {35, 5, 1},   {50, 5, 1},   {40, 6, 1},  {60, 7, 10}, {70, 8, 6},  {80, 9, 6},
-        {100, 11, 9}, {110, 12, 1}, {120, 13, 2}, {121, 13, 6}, {122, 13, 8}, {123, 13, 4}, {140, 15, 7},
-        {5, 0, 1},    {130, 0, 1},
+        { 0, 0, 9 },
+        { 1, 1, 6 },
+        { 4, 1, 6 },
+        { 8, 2, 10 },
+        { 9, 2, 10 },
+        { 10, 3, 9 },
+        { 20, 4, 6 },
+        { 31, 5, 1 },
+        { 35, 5, 1 },
+        { 50, 5, 1 },
+        { 40, 6, 1 },
+        { 60, 7, 10 },
+        { 70, 8, 6 },
+        { 80, 9, 6 },
+        { 100, 11, 9 },
+        { 110, 12, 1 },
+        { 120, 13, 2 },
+        { 121, 13, 6 },
+        { 122, 13, 8 },
+        { 123, 13, 4 },
+        { 140, 15, 7 },
+        { 5, 0, 1 },
+        { 130, 0, 1 },
     };
     for (const Case& c : cases) {
         FlowTest t;
@@ -312,7 +346,8 @@ TEST(FlowTest, BenchBrandAndMaxRangeTables)
     struct Range90 {
         float cal10;
         int32_t maxRange;
-    } cases90[] = {{2.0f, 2}, {3.0f, 3}, {2.6f, 3}, {-1.0f, 1}, {4.0f, 1}, {0.0f, 1}, {0.4f, 1}};
+    } cases90[]
+        = { { 2.0f, 2 }, { 3.0f, 3 }, { 2.6f, 3 }, { -1.0f, 1 }, { 4.0f, 1 }, { 0.0f, 1 }, { 0.4f, 1 } };
     for (const Range90& c : cases90) {
         FlowTest t;
         t.BenchKind = 90;
@@ -329,8 +364,15 @@ TEST(FlowTest, RecordLengthByKind)
         int16_t pitot;
         int16_t length;
     } cases[] = {
-        {0, 0, 10}, {3, 0, 10}, {1, 0, 9}, {10, 0, 9}, {2, 0, 11},
-        {5, -1, 12}, {5, 4, 15}, {2, -2, 11}, {6, 3, 11},
+        { 0, 0, 10 },
+        { 3, 0, 10 },
+        { 1, 0, 9 },
+        { 10, 0, 9 },
+        { 2, 0, 11 },
+        { 5, -1, 12 },
+        { 5, 4, 15 },
+        { 2, -2, 11 },
+        { 6, 3, 11 },
     };
     for (const Case& c : cases) {
         FlowTest t;
