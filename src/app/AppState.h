@@ -84,8 +84,8 @@ struct AppState {
     bool toolbarShown = true;
     bool statusWindowShown = true;
 
-    // Bench calibration in use.
-    float ActiveBenchCal = 0.0f; // -12..12
+    // Bench calibration in use: the id here, its 24 range values in
+    // bench::activeBench().
     int32_t ActiveBenchID = 0;
     // Filled by the measuring windows: 24 ranges x 3 values.
     std::array<std::array<float, 3>, 24> rangeTable {};

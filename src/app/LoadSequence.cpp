@@ -8,6 +8,10 @@
 // program cannot go on (only an unusable test database does) sets
 // `StartupAborted` and `NoProjectWrite`; no later step runs and nothing is saved.
 //
+// Libraries built on this one (test database, custom data names, bench
+// calibration, sensor calibration file) cannot be named here; the program's
+// entry (main.cpp) adds their steps with addStartupStep before start-up.
+//
 // The order at start-up:
 //   data folders, window geometry, data-item tables, ambient defaults,
 //   built-in settings, test database path,
@@ -23,6 +27,8 @@
 #include "app/AppStartup.h"
 #include "app/ProjectFile.h"
 #include "model/ErrorTrace.h"
+
+#include <cstring>
 
 namespace parvane {
 
@@ -108,11 +114,9 @@ void runSteps(AppContext& ctx, LoadHost& host, const std::vector<LoadStep>& step
     }
 }
 
-} // namespace
-
-const std::vector<LoadStep>& startupSteps()
+std::vector<LoadStep>& startupList()
 {
-    static const std::vector<LoadStep> steps = {
+    static std::vector<LoadStep> steps = {
         { "Module1", "CreateDataFolders", createFoldersStep },
         { "frmMain", "ReadWindowGeometry", readGeometryStep },
         { "Module1", "BuildDataItems", buildTablesStep },
@@ -125,15 +129,34 @@ const std::vector<LoadStep>& startupSteps()
     return steps;
 }
 
-const std::vector<LoadStep>& stopSteps()
+std::vector<LoadStep>& stopList()
 {
-    static const std::vector<LoadStep> steps = {
+    static std::vector<LoadStep> steps = {
         { "frmMain", "WriteWindowGeometry", writeGeometryStep },
         { "frmMain", "WriteProjectFile", writeProjectPathStep },
         { "ProjectFile", "ProjectFileRw", writeProjectFileStep },
     };
     return steps;
 }
+
+void insertAfter(std::vector<LoadStep>& steps, const char* afterProcedure, const LoadStep& step)
+{
+    for (auto it = steps.begin(); it != steps.end(); ++it) {
+        if (std::strcmp(it->procedure, afterProcedure) == 0) {
+            steps.insert(it + 1, step);
+            return;
+        }
+    }
+    steps.push_back(step);
+}
+
+} // namespace
+
+const std::vector<LoadStep>& startupSteps() { return startupList(); }
+const std::vector<LoadStep>& stopSteps() { return stopList(); }
+
+void addStartupStep(const char* afterProcedure, const LoadStep& step) { insertAfter(startupList(), afterProcedure, step); }
+void addStopStep(const char* afterProcedure, const LoadStep& step) { insertAfter(stopList(), afterProcedure, step); }
 
 void runStartupSequence(AppContext& ctx, LoadHost& host)
 {

@@ -35,6 +35,12 @@ struct LoadStep {
 const std::vector<LoadStep>& startupSteps();
 const std::vector<LoadStep>& stopSteps();
 
+// Adds a step of a library built on this one, after the step whose procedure
+// is named (at the end when there is none). Called by the program's entry
+// before start-up.
+void addStartupStep(const char* afterProcedure, const LoadStep& step);
+void addStopStep(const char* afterProcedure, const LoadStep& step);
+
 // MDIForm_Load: runs the start-up steps in order.
 void runStartupSequence(AppContext& ctx, LoadHost& host);
 // MDIForm_Unload: nothing after an aborted start-up; otherwise the stop steps.

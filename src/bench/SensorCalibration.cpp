@@ -7,4 +7,10 @@ SensorCalibration DefaultSensorCalibration()
     return SensorCalibration{};
 }
 
+SensorCalibration& activeSensorCalibration()
+{
+    static SensorCalibration cal = DefaultSensorCalibration();
+    return cal;
+}
+
 } // namespace parvane
