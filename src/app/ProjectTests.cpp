@@ -5,24 +5,7 @@
 namespace parvane {
 namespace {
 
-constexpr uint32_t kPalette[16] = {
-    rgb(0, 0, 0),
-    rgb(0, 0, 128),
-    rgb(0, 128, 0),
-    rgb(0, 128, 128),
-    rgb(128, 0, 0),
-    rgb(128, 0, 128),
-    rgb(128, 128, 0),
-    rgb(192, 192, 192),
-    rgb(128, 128, 128),
-    rgb(0, 0, 255),
-    rgb(0, 255, 0),
-    rgb(0, 255, 255),
-    rgb(255, 0, 0),
-    rgb(255, 0, 255),
-    rgb(255, 255, 0),
-    rgb(255, 255, 255),
-};
+
 
 constexpr uint32_t kPortMapColor = 0xFFFF;
 
@@ -98,11 +81,6 @@ FlowTest* headReferenceTest(AppState& st)
 FlowTest* carbReferenceTest(AppState& st)
 {
     return referenceOf(st.CarbReference, st.LoadedCarbTests);
-}
-
-uint32_t QBColor(int i)
-{
-    return kPalette[((i % 16) + 16) % 16];
 }
 
 uint32_t nextTestColor(AppState& st)

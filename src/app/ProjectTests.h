@@ -2,6 +2,7 @@
 // The loaded-test lists of the application state: which list a test joins,
 // the reference tests, the colour cycle of new tests, and starting a new test
 // from the current setup.
+#include "model/Colors.h" // QBColor, the colours of the cycle
 #include "app/AppState.h"
 #include "model/FlowTest.h"
 
@@ -29,8 +30,6 @@ void SelectReferenceTests(AppState& st);
 FlowTest* headReferenceTest(AppState& st);
 FlowTest* carbReferenceTest(AppState& st);
 
-// Entry i (0..15) of the classic 16-colour palette, 0x00BBGGRR.
-uint32_t QBColor(int i);
 // The next colour of the cycle shared by all tests: the counter advances by one
 // modulo 16, 0 being taken as 1.
 uint32_t nextTestColor(AppState& st);

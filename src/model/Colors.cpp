@@ -82,4 +82,30 @@ int ColorToQBIndex(uint32_t c)
     return (redOf(c) & 0x80 ? 4 : 0) + (greenOf(c) & 0x80 ? 2 : 0) + (blueOf(c) & 0x80 ? 1 : 0);
 }
 
+namespace {
+constexpr uint32_t kPalette[16] = {
+    rgb(0, 0, 0),
+    rgb(0, 0, 128),
+    rgb(0, 128, 0),
+    rgb(0, 128, 128),
+    rgb(128, 0, 0),
+    rgb(128, 0, 128),
+    rgb(128, 128, 0),
+    rgb(192, 192, 192),
+    rgb(128, 128, 128),
+    rgb(0, 0, 255),
+    rgb(0, 255, 0),
+    rgb(0, 255, 255),
+    rgb(255, 0, 0),
+    rgb(255, 0, 255),
+    rgb(255, 255, 0),
+    rgb(255, 255, 255),
+};
+} // namespace
+
+uint32_t QBColor(int i)
+{
+    return kPalette[((i % 16) + 16) % 16];
+}
+
 } // namespace parvane

@@ -26,6 +26,8 @@ HSV ColorToHSV(uint32_t rgbColor);
 uint32_t HSVToColor(double hue, double saturation, double value);
 // The colour at full value, and its hue turned 330 degrees at value 0.3.
 std::pair<uint32_t, uint32_t> ShadesOf(uint32_t rgbColor);
+// Entry i (taken modulo 16) of the classic 16-colour palette, 0x00BBGGRR.
+uint32_t QBColor(int i);
 // 0..7: 4 for the top bit of red, 2 of green, 1 of blue.
 int ColorToQBIndex(uint32_t rgbColor);
 

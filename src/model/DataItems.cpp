@@ -1,5 +1,7 @@
 #include "model/DataItems.h"
 
+#include "model/Colors.h"
+
 namespace parvane {
 
 namespace {
@@ -17,8 +19,6 @@ const char* const kCarbNames[kCarbItemCount + 1] = { "", "TOTAL CFM", "TOTAL CFM
     "LF/F BOOSTER", "LR/R BOOSTER", "RF BOOSTER", "RR BOOSTER", "LF/F CFM DIF", "LR/R CFM DIF", "RF CFM DIF",
     "RR CFM DIF", "LF/F PERCENT DIF", "LR/R PERCENT DIF", "RF PERCENT DIF", "RR PERCENT DIF" };
 
-// 0x00BBGGRR of black, navy, green, teal, maroon, purple, olive.
-constexpr uint32_t kClassicPalette[7] = { 0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080 };
 
 } // namespace
 
@@ -52,7 +52,7 @@ ItemPosition ItemIndexOf(int32_t dataId)
 
 uint32_t defaultItemColor(int position)
 {
-    return kClassicPalette[((position % 7) + 7) % 7];
+    return QBColor(((position % 7) + 7) % 7);
 }
 
 QString headItemName(int position)

@@ -28,11 +28,7 @@ constexpr int kDirEntrySize = 16;
 constexpr int kMinBlock = 312;
 constexpr int kMaxPitot = 12;
 
-// The classic 16-colour palette, 0x00BBGGRR.
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-};
+
 
 Result fail(int16_t flag, const QString& message) { return {flag, message}; }
 
@@ -651,7 +647,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     const int colour = r.i16();
     if (colour < 0 || colour > 15)
         return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad plot colour (%2).").arg(e.name).arg(colour));
-    test.PlotColor = int32_t(kPalette[colour]);
+    test.PlotColor = int32_t(QBColor(colour));
     c.Leakage = r.f32();
     c.Barometer = r.f32();
     c.WetBulb = r.f32();
