@@ -77,9 +77,9 @@ void projectPathStep(AppContext& ctx, LoadHost&)
 
 void projectFileStep(AppContext& ctx, LoadHost& host)
 {
-    ProjectHooks hooks;
+    ProjectHooks hooks = programHooksFor(ctx);
     hooks.splashStatus = [&host](const QString& text) { host.setSplashStatus(text); };
-    openProject(ctx, ctx.state().projectFile, true, hooks, {});
+    openProject(ctx, ctx.state().projectFile, true, hooks, programActivationFor(ctx, true));
 }
 
 void writeProjectFileStep(AppContext& ctx, LoadHost&)

@@ -983,6 +983,28 @@ void ProtectFactoryResetProjectFile(AppContext& ctx)
         ProjectFileRw(ctx, ctx.state().projectFile, false, false);
 }
 
+ProgramProjectHooks& programProjectHooks()
+{
+    static ProgramProjectHooks hooks;
+    return hooks;
+}
+
+ProjectHooks programHooksFor(AppContext& ctx)
+{
+    ProjectHooks hooks;
+    if (auto load = programProjectHooks().loadTest)
+        hooks.loadTest = [&ctx, load](const LoadedEntry& e) { return load(ctx, e); };
+    return hooks;
+}
+
+ProjectActivation programActivationFor(AppContext& ctx, bool startup)
+{
+    ProjectActivation activation;
+    if (auto retrieve = programProjectHooks().retrieveCurrentCondition)
+        activation.retrieveCurrentCondition = [&ctx, retrieve, startup] { retrieve(ctx, startup); };
+    return activation;
+}
+
 void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivation& activation)
 {
     AppState& st = ctx.state();

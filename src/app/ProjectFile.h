@@ -38,6 +38,19 @@ struct ProjectActivation {
     std::function<void(bool startup)> refreshWindows;
 };
 
+// What the libraries built on the application core lend to every project file
+// the program opens, at start-up and from the menu: reopening the loaded tests
+// and loading the current test setup. The program's entry sets them before
+// start-up; either may stay unset (tests and tools run without them).
+struct ProgramProjectHooks {
+    std::function<std::unique_ptr<FlowTest>(AppContext&, const LoadedEntry&)> loadTest;
+    std::function<void(AppContext&, bool startup)> retrieveCurrentCondition;
+};
+ProgramProjectHooks& programProjectHooks();
+// The program's hooks bound to `ctx` (the splash status is the caller's).
+ProjectHooks programHooksFor(AppContext& ctx);
+ProjectActivation programActivationFor(AppContext& ctx, bool startup);
+
 // Every key takes the default listed with it.
 void ApplyProjectKeyDefaults(AppState& st, const QDate& today);
 // "DefaultIniValues": the built-in defaults (the key defaults, with the
