@@ -1,10 +1,12 @@
 // parvane: the operator's station of an air flow bench.
 #include "app/LoadSequence.h"
+#include "app/ProjectFile.h"
 #include "app/Startup.h"
 #include "bench/BenchCal.h"
 #include "bench/SensorCalibration.h"
 #include "bench/SensorCalibrationFile.h"
 #include "database/DatabaseStartup.h"
+#include "setups/SetupStore.h"
 
 namespace {
 
@@ -17,7 +19,8 @@ void sensorCalibrationStep(parvane::AppContext& ctx, parvane::LoadHost& host)
 // The start-up steps of the libraries above the application core, at their
 // places in the order: the test database (which also reads its custom data
 // names) and the bench calibration after the database path; the sensor
-// calibration file after the project file.
+// calibration file after the project file; the current test setup whenever a
+// project file is made active.
 void addProgramSteps()
 {
     using parvane::addStartupStep;
@@ -25,6 +28,8 @@ void addProgramSteps()
     addStartupStep("LoadTestDatabase",
                    {"BenchCal", "RetriveBenchCalibration", parvane::bench::benchCalibrationStartupStep});
     addStartupStep("ProjectFileRw", {"SensorIO", "ReadSensorCalFile", sensorCalibrationStep});
+    parvane::programProjectHooks().retrieveCurrentCondition
+        = [](parvane::AppContext& ctx, bool startup) { parvane::setups::RetrieveCurrentTestCondition(ctx.state(), startup); };
 }
 
 } // namespace

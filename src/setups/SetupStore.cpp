@@ -328,32 +328,38 @@ bool RetrieveCurrentTestCondition(
             id = setupId;
         if (!id)
             id = FindCurrentTestSetup(db, current);
-        if (id) {
-            TestCondition c = current;
-            DataFromDBtoCondition(db, *id, c);
-            current = c;
-            setupId = *id;
-            return false;
-        }
-        if (startup) {
+        if (!id && startup) {
             const QVariant first
                 = db.scalar(QStringLiteral("SELECT ID FROM TblTestSetups ORDER BY ID LIMIT 1"));
-            if (first.isValid()) {
-                TestCondition c = current;
-                DataFromDBtoCondition(db, first.toInt(), c);
-                current = c;
-                setupId = first.toInt();
-            }
+            if (first.isValid())
+                id = first.toInt();
         }
-    } catch (const DbError&) {
-        // Cleared, as the caller applies its defaults when the flag is set.
+        if (!id)
+            return true;
+        // Read into a copy: a failure part-way leaves the current setup whole.
+        TestCondition c = current;
+        DataFromDBtoCondition(db, *id, c);
+        current = c;
+        setupId = *id;
+        return false;
+    } catch (...) {
+        // Cleared: start-up and opening a project go on with the setup they had.
     }
     return true;
 }
 
-void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& last)
+bool RetrieveCurrentTestCondition(AppState& st, bool startup)
+{
+    qint32 id = st.project.TSetupID;
+    const bool failed = RetrieveCurrentTestCondition(st.databaseFile, id, st.CurrentCondition, startup);
+    st.project.TSetupID = id;
+    return failed;
+}
+
+void KeepTestAmbient(AppState& st, const FlowTest& test)
 {
     const TestCondition& t = test.Condition;
+    TestCondition& current = st.CurrentCondition;
     current.Barometer = t.Barometer;
     current.DryBulb = t.DryBulb;
     current.WetBulb = t.WetBulb;
@@ -361,25 +367,8 @@ void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& las
     current.Humidity = t.Humidity;
     current.Leakage = t.Leakage;
     current.HRatio = t.HRatio;
-    last.customerId = test.CustomerID;
-    last.operatorName = test.Operator;
-}
-
-NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName,
-    double today, const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
-    const std::array<float, 12>& exhaust)
-{
-    NewTestSource s;
-    s.condition = &current;
-    s.testName = testName;
-    s.today = today;
-    s.timeText = timeText;
-    s.customerID = last.customerId;
-    s.operatorName = last.operatorName;
-    s.benchKind = benchKind;
-    s.intakeRange = intake;
-    s.exhaustRange = exhaust;
-    return s;
+    st.project.CustID = test.CustomerID;
+    st.project.Oper = test.Operator;
 }
 
 } // namespace parvane::setups

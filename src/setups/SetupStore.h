@@ -2,6 +2,7 @@
 // Test setups: the named templates of new tests, kept in TblTestSetups with a
 // head (TblHead), a carburetor (TblCarbDef) or a port-map layout (TblMapDef)
 // row by kind, read into and written from a TestCondition.
+#include "app/AppState.h"
 #include "app/db/Database.h"
 #include "model/FlowTest.h"
 
@@ -47,24 +48,19 @@ std::optional<qint32> FindCurrentTestSetup(db::Database& db, const TestCondition
 bool CheckHeadForOkToDelete(db::Database& db, qint32 headId, QString* usedBy);
 
 // Loads the current setup: by `setupId`, else by kind and name of `current`,
-// else (start-up only) the first setup. `setupId` becomes the row's id.
-// Returns true on failure (nothing found); `current` is then unchanged unless
-// the start-up fallback loaded the first setup.
+// else (start-up only) the first setup in key order. `setupId` becomes the
+// row's id. Returns true on failure (nothing loaded); `current` is then
+// unchanged. Any database error on the way is cleared (the program goes on
+// with what it had).
 bool RetrieveCurrentTestCondition(
     const QString& dbPath, qint32& setupId, TestCondition& current, bool startup);
+// The same on the application state: the test database, the project file's
+// "TSetupID" and CurrentCondition. Run whenever a project file is made active.
+bool RetrieveCurrentTestCondition(AppState& st, bool startup);
 
-// The last customer and operator used, copied into every new test.
-struct LastUsed {
-    qint32 customerId = -1;
-    QString operatorName;
-};
-// Copies a finished test's ambient values into the current condition and its
-// customer and operator into `last`.
-void KeepTestAmbient(const FlowTest& test, TestCondition& current, LastUsed& last);
-
-// StartNewTest's source for a test that starts from the current setup.
-NewTestSource NewTestSourceFrom(const TestCondition& current, const LastUsed& last, const QString& testName,
-    double today, const QString& timeText, qint32 benchKind, const std::array<float, 12>& intake,
-    const std::array<float, 12>& exhaust);
+// After a test is finished, cancelled or its details edited: its ambient
+// values go into CurrentCondition, and its customer and operator become the
+// last used ones ("CustID", "Oper"), which StartNewTest copies into the next test.
+void KeepTestAmbient(AppState& st, const FlowTest& test);
 
 } // namespace parvane::setups

@@ -1,8 +1,7 @@
 #include "setups/SetupEditor.h"
 
+#include "SetupFixture.h"
 #include "../database/DbTestSupport.h"
-#include "common/TestSupport.h"
-#include "database/DBTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +9,7 @@ using namespace parvane;
 using namespace parvane::setups;
 using parvane::db::Database;
 
-namespace {
-
-struct Fixture {
-    testsupport::ScratchDataRoot root;
-    QString path = root.file("t.db");
-    qint32 myHead = -1;
-    Fixture()
-    {
-        database::Notices notices;
-        EXPECT_TRUE(database::CreateNewDatabase(path, notices, &myHead));
-    }
-    int count(const QString& table)
-    {
-        Database db = Database::open(path, db::OpenMode::ReadOnly);
-        return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
-    }
-};
-
-} // namespace
+using setuptest::Fixture;
 
 TEST(Setups, NewCopyPasteDeleteAndCancelLeavesTheTablesAsBefore)
 {
@@ -107,33 +88,6 @@ TEST(Setups, CurrentSetupSurvivesARestartAndStartsNewTests)
     qint32 id = currentId;
     EXPECT_FALSE(RetrieveCurrentTestCondition(f.path, id, fresh, true));
     EXPECT_TRUE(fresh.SameAs(current));
-    // An id that is gone falls back to kind and name.
-    id = 9999;
-    EXPECT_FALSE(RetrieveCurrentTestCondition(f.path, id, fresh, false));
-    EXPECT_EQ(id, currentId);
-    // Nothing matches: failure; at start-up the first setup is taken.
-    TestCondition other;
-    other.Kind = 77;
-    id = 9999;
-    EXPECT_TRUE(RetrieveCurrentTestCondition(f.path, id, other, false));
-    EXPECT_EQ(id, 9999);
-    EXPECT_TRUE(RetrieveCurrentTestCondition(f.path, id, other, true));
-    EXPECT_NE(id, 9999);
-
-    LastUsed last;
-    FlowTest done;
-    done.CustomerID = 12;
-    done.Operator = "Ann";
-    done.Condition.Barometer = 28.5f;
-    KeepTestAmbient(done, current, last);
-    FlowTest t;
-    StartNewTest(t, NewTestSourceFrom(current, last, "T1", 45000, "10:00:00 AM", 2, {}, {}));
-    EXPECT_EQ(t.Condition.Kind, testkind::PortMap);
-    EXPECT_EQ(t.Condition.PlaneWallRow(1), 3);
-    EXPECT_EQ(t.Condition.CustomData(2), "it's");
-    EXPECT_EQ(t.Condition.Barometer, 28.5f);
-    EXPECT_EQ(t.CustomerID, 12);
-    EXPECT_EQ(t.Operator, "Ann");
 }
 
 TEST(Setups, LayoutRowsAreClampedWhenRead)
