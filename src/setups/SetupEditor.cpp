@@ -24,6 +24,33 @@ QString KindCaption(qint32 kind)
     }
 }
 
+std::vector<SetupListRow> FillSetupListFromDb(Database& db)
+{
+    std::vector<SetupListRow> rows;
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT ID, TestName, TestKind, HeadID, CarbID, MapID FROM TblTestSetups ORDER BY ID"));
+    while (st.next()) {
+        const Row r = st.row();
+        SetupListRow row;
+        row.name = r.readText("TestName");
+        row.kind = r.readLong("TestKind", testkind::NoSetup);
+        row.keys = { r.readLong("ID", -1), r.readLong("HeadID", -1), r.readLong("CarbID", -1),
+            r.readLong("MapID", -1) };
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<HeadListRow> FillHeadListsFromDB(Database& db)
+{
+    std::vector<HeadListRow> rows;
+    Statement st = db.prepare(QStringLiteral("SELECT ID, Description, ModelNo FROM TblHead ORDER BY ID"));
+    while (st.next())
+        rows.push_back(
+            { st.row().readLong("ID", -1), st.row().readText("Description"), st.row().readText("ModelNo") });
+    return rows;
+}
+
 SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
     : db_(Database::open(dbPath))
     , currentId_(currentId)
@@ -33,7 +60,8 @@ SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
         AddSetupRow(db_);
     if (!db_.scalar(QStringLiteral("SELECT 1 FROM TblHead LIMIT 1")).isValid())
         db_.execute(QStringLiteral("INSERT INTO TblHead DEFAULT VALUES"));
-    fillLists();
+    setups_ = FillSetupListFromDb(db_);
+    heads_ = FillHeadListsFromDB(db_);
     highlighted_ = 0;
     for (size_t i = 0; i < setups_.size(); ++i)
         if (setups_[i].keys.id == currentId)
@@ -45,27 +73,6 @@ SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
 SetupEditor::~SetupEditor()
 {
     cancel();
-}
-
-void SetupEditor::fillLists()
-{
-    setups_.clear();
-    Statement st = db_.prepare(QStringLiteral(
-        "SELECT ID, TestName, TestKind, HeadID, CarbID, MapID FROM TblTestSetups ORDER BY ID"));
-    while (st.next()) {
-        const Row r = st.row();
-        SetupListRow row;
-        row.name = r.readText("TestName");
-        row.kind = r.readLong("TestKind", testkind::NoSetup);
-        row.keys = { r.readLong("ID", -1), r.readLong("HeadID", -1), r.readLong("CarbID", -1),
-            r.readLong("MapID", -1) };
-        setups_.push_back(row);
-    }
-    heads_.clear();
-    Statement hs = db_.prepare(QStringLiteral("SELECT ID, Description, ModelNo FROM TblHead ORDER BY ID"));
-    while (hs.next())
-        heads_.push_back(
-            { hs.row().readLong("ID", -1), hs.row().readText("Description"), hs.row().readText("ModelNo") });
 }
 
 void SetupEditor::load(int row)
@@ -216,14 +223,14 @@ bool SetupEditor::deleteHead(QString* warning)
     if (heads_.empty())
         return false;
     const qint32 id = heads_[size_t(highlightedHead_)].id;
+    // The highlighted setup's hidden columns may name another head than its
+    // stored row (a paste): store it so that the scan sees it as shown.
+    storeHighlighted();
     QString usedBy;
-    // Setups in the list carry their head in the hidden column: check those, as edited.
-    for (const SetupListRow& r : setups_) {
-        if (r.kind != testkind::Carburetor && r.keys.headId == id) {
-            if (warning)
-                *warning = QStringLiteral("Can't delete head.\r\nIt is used by Test Setup ") + r.name;
-            return false;
-        }
+    if (!CheckHeadForOkToDelete(db_, id, &usedBy)) {
+        if (warning)
+            *warning = kCantDeleteHead + usedBy;
+        return false;
     }
     db_.execute(QStringLiteral("DELETE FROM TblHead WHERE ID = ?"), id);
     heads_.erase(heads_.begin() + highlightedHead_);

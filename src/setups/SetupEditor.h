@@ -14,6 +14,8 @@ inline const QString kNothingToPaste = QStringLiteral("Nothing to Paste.  Must c
 inline const QString kCannotDeleteLast = QStringLiteral("Can not delete the last setup.");
 inline const QString kDeleteActiveSetup
     = QStringLiteral("Warning: That is the Active Test Setup\rDelete Active Test Setup?");
+// Followed by the name of the setup that uses the head.
+inline const QString kCantDeleteHead = QStringLiteral("Can't delete head.\r\nIt is used by Test Setup ");
 
 // The caption of a test kind in the setups list ("" for kinds without one).
 QString KindCaption(qint32 kind);
@@ -30,6 +32,10 @@ struct HeadListRow {
     QString modelNo;
     QString choiceText() const { return description + QStringLiteral(", ") + modelNo; }
 };
+
+// The list views, rebuilt from the tables in key order.
+std::vector<SetupListRow> FillSetupListFromDb(db::Database& db);
+std::vector<HeadListRow> FillHeadListsFromDB(db::Database& db);
 
 class SetupEditor {
 public:
@@ -66,7 +72,8 @@ public:
     void newHead();
     void copyHead();
     bool pasteHead();
-    // False with the warning text when a setup uses the head.
+    // False with the warning text when a setup that is not a carburetor setup
+    // uses the head: every setup in the database counts, as this session left it.
     bool deleteHead(QString* warning);
 
     // OK: stores the highlighted setup and head, commits; returns the new
@@ -75,7 +82,6 @@ public:
     void cancel();
 
 private:
-    void fillLists();
     void load(int row);
     void loadHead(int row);
 
