@@ -1,0 +1,22 @@
+#pragma once
+// Deleting a stored test as the operator's commands do it (the head graph's
+// "&Delete Test", the test finder's delete and move-out modes): the test goes
+// from the file, and the loaded copies of it are closed.
+#include "app/AppState.h"
+#include "database/TestStore.h"
+
+namespace parvane::database {
+
+// Deletes test `testId` from `dbPath` (TestStore's DeleteTest). When that file
+// is the test database, every loaded test of the deleted test's list that is
+// stored under that id is closed too; a loaded test with the same number from
+// another file, or one never stored, stays.
+DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath);
+
+// Closes every test of `list` that is stored (InDB) under `testId`. Each removal
+// lowers the list's highlighted position when it is at or after the removed
+// test (1 at the least); the reference tests are then checked again (a
+// reference past the end becomes 1). Returns how many were closed.
+int RemoveStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
+
+} // namespace parvane::database
