@@ -1,4 +1,5 @@
 // parvane: the operator's station of an air flow bench.
+#include "app/AppContext.h"
 #include "app/LoadSequence.h"
 #include "app/ProjectFile.h"
 #include "app/Startup.h"
