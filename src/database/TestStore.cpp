@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -479,12 +478,41 @@ void advance(Progress* p)
         p->advance();
 }
 
-void readRowTable(Database& db, const QString& table, qint32 id, const std::function<void(const Row&)>& each)
+// Where each column stands in a statement's result (-1: not there, read as
+// its default). Looked up once per statement, so that row after row is read
+// by position rather than by name.
+std::vector<int> positionsOf(const Statement& st, const std::vector<RowColumn>& cols)
 {
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid").arg(table));
-    st.bind(1, id);
-    while (st.next())
-        each(st.row());
+    std::vector<int> pos;
+    pos.reserve(cols.size());
+    for (const RowColumn& c : cols)
+        pos.push_back(st.columnIndex(QLatin1String(c.name)));
+    return pos;
+}
+
+// A row table's value as Row::readSingle, or Row::readLong for whole-number
+// columns, would read it by name.
+float valueAt(const Row& row, int pos, const RowColumn& c, bool wholeAsLong)
+{
+    if (wholeAsLong && c.whole)
+        return float(qint32(row.int64At(pos, qint32(c.def))));
+    return float(row.doubleAt(pos, c.def));
+}
+
+// The test's rows of a row table in insertion order: `each(row, positions)`
+// with the positions of `cols` in the result.
+template <class Each>
+void readRowTable(Database& db, const QString& table, qint32 id, const std::vector<RowColumn>& cols, Each&& each)
+{
+    CachedStatement st
+        = db.cached(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid").arg(table));
+    st->bind(1, id);
+    std::vector<int> pos;
+    while (st->next()) {
+        if (pos.empty()) // after the first step, which re-prepares a statement the schema outdated
+            pos = positionsOf(*st, cols);
+        each(st->row(), pos);
+    }
 }
 
 bool readByLiftOrDeprData(Database& db, FlowTest& t)
@@ -494,11 +522,17 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
         std::array<float, 13> v;
     };
     std::vector<Stored> rows;
-    readRowTable(db, "TblByLiftOrDeprData", t.TestID, [&](const Row& row) {
+    static const std::vector<RowColumn> columns = [] {
+        std::vector<RowColumn> c = kLiftRowColumns;
+        c.push_back({ "ItemNo", 0, true, 0 });
+        return c;
+    }();
+    const size_t itemNo = kLiftRowColumns.size();
+    readRowTable(db, "TblByLiftOrDeprData", t.TestID, columns, [&](const Row& row, const std::vector<int>& pos) {
         Stored s;
-        s.itemNo = row.readInteger("ItemNo", qint16(rows.size() + 1));
+        s.itemNo = qint16(row.int64At(pos[itemNo], qint16(rows.size() + 1)));
         for (size_t i = 0; i < kLiftRowColumns.size(); ++i)
-            s.v[i] = row.readSingle(kLiftRowColumns[i].name, kLiftRowColumns[i].def);
+            s.v[i] = valueAt(row, pos[i], kLiftRowColumns[i], false);
         rows.push_back(s);
     });
     t.SetRecordLength();
@@ -509,20 +543,26 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
     if (!HasPitotRows(t.Condition))
         return true;
 
-    Statement st
-        = db.prepare(QStringLiteral("SELECT * FROM TblByLiftPitotData WHERE TestID = ? ORDER BY rowid"));
-    st.bind(1, t.TestID);
-    int expected = 1;
+    CachedStatement st
+        = db.cached(QStringLiteral("SELECT * FROM TblByLiftPitotData WHERE TestID = ? ORDER BY rowid"));
+    st->bind(1, t.TestID);
     static const std::vector<RowColumn> pitot = pitotColumns();
+    std::vector<int> pos;
+    int itemPos = -1;
+    int expected = 1;
     while (expected <= t.Records()) {
-        if (!st.next())
+        if (!st->next())
             return false;
-        const Row row = st.row();
-        if (row.isNull("ItemNo"))
+        if (pos.empty()) {
+            pos = positionsOf(*st, pitot);
+            itemPos = st->columnIndex(QStringLiteral("ItemNo"));
+        }
+        const Row row = st->row();
+        if (row.isNull(itemPos))
             return false; // the row number has no default
-        const int item = row.readInteger("ItemNo");
-        for (const RowColumn& c : pitot)
-            t.setFlowData(item, c.id, row.readSingle(c.name, 0));
+        const int item = qint16(row.int64At(itemPos));
+        for (size_t i = 0; i < pitot.size(); ++i)
+            t.setFlowData(item, pitot[i].id, valueAt(row, pos[i], pitot[i], false));
         expected = item + 1;
     }
     return true;
@@ -710,23 +750,23 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
 {
     ETracker et("TKDatabase", "ReadTest");
     {
-        Statement st = db.prepare(QStringLiteral("SELECT * FROM TblTest WHERE ID = ?"));
-        st.bind(1, t.TestID);
-        if (!st.next())
+        CachedStatement st = db.cached(QStringLiteral("SELECT * FROM TblTest WHERE ID = ?"));
+        st->bind(1, t.TestID);
+        if (!st->next())
             return false;
         t.InDB = true;
-        readTblTest(st.row(), t);
+        readTblTest(st->row(), t);
     }
     advance(progress);
     TestCondition& c = t.Condition;
     const QString header = HeaderTableOfKind(c.Kind);
     if (!header.isEmpty()) {
-        Statement st = db.prepare(
-            QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
-        st.bind(1, t.TestID);
-        if (!st.next())
+        CachedStatement st
+            = db.cached(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
+        st->bind(1, t.TestID);
+        if (!st->next())
             return false;
-        const Row row = st.row();
+        const Row row = st->row();
         bool ok = true;
         switch (c.Kind) {
         case testkind::ByLiftAuto:
@@ -756,14 +796,13 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
             readSeries(row, "Depr", 6, c);
             readCarb(row, c);
             std::vector<std::array<float, 12>> rows;
-            readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, [&](const Row& r) {
-                std::array<float, 12> v {};
-                for (size_t i = 0; i < kCarbRowColumns.size(); ++i)
-                    v[i] = kCarbRowColumns[i].whole
-                        ? float(r.readLong(kCarbRowColumns[i].name, qint32(kCarbRowColumns[i].def)))
-                        : r.readSingle(kCarbRowColumns[i].name, kCarbRowColumns[i].def);
-                rows.push_back(v);
-            });
+            readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, kCarbRowColumns,
+                [&](const Row& r, const std::vector<int>& pos) {
+                    std::array<float, 12> v {};
+                    for (size_t i = 0; i < kCarbRowColumns.size(); ++i)
+                        v[i] = valueAt(r, pos[i], kCarbRowColumns[i], true);
+                    rows.push_back(v);
+                });
             t.SetRecordLength();
             t.setRecords(int(rows.size()));
             for (size_t r = 0; r < rows.size(); ++r)
@@ -783,16 +822,16 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
                     n, std::isfinite(depr) ? float(std::clamp(std::lround(depr), 0L, 255L)) : 28.0f);
             }
             t.SetRecordLength();
-            Statement rs
-                = db.prepare(QStringLiteral("SELECT * FROM TblDuctgridData WHERE TestID = ? ORDER BY rowid"));
-            rs.bind(1, t.TestID);
+            CachedStatement rs
+                = db.cached(QStringLiteral("SELECT * FROM TblDuctgridData WHERE TestID = ? ORDER BY rowid"));
+            rs->bind(1, t.TestID);
             for (int n = 1; n <= TestCondition::kPlanes && ok; ++n) {
                 for (int r = 1; r <= c.PlaneRegionCnt(n);) {
-                    if (!rs.next()) {
+                    if (!rs->next()) {
                         ok = false;
                         break;
                     }
-                    const Row reg = rs.row();
+                    const Row reg = rs->row();
                     const int plane = reg.readByte("PlaneNo", quint8(n));
                     const int region = reg.readByte("Region", 1);
                     c.setPlaneVelocity(plane, region, reg.readSingle("Speed", 0));

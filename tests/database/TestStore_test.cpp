@@ -216,6 +216,9 @@ TEST(TestStore, EveryKindRoundTripsEveryStoredColumn)
         { testkind::ByLiftManual, 0, "TblManualByLift", "TblByLiftOrDeprData", 0 },
         { testkind::Carburetor, 0, "TblCarbTest", "TblCarbData", 0 },
     };
+    // One connection kept for every read, as the bench and the finder keep it:
+    // its kept statements must see each test saved through other connections.
+    Database kept = Database::open(path, db::OpenMode::ReadOnly);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.kind);
         FlowTest t = makeTest(k.kind, 40, k.pitot);
@@ -231,6 +234,10 @@ TEST(TestStore, EveryKindRoundTripsEveryStoredColumn)
         ASSERT_TRUE(ReadTest(back, path));
         EXPECT_TRUE(back.InDB);
         expectSameStored(t, back);
+        FlowTest again;
+        again.TestID = t.TestID;
+        ASSERT_TRUE(ReadTest(kept, again));
+        expectSameStored(t, again);
         if (k.pitot < 0) {
             Database db = Database::open(path, db::OpenMode::ReadOnly);
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT PitotPerLift FROM %1 WHERE TestID = ?").arg(k.header),

@@ -60,6 +60,11 @@ QDateTime dateFromText(const QString& text)
 
 // ---------------------------------------------------------------- Database
 
+struct CachedSlot {
+    Statement statement;
+    bool leased = false;
+};
+
 Database::~Database()
 {
     close();
@@ -69,7 +74,11 @@ Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
     , path_(std::move(other.path_))
     , txDepth_(std::exchange(other.txDepth_, 0))
+    , cache_(std::exchange(other.cache_, {}))
 {
+    // The kept statements report their errors through this object now.
+    for (const auto& slot : std::as_const(cache_))
+        slot->statement.db_ = this;
 }
 
 Database& Database::operator=(Database&& other) noexcept
@@ -79,6 +88,9 @@ Database& Database::operator=(Database&& other) noexcept
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         txDepth_ = std::exchange(other.txDepth_, 0);
+        cache_ = std::exchange(other.cache_, {});
+        for (const auto& slot : std::as_const(cache_))
+            slot->statement.db_ = this;
     }
     return *this;
 }
@@ -87,6 +99,7 @@ void Database::close()
 {
     if (db_) {
         // Statements are owned by their callers; close_v2 waits for them.
+        cache_.clear();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         txDepth_ = 0;
@@ -162,6 +175,41 @@ Statement Database::prepare(const QString& sql)
     if (rc != SQLITE_OK)
         raise(rc);
     return Statement(this, stmt);
+}
+
+CachedStatement Database::cached(const QString& sql)
+{
+    auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd() && !(*it)->leased)
+        return CachedStatement(*it);
+    auto slot = std::make_shared<CachedSlot>();
+    slot->statement = prepare(sql);
+    if (it == cache_.constEnd())
+        cache_.insert(sql, slot);
+    return CachedStatement(std::move(slot));
+}
+
+CachedStatement::CachedStatement(std::shared_ptr<CachedSlot> slot)
+    : slot_(std::move(slot))
+    , statement_(&slot_->statement)
+{
+    slot_->leased = true;
+    statement_->reset();
+    statement_->clearBindings();
+}
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : slot_(std::move(other.slot_))
+    , statement_(std::exchange(other.statement_, nullptr))
+{
+}
+
+CachedStatement::~CachedStatement()
+{
+    if (!slot_)
+        return;
+    statement_->reset();
+    slot_->leased = false;
 }
 
 void Database::exec(const QString& sql)
@@ -396,6 +444,10 @@ bool Statement::next()
         throw DbError(kErrInjectedFault, QStringLiteral("Injected write failure"));
     }
     const int rc = sqlite3_step(stmt_);
+    // A schema change since the statement was prepared re-prepares it, and
+    // its columns may have moved.
+    if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 1) != 0)
+        names_.clear();
     if (rc == SQLITE_ROW)
         return true;
     done_ = true;

@@ -49,6 +49,8 @@ enum class OpenMode { ReadWrite, ReadOnly };
 
 class Statement;
 class Row;
+class CachedStatement;
+struct CachedSlot;
 
 class Database {
 public:
@@ -72,6 +74,12 @@ public:
     const QString& path() const { return path_; }
 
     Statement prepare(const QString& sql);
+    // The statement of `sql`, prepared once on this connection and kept until
+    // it closes, for reads that run again and again (every test opened runs
+    // the same few). It comes rewound with no bindings, and is rewound when
+    // the lease ends, so no read stays open. A text that is leased already
+    // gets a statement of its own for the second lease.
+    CachedStatement cached(const QString& sql);
     // Runs SQL text without parameters (schema statements, pragmas); may hold
     // several statements. Never pass text that holds operator input.
     void exec(const QString& sql);
@@ -120,6 +128,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     int txDepth_ = 0;
+    QHash<QString, std::shared_ptr<CachedSlot>> cache_;
 };
 
 class Statement {
@@ -189,6 +198,23 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     mutable QHash<QString, int> names_; // lower-cased column name -> index
     bool done_ = false;
+};
+
+// A lease on a statement of Database::cached (use it as a Statement*).
+class CachedStatement {
+public:
+    CachedStatement(CachedStatement&& other) noexcept;
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    ~CachedStatement();
+    Statement& operator*() const { return *statement_; }
+    Statement* operator->() const { return statement_; }
+
+private:
+    friend class Database;
+    explicit CachedStatement(std::shared_ptr<CachedSlot> slot);
+    std::shared_ptr<CachedSlot> slot_;
+    Statement* statement_ = nullptr;
 };
 
 // The current row of a Statement (valid until the statement steps again).
