@@ -1,5 +1,4 @@
 // parvane: the operator's station of an air flow bench.
-#include "app/AppContext.h"
 #include "app/LoadSequence.h"
 #include "app/ProjectFile.h"
 #include "app/Startup.h"
@@ -20,8 +19,7 @@ void sensorCalibrationStep(parvane::AppContext& ctx, parvane::LoadHost& host)
 // The start-up steps of the libraries above the application core, at their
 // places in the order: the test database (which also reads its custom data
 // names) and the bench calibration after the database path; the sensor
-// calibration file after the project file; the current test setup whenever a
-// project file is made active.
+// calibration file after the project file.
 void addProgramSteps()
 {
     using parvane::addStartupStep;
@@ -29,8 +27,6 @@ void addProgramSteps()
     addStartupStep("LoadTestDatabase",
                    {"BenchCal", "RetriveBenchCalibration", parvane::bench::benchCalibrationStartupStep});
     addStartupStep("ProjectFileRw", {"SensorIO", "ReadSensorCalFile", sensorCalibrationStep});
-    parvane::programProjectHooks().retrieveCurrentCondition
-        = [](parvane::AppContext& ctx, bool startup) { parvane::setups::RetrieveCurrentTestCondition(ctx.state(), startup); };
 }
 
 } // namespace
@@ -38,5 +34,6 @@ void addProgramSteps()
 int main(int argc, char** argv)
 {
     addProgramSteps();
+    parvane::programProjectHooks().retrieveCurrentCondition = parvane::setups::RetrieveCurrentSetup;
     return parvane::Main(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "setups/SetupStore.h"
 
+#include "app/AppContext.h"
 #include "database/HeadFields.h"
 
 #include <QStringList>
@@ -354,6 +355,11 @@ bool RetrieveCurrentTestCondition(AppState& st, bool startup)
     const bool failed = RetrieveCurrentTestCondition(st.databaseFile, id, st.CurrentCondition, startup);
     st.project.TSetupID = id;
     return failed;
+}
+
+void RetrieveCurrentSetup(AppContext& ctx, bool startup)
+{
+    RetrieveCurrentTestCondition(ctx.state(), startup);
 }
 
 void KeepTestAmbient(AppState& st, const FlowTest& test)

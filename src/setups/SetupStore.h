@@ -9,6 +9,10 @@
 #include <QString>
 #include <optional>
 
+namespace parvane {
+class AppContext;
+}
+
 namespace parvane::setups {
 
 // The keys a setup row refers to (the list's hidden columns); -1 none.
@@ -57,6 +61,9 @@ bool RetrieveCurrentTestCondition(
 // The same on the application state: the test database, the project file's
 // "TSetupID" and CurrentCondition. Run whenever a project file is made active.
 bool RetrieveCurrentTestCondition(AppState& st, bool startup);
+// The same as the program lends it to every project file it opens
+// (programProjectHooks().retrieveCurrentCondition).
+void RetrieveCurrentSetup(AppContext& ctx, bool startup);
 
 // After a test is finished, cancelled or its details edited: its ambient
 // values go into CurrentCondition, and its customer and operator become the

@@ -27,8 +27,7 @@ struct Program {
         DefaultIniValues(s, ctx.clock->date);
         s.databaseFile = f.path;
         QDir(f.root.path()).mkpath("PRJ");
-        programProjectHooks().retrieveCurrentCondition
-            = [](AppContext& c, bool startup) { RetrieveCurrentTestCondition(c.state(), startup); };
+        programProjectHooks().retrieveCurrentCondition = RetrieveCurrentSetup;
     }
     ~Program() { programProjectHooks().retrieveCurrentCondition = nullptr; }
     AppState& st() { return ctx->state(); }
