@@ -79,6 +79,8 @@ Result ParseTk3Head(const QByteArray& headAndDirectory, qint64 fileSize, Tk3Head
 // The names and full kinds of the file's tests, in elements 1..n (element 0
 // unused); on failure both hold only element 0.
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds);
+// The same from the header and directory bytes (what ParseTk3Head takes).
+Result ParseTk3Names(const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
 // Reads the test named by the condition's Name and FullTestKind.
 Result R3DataFile(FlowTest& test, int action = WholeTest);
 Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action = WholeTest);
@@ -95,6 +97,9 @@ void DeriveRangeEntry(FlowTest& test);
 
 // Values per row in a multi-test block for a kind and pitot count.
 int RowValueCount(int kind, int pitotPerLift);
+
+// A directory's full kind: +200 totaled, +100 averaged, the rest the kind.
+void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled);
 
 // --- DOS sensor calibration file ----------------------------------------
 struct DosSensorCal {
