@@ -1,10 +1,12 @@
 // parvane: the operator's station of an air flow bench.
 #include "app/LoadSequence.h"
+#include "app/ProjectFile.h"
 #include "app/Startup.h"
 #include "bench/BenchCal.h"
 #include "bench/SensorCalibration.h"
 #include "bench/SensorCalibrationFile.h"
 #include "database/DatabaseStartup.h"
+#include "database/TKDatabase.h"
 
 namespace {
 
@@ -32,5 +34,6 @@ void addProgramSteps()
 int main(int argc, char** argv)
 {
     addProgramSteps();
+    parvane::programProjectHooks().loadTest = parvane::database::ReopenLoadedTest;
     return parvane::Main(argc, argv);
 }
