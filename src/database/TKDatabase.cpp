@@ -6,14 +6,16 @@
 #include "model/TestFields.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace parvane::database {
 namespace {
 
-void step(Progress* progress)
+dos::ReadStep stepOf(Progress* progress)
 {
-    if (progress)
-        progress->advance();
+    if (!progress)
+        return {};
+    return [progress] { progress->advance(); };
 }
 
 TKRead failed(int16_t flag, const QString& message)
@@ -57,7 +59,6 @@ TKRead readDosFile(const QString& path, const QString& name, int32_t kind, Progr
     const QByteArray magic = leadingBytes(path, 4);
     const bool multi = magic.startsWith(QByteArray("TK3\x1e", 4))
         || (kind != -1 && !magic.startsWith(QByteArray("TK\x1e", 3)));
-    step(progress);
     dos::Result r;
     if (multi) {
         dos::Tk3Head head;
@@ -70,13 +71,12 @@ TKRead readDosFile(const QString& path, const QString& name, int32_t kind, Progr
         TestCondition& c = test->Condition;
         c.Name = e->name;
         dos::SplitFullKind(e->fullKind, c.Kind, c.AveragedTest, c.TotaledTest);
-        r = dos::R3DataFile(*test);
+        r = dos::R3DataFile(*test, dos::WholeTest, stepOf(progress));
     } else {
-        r = dos::R2DataFile(*test);
+        r = dos::R2DataFile(*test, dos::WholeTest, stepOf(progress));
     }
     if (!r.ok())
         return failed(r.flag, r.message);
-    step(progress);
     TKRead out;
     out.test = std::move(test);
     return out;
@@ -151,6 +151,14 @@ int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& 
         return -1;
     }
     return test.TestID;
+}
+
+QString ImportingText(const QString& path, const QString& name, int32_t kind)
+{
+    QString text = QStringLiteral("Importing: ") + QFileInfo(path).fileName();
+    if (kind != -1)
+        text += QStringLiteral(": ") + name;
+    return text;
 }
 
 std::unique_ptr<FlowTest> ReopenLoadedTest(AppContext& ctx, const LoadedEntry& entry)

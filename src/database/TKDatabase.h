@@ -61,6 +61,10 @@ int16_t LoadTKTest(AppState& st, const QString& path, const QString& name, int32
 int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& name, int32_t& kind, bool addPath,
     int32_t customerId, Progress* progress = nullptr, QString* why = nullptr);
 
+// What the import shows while a test is converted: "Importing: " and the file
+// name, with ": " and the test's name for a multi-test file (kind not -1).
+QString ImportingText(const QString& path, const QString& name, int32_t kind);
+
 // The loader of a project file's "LOADED" entries (ProgramProjectHooks::loadTest):
 // from the database by id when the entry is stored there, else from its file.
 std::unique_ptr<FlowTest> ReopenLoadedTest(AppContext& ctx, const LoadedEntry& entry);

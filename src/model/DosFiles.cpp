@@ -250,7 +250,7 @@ void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled)
 
 // --- single-test files ---------------------------------------------------
 
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
+Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     if (file.size() <= 516)
         return fail(BadFile, QStringLiteral("The file is too short to be a DOS test file."));
@@ -344,6 +344,8 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
     c.HeadExhaust.Per = 1;
     c.FudgeFactor = 1.0f;
     c.SeatArea = c.ValveArea;
+    if (step)
+        step();
 
     if (action == WholeTest) {
         const int rowSize = layout == 2 ? 36 : layout == 3 ? 44 : layout == 4 ? 80 : 82;
@@ -377,6 +379,8 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
             if (layout == 5)
                 v[flowcol::Temp2] = r.i16() / 10.0f;
             CalcAVel(test, row);
+            if (step)
+                step();
         }
         if (!r.ok())
             return fail(BadFile, QStringLiteral("The DOS test file ends before its last row."));
@@ -393,13 +397,13 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
     return {};
 }
 
-Result R2DataFile(FlowTest& test, int action)
+Result R2DataFile(FlowTest& test, int action, const ReadStep& step)
 {
     QByteArray file;
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(BadFile, why);
-    return ReadSingleTest(file, test, action);
+    return ReadSingleTest(file, test, action, step);
 }
 
 Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
@@ -695,7 +699,8 @@ Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kin
 namespace {
 
 // Reads one block (whose bytes lie within the file) into the test.
-Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e, FlowTest& test, int action)
+Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e, FlowTest& test, int action,
+    const ReadStep& step = {})
 {
     if (e.length < kMinBlock)
         return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
@@ -779,6 +784,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     test.setExhaustRangeCal(12, test.BenchKind == 100 ? 9.80909f : 153.2f);
     if (test.BenchKind == 0 || test.BenchKind == 100)
         DeriveRangeEntry(test);
+    if (step)
+        step();
 
     if (action != WholeTest) {
         test.InDB = false;
@@ -822,6 +829,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                 c.setPlaneInches(p, g, r.f32());
                 c.setPlaneVelocity(p, g, r.f32());
             }
+            if (step)
+                step();
         }
         test.RecordLength = int16_t(values);
     } else {
@@ -837,6 +846,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                 v[layout[i]] = r.f32();
             }
             CalcAVel(test, row);
+            if (step)
+                step();
         }
         test.RecordLength = int16_t(perRow);
     }
@@ -964,7 +975,7 @@ QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QB
 
 } // namespace
 
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action)
+Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     Tk3Head head;
     Result r = ParseTk3Head(file, file.size(), head);
@@ -973,16 +984,16 @@ Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action)
     const DirEntry* e = findEntry(head, test.Condition.Name, test.Condition.FullTestKind());
     if (!e)
         return fail(Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(test.Condition.Name));
-    return readBlock(file, head, *e, test, action);
+    return readBlock(file, head, *e, test, action, step);
 }
 
-Result R3DataFile(FlowTest& test, int action)
+Result R3DataFile(FlowTest& test, int action, const ReadStep& step)
 {
     QByteArray file;
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(Failed, why);
-    return ReadMultiTest(file, test, action);
+    return ReadMultiTest(file, test, action, step);
 }
 
 Result ConvertVersion1(const QByteArray& file, QByteArray& out)

@@ -28,6 +28,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace parvane::dos {
@@ -50,10 +51,14 @@ struct Result {
 
 enum Action { WholeTest = 1, HeaderOnly = 2 };
 
+// Called at the fixed points of a read, for a progress bar: after the test's
+// conditions and after each row (each plane of a port map).
+using ReadStep = std::function<void()>;
+
 // --- single-test files ---------------------------------------------------
 // Reads test.PathFile into the test.
-Result R2DataFile(FlowTest& test, int action = WholeTest);
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action = WholeTest);
+Result R2DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Writes the test to test.PathFile (kinds 5 and 10 only).
 Result W2DataFile(const FlowTest& test);
 Result EncodeSingleTest(const FlowTest& test, QByteArray& out);
@@ -82,8 +87,8 @@ Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kin
 // The same from the header and directory bytes (what ParseTk3Head takes).
 Result ParseTk3Names(const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
 // Reads the test named by the condition's Name and FullTestKind.
-Result R3DataFile(FlowTest& test, int action = WholeTest);
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action = WholeTest);
+Result R3DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Puts the test into test.PathFile, replacing the test of the same name and
 // full kind or adding it; a missing file is created.
 Result W3DataFile(FlowTest& test, bool noNotes = false);

@@ -130,12 +130,12 @@ TEST(ImportTKTest, SingleTestFileWithItsPathBeforeTheNotes)
     Fixture f;
     int32_t kind = -1;
     Progress progress;
-    progress.value = 40;
+    progress.value = progress.maximum; // a full bar from the last test is reset first
     const int32_t id = ImportTKTest(f.dbPath, f.tk, QString(), kind, true, 7, &progress);
     ASSERT_GT(id, 0);
     EXPECT_EQ(kind, testkind::ByLiftManual); // the file's kind comes back
-    EXPECT_GT(progress.value, 0);
-    EXPECT_LT(progress.value, 40); // reset first, then advanced
+    EXPECT_GT(progress.value, 12); // reading and storing moved it on
+    EXPECT_LT(progress.value, progress.maximum);
 
     const auto t = f.stored(id);
     ASSERT_TRUE(t);
@@ -253,13 +253,20 @@ TEST(LoadTKTest, FromDosFiles)
     Fixture f;
     AppState st;
     st.databaseFile = f.dbPath;
-    EXPECT_EQ(LoadTKTest(st, f.tk, {}, -1, false, -1), 0);
+    // A step after the conditions and after each of the three rows.
+    Progress progress;
+    EXPECT_EQ(LoadTKTest(st, f.tk, {}, -1, false, -1, &progress), 0);
+    EXPECT_EQ(progress.value, 12);
     EXPECT_EQ(LoadTKTest(st, f.tk3, "KEYED", testkind::ByLiftKeyedIn, false, -1), 0);
     // The test's base kind finds its averaged entry (a project file keeps no marks).
     EXPECT_EQ(LoadTKTest(st, f.tk3, "AVG", testkind::ByLiftManual, false, -1), 0);
     QString why;
     EXPECT_EQ(LoadTKTest(st, f.tk3, "AVG", testkind::ByLiftKeyedIn, false, -1, nullptr, &why), dos::Failed);
     EXPECT_FALSE(why.isEmpty());
+    // A single-test file cut short inside its rows.
+    const QByteArray whole = dbtest::bytesOf(f.tk);
+    dbtest::writeBytes(f.root.file("CUT.TK"), whole.left(whole.size() - 10));
+    EXPECT_EQ(LoadTKTest(st, f.root.file("CUT.TK"), {}, -1, false, -1), dos::BadFile);
     ASSERT_EQ(st.LoadedHeadTests.count(), 3);
     EXPECT_EQ(st.LoadedHeadTests.test(1).Condition.Kind, testkind::ByLiftManual);
     EXPECT_EQ(st.LoadedHeadTests.test(2).Name(), QStringLiteral("KEYED"));
@@ -322,4 +329,10 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
     EXPECT_EQ(loaded.value("TCnt"), QStringLiteral("3"));
     EXPECT_EQ(loaded.value("T2File"), f.tk);
     EXPECT_EQ(loaded.value("T4File"), std::nullopt);
+}
+
+TEST(ImportTKTest, WhatTheImportShows)
+{
+    EXPECT_EQ(ImportingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
+    EXPECT_EQ(ImportingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
 }
