@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!headOk)
         return 0;
     for (size_t i = 0; i < head.entries.size(); ++i) {
-        if (names[qsizetype(i + 1)] != head.entries[i].name || kinds[qsizetype(i + 1)] != head.entries[i].fullKind)
+        if (names[qsizetype(i + 1)] != head.entries[i].name
+            || kinds[qsizetype(i + 1)] != head.entries[i].fullKind)
             __builtin_trap();
     }
     for (const auto& e : head.entries) {

@@ -67,7 +67,8 @@ TKRead readDosFile(const QString& path, const QString& name, int32_t kind, Progr
             return failed(r.flag, r.message);
         const dos::DirEntry* e = chooseEntry(head, name, kind);
         if (!e)
-            return failed(dos::Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(name.trimmed()));
+            return failed(
+                dos::Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(name.trimmed()));
         TestCondition& c = test->Condition;
         c.Name = e->name;
         dos::SplitFullKind(e->fullKind, c.Kind, c.AveragedTest, c.TotaledTest);
@@ -89,13 +90,15 @@ TKRead readStoredTest(const QString& dbPath, int32_t testId, int32_t kind, Progr
     test->TestID = testId;
     bool found = false;
     if (!runStep(et, [&] { found = ReadTest(*test, dbPath, progress); }))
-        return failed(dos::Failed, QStringLiteral("Test No. %1 could not be read from the test database.").arg(testId));
+        return failed(
+            dos::Failed, QStringLiteral("Test No. %1 could not be read from the test database.").arg(testId));
     if (!found)
         return failed(dos::Failed, QStringLiteral("Test No. %1 is not in the test database.").arg(testId));
     if (kind != kAnyKind && test->Condition.Kind != kind)
-        return failed(dos::Failed, QStringLiteral("Test No. %1 in the test database is a \"%2\" test, not \"%3\".")
-                                       .arg(testId)
-                                       .arg(KindText(test->Condition.Kind), KindText(kind)));
+        return failed(dos::Failed,
+            QStringLiteral("Test No. %1 in the test database is a \"%2\" test, not \"%3\".")
+                .arg(testId)
+                .arg(KindText(test->Condition.Kind), KindText(kind)));
     TKRead out;
     out.test = std::move(test);
     return out;
@@ -125,8 +128,8 @@ int16_t LoadTKTest(AppState& st, const QString& path, const QString& name, int32
     return 0;
 }
 
-int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& name, int32_t& kind, bool addPath,
-    int32_t customerId, Progress* progress, QString* why)
+int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& name, int32_t& kind,
+    bool addPath, int32_t customerId, Progress* progress, QString* why)
 {
     if (progress)
         progress->value = 0;
@@ -163,7 +166,8 @@ QString ImportingText(const QString& path, const QString& name, int32_t kind)
 
 std::unique_ptr<FlowTest> ReopenLoadedTest(AppContext& ctx, const LoadedEntry& entry)
 {
-    TKRead r = OpenTKTest(ctx.state().databaseFile, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind });
+    TKRead r
+        = OpenTKTest(ctx.state().databaseFile, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind });
     return std::move(r.test);
 }
 

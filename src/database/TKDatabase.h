@@ -27,9 +27,9 @@ inline constexpr int32_t kAnyKind = -4444;
 // Where a test is to be read from.
 struct TKSource {
     bool fromDatabase = false;
-    int32_t testId = -1;   // from the database
-    QString path;          // a DOS file
-    QString name;          // the test's name in a multi-test file
+    int32_t testId = -1; // from the database
+    QString path; // a DOS file
+    QString name; // the test's name in a multi-test file
     // The full kind of the test in a multi-test file (a single-test file decides
     // its own kind: -1 asks for one); from the database the kind the stored test
     // must have, or kAnyKind.
@@ -38,8 +38,8 @@ struct TKSource {
 
 struct TKRead {
     std::unique_ptr<FlowTest> test; // null on failure
-    int16_t flag = 0;               // 0, or the DOS reader's flag; -1 from the database
-    QString message;                // why it failed, for the operator
+    int16_t flag = 0; // 0, or the DOS reader's flag; -1 from the database
+    QString message; // why it failed, for the operator
     bool ok() const { return test != nullptr; }
 };
 
@@ -58,8 +58,8 @@ int16_t LoadTKTest(AppState& st, const QString& path, const QString& name, int32
 // path as the first line of its notes when `addPath` is set. Returns the new
 // TestID, or -1 when the file could not be read or the test not stored (then
 // nothing was stored).
-int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& name, int32_t& kind, bool addPath,
-    int32_t customerId, Progress* progress = nullptr, QString* why = nullptr);
+int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& name, int32_t& kind,
+    bool addPath, int32_t customerId, Progress* progress = nullptr, QString* why = nullptr);
 
 // What the import shows while a test is converted: "Importing: " and the file
 // name, with ": " and the test's name for a multi-test file (kind not -1).

@@ -8,8 +8,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -593,8 +593,8 @@ template <typename Fn> void forEachEntry(const QByteArray& data, const Tk3Prefix
         *at++ = u'\0';
         const auto kind = int16_t(uint16_t(e[8] | (e[9] << 8)));
         const auto length = uint16_t(e[10] | (e[11] << 8));
-        const auto offset = int32_t(uint32_t(e[12]) | (uint32_t(e[13]) << 8) | (uint32_t(e[14]) << 16)
-            | (uint32_t(e[15]) << 24));
+        const auto offset = int32_t(
+            uint32_t(e[12]) | (uint32_t(e[13]) << 8) | (uint32_t(e[14]) << 16) | (uint32_t(e[15]) << 24));
         fn(std::move(name), kind, length, offset);
     }
 }

@@ -58,7 +58,8 @@ using ReadStep = std::function<void()>;
 // --- single-test files ---------------------------------------------------
 // Reads test.PathFile into the test.
 Result R2DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadSingleTest(
+    const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Writes the test to test.PathFile (kinds 5 and 10 only).
 Result W2DataFile(const FlowTest& test);
 Result EncodeSingleTest(const FlowTest& test, QByteArray& out);
@@ -85,10 +86,12 @@ Result ParseTk3Head(const QByteArray& headAndDirectory, qint64 fileSize, Tk3Head
 // unused); on failure both hold only element 0.
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds);
 // The same from the header and directory bytes (what ParseTk3Head takes).
-Result ParseTk3Names(const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
+Result ParseTk3Names(
+    const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
 // Reads the test named by the condition's Name and FullTestKind.
 Result R3DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadMultiTest(
+    const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Puts the test into test.PathFile, replacing the test of the same name and
 // full kind or adding it; a missing file is created.
 Result W3DataFile(FlowTest& test, bool noNotes = false);

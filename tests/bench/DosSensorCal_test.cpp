@@ -14,7 +14,11 @@ namespace {
 
 struct Le {
     QByteArray b;
-    Le& i16(int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); return *this; }
+    Le& i16(int v)
+    {
+        b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+        return *this;
+    }
     Le& f32(float v)
     {
         char x[4];
@@ -22,7 +26,11 @@ struct Le {
         b.append(x, 4);
         return *this;
     }
-    Le& zero(int n) { b.append(QByteArray(n, '\0')); return *this; }
+    Le& zero(int n)
+    {
+        b.append(QByteArray(n, '\0'));
+        return *this;
+    }
 };
 
 QByteArray file64()

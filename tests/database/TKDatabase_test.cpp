@@ -194,7 +194,8 @@ TEST(ImportTKTest, AnUnreadableFileStoresNothing)
     for (const Case& c : cases) {
         int32_t kind = c.kind;
         QString why;
-        EXPECT_EQ(ImportTKTest(f.dbPath, c.path, c.name, kind, true, 1, nullptr, &why), -1) << c.path.toStdString();
+        EXPECT_EQ(ImportTKTest(f.dbPath, c.path, c.name, kind, true, 1, nullptr, &why), -1)
+            << c.path.toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_EQ(dbtest::dumpRows(f.dbPath), before);
@@ -334,5 +335,6 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
 TEST(ImportTKTest, WhatTheImportShows)
 {
     EXPECT_EQ(ImportingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
-    EXPECT_EQ(ImportingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
+    EXPECT_EQ(
+        ImportingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
 }

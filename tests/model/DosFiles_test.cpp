@@ -571,10 +571,16 @@ TEST(DosSingleFile, AveragedAndTotaledMarksRoundTripWhereTheFormatHoldsThem)
 TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
 {
     // Names padded with blanks or NULs, one with code-page letters, one empty.
-    const QByteArray raw[] = { QByteArray("  AB  \0\0", 8), QByteArray("\x80" "uro\x9f" "ZZ ", 8),
+    const QByteArray raw[] = { QByteArray("  AB  \0\0", 8),
+        QByteArray("\x80"
+                   "uro\x9f"
+                   "ZZ ",
+            8),
         QByteArray(8, ' '), QByteArray("EIGHTCHR", 8) };
     Le f;
-    f.b.append("TK3\x1e" "B", 5);
+    f.b.append("TK3\x1e"
+               "B",
+        5);
     f.i16(4);
     for (int i = 0; i < 4; ++i) {
         f.b.append(raw[i]);
@@ -604,7 +610,8 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     head = {};
     kept[1] += "X";
     kept[4].replace(0, 1, "e");
-    EXPECT_EQ(kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
+    EXPECT_EQ(
+        kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
     EXPECT_EQ(QString::fromUtf16(kept[1].utf16()), QStringLiteral("ABX"));
     EXPECT_EQ(QString::fromUtf16(kept[2].utf16()).size(), 7); // ends where it should
 
