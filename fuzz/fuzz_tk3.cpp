@@ -5,8 +5,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     parvane::dos::Tk3Head head;
-    if (!parvane::dos::ParseTk3Head(file, file.size(), head).ok())
+    const bool headOk = parvane::dos::ParseTk3Head(file, file.size(), head).ok();
+    // The listing must agree with the directory the readers use.
+    QStringList names;
+    QList<int> kinds;
+    const bool namesOk = parvane::dos::ParseTk3Names(file, file.size(), names, kinds).ok();
+    if (headOk != namesOk || (headOk && size_t(names.size()) != head.entries.size() + 1))
+        __builtin_trap();
+    if (!headOk)
         return 0;
+    for (size_t i = 0; i < head.entries.size(); ++i) {
+        if (names[qsizetype(i + 1)] != head.entries[i].name
+            || kinds[qsizetype(i + 1)] != head.entries[i].fullKind)
+            __builtin_trap();
+    }
     for (const auto& e : head.entries) {
         parvane::FlowTest t;
         t.Condition.Name = e.name;

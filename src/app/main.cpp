@@ -6,6 +6,7 @@
 #include "bench/SensorCalibration.h"
 #include "bench/SensorCalibrationFile.h"
 #include "database/DatabaseStartup.h"
+#include "database/TKDatabase.h"
 #include "setups/SetupStore.h"
 
 namespace {
@@ -34,6 +35,7 @@ void addProgramSteps()
 int main(int argc, char** argv)
 {
     addProgramSteps();
+    parvane::programProjectHooks().loadTest = parvane::database::ReopenLoadedTest;
     parvane::programProjectHooks().retrieveCurrentCondition = parvane::setups::RetrieveCurrentSetup;
     return parvane::Main(argc, argv);
 }

@@ -14,14 +14,18 @@ constexpr char16_t kHigh[32] = {
 
 } // namespace
 
+void toUnicode(std::string_view bytes, char16_t* out)
+{
+    for (unsigned char c : bytes) {
+        // Below 0x80 and from 0xA0 the byte is its own code point.
+        *out++ = (c & 0xE0) == 0x80 && kHigh[c - 0x80] != 0 ? kHigh[c - 0x80] : char16_t(c);
+    }
+}
+
 QString toUnicode(std::string_view bytes)
 {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (unsigned char c : bytes) {
-        const bool high = c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0;
-        *d++ = QChar(high ? kHigh[c - 0x80] : char16_t(c));
-    }
+    toUnicode(bytes, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 

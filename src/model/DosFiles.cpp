@@ -8,9 +8,10 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cmath>
+#include <cstring>
 
 namespace parvane::dos {
 
@@ -123,17 +124,6 @@ bool knownKind(int kind)
     }
 }
 
-void splitFullKind(int full, int& kind, bool& averaged, bool& totaled)
-{
-    totaled = full >= 200;
-    if (totaled)
-        full -= 200;
-    averaged = full >= 100;
-    if (averaged)
-        full -= 100;
-    kind = full;
-}
-
 QString trimmed8(const QString& s)
 {
     QString t = s;
@@ -142,17 +132,6 @@ QString trimmed8(const QString& s)
     while (!t.isEmpty() && (t.front() == ' ' || t.front() == QChar(0)))
         t.remove(0, 1);
     return t;
-}
-
-// A stored 8-byte name without its padding, trimmed before it is converted.
-QString trimmedName(std::string_view raw)
-{
-    size_t b = 0, e = raw.size();
-    while (b < e && (raw[b] == ' ' || raw[b] == '\0'))
-        ++b;
-    while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
-        --e;
-    return cp1252::toUnicode(raw.substr(b, e - b));
 }
 
 // Port-map plane byte: bits 0-1 kind, bits 2-4 row figure, bits 5-7 columns.
@@ -258,9 +237,20 @@ double DosDateValue(const QString& text)
 
 int RowValueCount(int kind, int pitotPerLift) { return int(rowLayout(kind, pitotPerLift).size()); }
 
+void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled)
+{
+    totaled = full >= 200;
+    if (totaled)
+        full -= 200;
+    averaged = full >= 100;
+    if (averaged)
+        full -= 100;
+    kind = full;
+}
+
 // --- single-test files ---------------------------------------------------
 
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
+Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     if (file.size() <= 516)
         return fail(BadFile, QStringLiteral("The file is too short to be a DOS test file."));
@@ -354,6 +344,8 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
     c.HeadExhaust.Per = 1;
     c.FudgeFactor = 1.0f;
     c.SeatArea = c.ValveArea;
+    if (step)
+        step();
 
     if (action == WholeTest) {
         const int rowSize = layout == 2 ? 36 : layout == 3 ? 44 : layout == 4 ? 80 : 82;
@@ -387,6 +379,8 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
             if (layout == 5)
                 v[flowcol::Temp2] = r.i16() / 10.0f;
             CalcAVel(test, row);
+            if (step)
+                step();
         }
         if (!r.ok())
             return fail(BadFile, QStringLiteral("The DOS test file ends before its last row."));
@@ -403,13 +397,13 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action)
     return {};
 }
 
-Result R2DataFile(FlowTest& test, int action)
+Result R2DataFile(FlowTest& test, int action, const ReadStep& step)
 {
     QByteArray file;
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(BadFile, why);
-    return ReadSingleTest(file, test, action);
+    return ReadSingleTest(file, test, action, step);
 }
 
 Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
@@ -507,90 +501,206 @@ Result W2DataFile(const FlowTest& test)
 
 // --- multi-test files ----------------------------------------------------
 
-Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
+namespace {
+
+// The fixed part of a multi-test header, checked against the file's length and
+// against the bytes at hand (the directory included), so the entries can then
+// be decoded without a check per field.
+struct Tk3Prefix {
+    int version = 2;
+    int count = 0;
+    qsizetype directoryAt = 0;
+};
+
+Result parseTk3Prefix(const QByteArray& data, qint64 fileSize, Tk3Prefix& p, QString* notes)
 {
-    head = Tk3Head {};
-    head.fileSize = fileSize;
     if (fileSize <= 326)
         return fail(Failed, QStringLiteral("The file is too short to be a DOS multi-test file."));
-    ByteReader r(data);
-    if (r.bytes(4) != QByteArray("TK3\x1e", 4))
+    if (data.size() < 4 || std::memcmp(data.constData(), "TK3\x1e", 4) != 0)
         return fail(Failed, QStringLiteral("The file is not a DOS multi-test file."));
-    const int letter = r.u8();
+    const int letter = data.size() > 4 ? uchar(data[4]) : 0;
     if (letter != 'A' && letter != 'B')
         return fail(Failed, QStringLiteral("The DOS multi-test file has an unknown version."));
-    head.version = letter - 64;
-    if (head.version == 1) {
+    p.version = letter - 64;
+    qsizetype countAt = 5;
+    if (p.version == 1) {
         if (fileSize < 520)
             return fail(Failed, QStringLiteral("The DOS multi-test file is too short for its version."));
-        head.notes = r.text(kNotesSize);
+        if (notes && data.size() >= 5 + kNotesSize)
+            *notes = cp1252::toUnicode(std::string_view(data.constData() + 5, kNotesSize));
+        countAt += kNotesSize;
     }
-    const int n = r.i16();
-    const qint64 headerSize = head.version == 1 ? 520 : 7;
-    if (!r.ok() || n < 0 || fileSize - headerSize < qint64(n) * kDirEntrySize)
+    const qint64 headerSize = countAt + 2;
+    if (data.size() < headerSize)
         return fail(Failed, QStringLiteral("The directory of the DOS multi-test file is damaged."));
-    head.entries.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        DirEntry e;
-        e.name = trimmedName(r.view(8));
-        e.fullKind = r.i16();
-        e.length = r.u16();
-        e.offset = r.i32();
-        head.entries.push_back(e);
-    }
-    if (!r.ok())
+    const auto* c = reinterpret_cast<const uchar*>(data.constData() + countAt);
+    p.count = int16_t(uint16_t(c[0] | (c[1] << 8)));
+    p.directoryAt = qsizetype(headerSize);
+    if (p.count < 0 || fileSize - headerSize < qint64(p.count) * kDirEntrySize
+        || data.size() - headerSize < qint64(p.count) * kDirEntrySize)
         return fail(Failed, QStringLiteral("The directory of the DOS multi-test file is damaged."));
     return {};
 }
 
-Result Read3Head(const QString& path, Tk3Head& head)
+// Calls fn(name, full kind, length, offset) for every entry of a checked
+// prefix. A name is its 8 bytes without the blanks and NULs around it,
+// trimmed before it is converted.
+//
+// The names share one buffer, each followed by the NUL a string's end needs:
+// an allocation and a release per name would cost more than reading the
+// directory. The buffer is counted as held once per name, taken in one step
+// (one atomic operation rather than one per name); a name changed later is
+// copied first, as any shared string is.
+template <typename Fn> void forEachEntry(const QByteArray& data, const Tk3Prefix& p, Fn&& fn)
+{
+    if (p.count == 0)
+        return;
+    QString names(qsizetype(p.count) * 9, Qt::Uninitialized);
+    QStringPrivate& buffer = names.data_ptr();
+    QTypedArrayData<char16_t>* const header = buffer.d_ptr();
+    char16_t* at = buffer.data();
+    // The holds not handed to a name (should fn throw) are given back.
+    struct Holds {
+        QTypedArrayData<char16_t>* header;
+        int left;
+        ~Holds()
+        {
+            if (left > 0)
+                header->ref_.fetchAndSubRelaxed(left);
+        }
+    } holds { header, p.count };
+    header->ref_.fetchAndAddRelaxed(p.count);
+
+    const auto* e = reinterpret_cast<const uchar*>(data.constData() + p.directoryAt);
+    for (int i = 0; i < p.count; ++i, e += kDirEntrySize) {
+        int b = 0, end = 8;
+        while (b < end && (e[b] == ' ' || e[b] == '\0'))
+            ++b;
+        while (end > b && (e[end - 1] == ' ' || e[end - 1] == '\0'))
+            --end;
+        // Names are nearly always plain: widen in place, and convert through
+        // the code page only when a byte of 0x80..0x9F asks for it.
+        bool plain = true;
+        for (int k = b; k < end; ++k) {
+            plain &= (e[k] & 0xE0) != 0x80;
+            at[k - b] = char16_t(e[k]);
+        }
+        if (!plain)
+            cp1252::toUnicode(std::string_view(reinterpret_cast<const char*>(e) + b, size_t(end - b)), at);
+        QString name(QStringPrivate(header, at, end - b)); // takes one of the holds
+        --holds.left;
+        at += end - b;
+        *at++ = u'\0';
+        const auto kind = int16_t(uint16_t(e[8] | (e[9] << 8)));
+        const auto length = uint16_t(e[10] | (e[11] << 8));
+        const auto offset = int32_t(
+            uint32_t(e[12]) | (uint32_t(e[13]) << 8) | (uint32_t(e[14]) << 16) | (uint32_t(e[15]) << 24));
+        fn(std::move(name), kind, length, offset);
+    }
+}
+
+// The header and directory bytes of a multi-test file and the file's length;
+// nothing beyond the directory is read.
+Result readTk3HeadBytes(const QString& path, QByteArray& data, qint64& size)
 {
     QFile f(path);
-    // Unbuffered: the header and directory are read straight into place, and
-    // the blocks are never touched.
+    // Unbuffered: the bytes go straight into place.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (!f.exists())
             return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
         return fail(Failed, QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString()));
     }
-    const qint64 size = f.size();
+    size = f.size();
     if (size == 0)
         return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
-    QByteArray data = f.read(520);
-    if (data.size() >= 7) {
+    // Version 2 keeps its count at 5, version 1 at 518, after the file notes.
+    data.resize(qsizetype(std::min<qint64>(size, 520)));
+    qint64 got = f.read(data.data(), data.size());
+    if (got < 0)
+        got = 0;
+    data.truncate(qsizetype(got));
+    if (got >= 7) {
         const int version = uchar(data[4]) - 64;
         const qsizetype countAt = version == 1 ? 518 : 5;
-        if (data.size() >= countAt + 2) {
+        if (got >= countAt + 2) {
             const int n = int16_t(uint16_t(uchar(data[countAt]) | (uchar(data[countAt + 1]) << 8)));
             const qint64 need = countAt + 2 + qint64(std::max(n, 0)) * kDirEntrySize;
-            if (n > 0 && need <= size && need > data.size())
-                data += f.read(need - data.size());
+            if (n > 0 && need <= size && need > got) {
+                data.resize(qsizetype(need));
+                qint64 more = f.read(data.data() + got, need - got);
+                data.truncate(qsizetype(got + std::max<qint64>(more, 0)));
+            }
         }
     }
+    return {};
+}
+
+} // namespace
+
+Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
+{
+    head = Tk3Head {};
+    head.fileSize = fileSize;
+    Tk3Prefix p;
+    Result r = parseTk3Prefix(data, fileSize, p, &head.notes);
+    if (!r.ok())
+        return r;
+    head.version = p.version;
+    head.entries.reserve(size_t(p.count));
+    forEachEntry(data, p, [&](QString&& name, int16_t kind, uint16_t length, int32_t offset) {
+        head.entries.push_back({ std::move(name), kind, length, offset });
+    });
+    return {};
+}
+
+Result ParseTk3Names(const QByteArray& data, qint64 fileSize, QStringList& names, QList<int>& kinds)
+{
+    names = QStringList { QString() };
+    kinds = QList<int> { 0 };
+    Tk3Prefix p;
+    Result r = parseTk3Prefix(data, fileSize, p, nullptr);
+    if (!r.ok())
+        return r;
+    // Filled in place: one allocation per list, one per name.
+    names.resize(p.count + 1);
+    kinds.resize(p.count + 1);
+    QString* name = names.data() + 1;
+    int* kind = kinds.data() + 1;
+    forEachEntry(data, p, [&](QString&& entryName, int16_t fullKind, uint16_t, int32_t) {
+        *name++ = std::move(entryName);
+        *kind++ = fullKind;
+    });
+    return {};
+}
+
+Result Read3Head(const QString& path, Tk3Head& head)
+{
+    QByteArray data;
+    qint64 size = 0;
+    Result r = readTk3HeadBytes(path, data, size);
+    if (!r.ok())
+        return r;
     return ParseTk3Head(data, size, head);
 }
 
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds)
 {
-    names = QStringList {QString()};
-    kinds = QList<int> {0};
-    Tk3Head head;
-    Result r = Read3Head(path, head);
-    if (!r.ok())
+    QByteArray data;
+    qint64 size = 0;
+    Result r = readTk3HeadBytes(path, data, size);
+    if (!r.ok()) {
+        names = QStringList { QString() };
+        kinds = QList<int> { 0 };
         return r;
-    names.reserve(qsizetype(head.entries.size()) + 1);
-    kinds.reserve(qsizetype(head.entries.size()) + 1);
-    for (DirEntry& e : head.entries) {
-        names.append(std::move(e.name));
-        kinds.append(e.fullKind);
     }
-    return {};
+    return ParseTk3Names(data, size, names, kinds);
 }
 
 namespace {
 
 // Reads one block (whose bytes lie within the file) into the test.
-Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e, FlowTest& test, int action)
+Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e, FlowTest& test, int action,
+    const ReadStep& step = {})
 {
     if (e.length < kMinBlock)
         return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
@@ -611,7 +721,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     TestCondition& c = test.Condition;
     int kind = 0;
     bool averaged = false, totaled = false;
-    splitFullKind(e.fullKind, kind, averaged, totaled);
+    SplitFullKind(e.fullKind, kind, averaged, totaled);
     if (!knownKind(kind))
         return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has an unknown kind (%2).").arg(e.name).arg(e.fullKind));
     c.Kind = kind;
@@ -674,6 +784,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     test.setExhaustRangeCal(12, test.BenchKind == 100 ? 9.80909f : 153.2f);
     if (test.BenchKind == 0 || test.BenchKind == 100)
         DeriveRangeEntry(test);
+    if (step)
+        step();
 
     if (action != WholeTest) {
         test.InDB = false;
@@ -717,6 +829,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                 c.setPlaneInches(p, g, r.f32());
                 c.setPlaneVelocity(p, g, r.f32());
             }
+            if (step)
+                step();
         }
         test.RecordLength = int16_t(values);
     } else {
@@ -732,6 +846,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                 v[layout[i]] = r.f32();
             }
             CalcAVel(test, row);
+            if (step)
+                step();
         }
         test.RecordLength = int16_t(perRow);
     }
@@ -859,7 +975,7 @@ QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QB
 
 } // namespace
 
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action)
+Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     Tk3Head head;
     Result r = ParseTk3Head(file, file.size(), head);
@@ -868,16 +984,16 @@ Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action)
     const DirEntry* e = findEntry(head, test.Condition.Name, test.Condition.FullTestKind());
     if (!e)
         return fail(Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(test.Condition.Name));
-    return readBlock(file, head, *e, test, action);
+    return readBlock(file, head, *e, test, action, step);
 }
 
-Result R3DataFile(FlowTest& test, int action)
+Result R3DataFile(FlowTest& test, int action, const ReadStep& step)
 {
     QByteArray file;
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(Failed, why);
-    return ReadMultiTest(file, test, action);
+    return ReadMultiTest(file, test, action, step);
 }
 
 Result ConvertVersion1(const QByteArray& file, QByteArray& out)

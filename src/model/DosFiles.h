@@ -28,6 +28,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace parvane::dos {
@@ -50,10 +51,15 @@ struct Result {
 
 enum Action { WholeTest = 1, HeaderOnly = 2 };
 
+// Called at the fixed points of a read, for a progress bar: after the test's
+// conditions and after each row (each plane of a port map).
+using ReadStep = std::function<void()>;
+
 // --- single-test files ---------------------------------------------------
 // Reads test.PathFile into the test.
-Result R2DataFile(FlowTest& test, int action = WholeTest);
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action = WholeTest);
+Result R2DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadSingleTest(
+    const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Writes the test to test.PathFile (kinds 5 and 10 only).
 Result W2DataFile(const FlowTest& test);
 Result EncodeSingleTest(const FlowTest& test, QByteArray& out);
@@ -79,9 +85,13 @@ Result ParseTk3Head(const QByteArray& headAndDirectory, qint64 fileSize, Tk3Head
 // The names and full kinds of the file's tests, in elements 1..n (element 0
 // unused); on failure both hold only element 0.
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds);
+// The same from the header and directory bytes (what ParseTk3Head takes).
+Result ParseTk3Names(
+    const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
 // Reads the test named by the condition's Name and FullTestKind.
-Result R3DataFile(FlowTest& test, int action = WholeTest);
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action = WholeTest);
+Result R3DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
+Result ReadMultiTest(
+    const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Puts the test into test.PathFile, replacing the test of the same name and
 // full kind or adding it; a missing file is created.
 Result W3DataFile(FlowTest& test, bool noNotes = false);
@@ -95,6 +105,9 @@ void DeriveRangeEntry(FlowTest& test);
 
 // Values per row in a multi-test block for a kind and pitot count.
 int RowValueCount(int kind, int pitotPerLift);
+
+// A directory's full kind: +200 totaled, +100 averaged, the rest the kind.
+void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled);
 
 // --- DOS sensor calibration file ----------------------------------------
 struct DosSensorCal {

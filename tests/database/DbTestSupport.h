@@ -2,10 +2,22 @@
 // Helpers of the database tests: file bytes and a dump of every row.
 #include "app/db/Database.h"
 #include "app/db/Schema.h"
+#include "common/TestSupport.h"
+#include "database/DBTestData.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
 
 namespace dbtest {
+
+// A new, empty test database in the scratch folder.
+inline QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& name = "t.db")
+{
+    parvane::database::Notices notices;
+    const QString path = root.file(name);
+    EXPECT_TRUE(parvane::database::CreateDatabaseFile(path, {}, notices));
+    return path;
+}
 
 inline QByteArray bytesOf(const QString& path)
 {

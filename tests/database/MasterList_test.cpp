@@ -20,14 +20,6 @@ using parvane::db::Database;
 
 namespace {
 
-QString newDatabase(const testsupport::ScratchDataRoot& root)
-{
-    Notices notices;
-    const QString path = root.file("t.db");
-    EXPECT_TRUE(CreateDatabaseFile(path, {}, notices));
-    return path;
-}
-
 qint64 addCustomer(const QString& path, const QString& name)
 {
     Database db = Database::open(path);
@@ -47,7 +39,7 @@ QStringList names(const MasterList& l)
 TEST(MasterList, CustomersAddEditDeleteAndCancelRestoresTheTable)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     addCustomer(path, "Zed");
     const qint64 dup1 = addCustomer(path, "Acme");
     addCustomer(path, "Acme");
@@ -83,7 +75,7 @@ TEST(MasterList, CustomersAddEditDeleteAndCancelRestoresTheTable)
 TEST(MasterList, DeletingMovesTheSelectionAndACustomerWithTestsStays)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     for (const char* n : { "A", "B", "C" })
         addCustomer(path, n);
     FlowTest t;
@@ -107,7 +99,7 @@ TEST(MasterList, DeletingMovesTheSelectionAndACustomerWithTestsStays)
 TEST(MasterList, OperatorsAreKeyedByNameWithoutRegardToCase)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     {
         MasterList l(operatorListKind(), path);
         MasterList::Details d = l.add("  Pat O'Neil  ", {});
@@ -126,7 +118,7 @@ TEST(MasterList, OperatorsAreKeyedByNameWithoutRegardToCase)
 TEST(MasterList, QuickEntryAddsAtOnceCutToLength)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     Database db = Database::open(path);
     std::vector<Choice> customers = CustomerChoices(db);
     ASSERT_EQ(customers.size(), 1u);
@@ -144,7 +136,7 @@ TEST(MasterList, QuickEntryAddsAtOnceCutToLength)
 TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     {
         Database db = Database::open(path);
         db.execute("DELETE FROM TblCustomNames");
@@ -170,7 +162,7 @@ TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
 TEST(CustomNames, SurplusRowsGoAndLaterRowsWin)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     {
         Database db = Database::open(path);
         db.execute("INSERT INTO TblCustomNames (ItemNo, Name) VALUES (3, 'later'), (27, 'x')");
@@ -184,7 +176,7 @@ TEST(CustomNames, SurplusRowsGoAndLaterRowsWin)
 TEST(CustomerWindow, TypingAddsCancelRestoresOkKeeps)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     addCustomer(path, "Acme");
     const QString before = dbtest::dumpRows(path);
     testsupport::RecordingPrompter prompter;
@@ -219,7 +211,7 @@ TEST(CustomerWindow, TypingAddsCancelRestoresOkKeeps)
 TEST(CustomerWindow, CustomerWithTestsShowsTheWarning)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     FlowTest t;
     t.Condition.Kind = testkind::ByLiftAuto;
     t.CustomerID = qint32(addCustomer(path, "Acme"));
@@ -235,7 +227,7 @@ TEST(CustomerWindow, CustomerWithTestsShowsTheWarning)
 TEST(NameEditWindow, LongNamesAreCutAndOkStores)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = newDatabase(root);
+    const QString path = dbtest::newDatabase(root);
     testsupport::RecordingPrompter prompter;
     CustomNameArray names;
     frmNameEdit w(names, path, prompter);
@@ -253,7 +245,7 @@ TEST(NameEditWindow, LongNamesAreCutAndOkStores)
 TEST(CustomNames, StartUpStepReadsTheNamesOfTheFileInUse)
 {
     testsupport::ScratchDataRoot root;
-    const QString first = newDatabase(root);
+    const QString first = dbtest::newDatabase(root);
     const QString second = root.file("second.db");
     Notices notices;
     ASSERT_TRUE(CreateDatabaseFile(second, {}, notices));

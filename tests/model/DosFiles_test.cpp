@@ -567,3 +567,56 @@ TEST(DosSingleFile, AveragedAndTotaledMarksRoundTripWhereTheFormatHoldsThem)
         EXPECT_EQ(back.Condition.TotaledTest, c.kept && c.totaled);
     }
 }
+
+TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
+{
+    // Names padded with blanks or NULs, one with code-page letters, one empty.
+    const QByteArray raw[] = { QByteArray("  AB  \0\0", 8),
+        QByteArray("\x80"
+                   "uro\x9f"
+                   "ZZ ",
+            8),
+        QByteArray(8, ' '), QByteArray("EIGHTCHR", 8) };
+    Le f;
+    f.b.append("TK3\x1e"
+               "B",
+        5);
+    f.i16(4);
+    for (int i = 0; i < 4; ++i) {
+        f.b.append(raw[i]);
+        f.i16(100 + i).i16(900).i32(400 + i);
+    }
+    f.zero(400 - f.b.size());
+    QStringList names;
+    QList<int> kinds;
+    ASSERT_TRUE(ParseTk3Names(f.b, f.b.size(), names, kinds).ok());
+    const QStringList expected { QString(), "AB", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "EIGHTCHR" };
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(kinds, (QList<int> { 0, 100, 101, 102, 103 }));
+    EXPECT_FALSE(names[3].isNull());
+    Tk3Head head;
+    ASSERT_TRUE(ParseTk3Head(f.b, f.b.size(), head).ok());
+    ASSERT_EQ(head.entries.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(head.entries[size_t(i)].name, expected[i + 1]);
+        EXPECT_EQ(head.entries[size_t(i)].offset, 400 + i);
+        EXPECT_EQ(head.entries[size_t(i)].length, 900);
+    }
+
+    // Each name is a string of its own: changing one leaves the others, and
+    // they outlive the listing.
+    QStringList kept = names;
+    names.clear();
+    head = {};
+    kept[1] += "X";
+    kept[4].replace(0, 1, "e");
+    EXPECT_EQ(
+        kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
+    EXPECT_EQ(QString::fromUtf16(kept[1].utf16()), QStringLiteral("ABX"));
+    EXPECT_EQ(QString::fromUtf16(kept[2].utf16()).size(), 7); // ends where it should
+
+    // A directory longer than the bytes at hand is refused, and the lists hold element 0 only.
+    EXPECT_EQ(ParseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);
+    EXPECT_EQ(names, QStringList { QString() });
+    EXPECT_EQ(kinds, QList<int> { 0 });
+}
