@@ -60,7 +60,15 @@ std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test)
     // Looked for in every list: a test whose kind was edited since it joined
     // is still found where it is.
     for (LoadedTestList* list : { &st.LoadedHeadTests, &st.LoadedCarbTests, &st.LoadedMapTests }) {
+        const int position = list->indexOf(&test);
         if (auto out = list->remove(&test)) {
+            // The reference stays with its test: left where it was, it would
+            // silently become the test that moved down into its place.
+            int16_t* reference = list == &st.LoadedHeadTests ? &st.HeadReference
+                : list == &st.LoadedCarbTests                ? &st.CarbReference
+                                                             : nullptr;
+            if (reference && position >= 1 && *reference > position)
+                --*reference;
             SelectReferenceTests(st);
             return out;
         }

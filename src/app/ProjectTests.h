@@ -20,7 +20,8 @@ LoadedTestList& listForKind(AppState& st, int32_t kind);
 int AddTestToList(AppState& st, std::unique_ptr<FlowTest> test, bool shown);
 
 // Takes that very test out of the list of its kind (found by identity, so its
-// kind is left alone) and selects the reference tests again. Returns it, or
+// kind is left alone); a reference test after it moves down with it, and the
+// reference tests are selected again. Returns it, or
 // null when it is in no list.
 std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test);
 

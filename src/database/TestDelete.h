@@ -15,8 +15,8 @@ DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath);
 
 // Closes every test of `list` that is stored (InDB) under `testId`. Each removal
 // lowers the list's highlighted position when it is at or after the removed
-// test (1 at the least); the reference tests are then checked again (a
-// reference past the end becomes 1). Returns how many were closed.
+// test (1 at the least); a reference test after it moves down with it, and a
+// reference past the end becomes 1. Returns how many were closed.
 int RemoveStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
 
 } // namespace parvane::database

@@ -60,12 +60,13 @@ TEST(LoadedTests, RemovalFindsThatVeryTestAndReselectsTheReference)
     EXPECT_EQ(st.LoadedHeadTests.count(), 2);
     EXPECT_EQ(&st.LoadedHeadTests.test(2), &third);
     EXPECT_TRUE(st.LoadedHeadTests.display(2).shown); // display records moved down with it
-    EXPECT_EQ(st.HeadReference, 1); // 3 is past the end now
-    EXPECT_EQ(headReferenceTest(st), &st.LoadedHeadTests.test(1));
+    EXPECT_EQ(st.HeadReference, 2); // the reference moved down with its test
+    EXPECT_EQ(headReferenceTest(st), &third);
+    RemoveTestFromList(st, third); // the reference itself: its place is past the end now
+    EXPECT_EQ(st.HeadReference, 1);
 
     FlowTest stranger;
     EXPECT_EQ(RemoveTestFromList(st, stranger), nullptr);
-    RemoveTestFromList(st, st.LoadedHeadTests.test(1));
     RemoveTestFromList(st, st.LoadedHeadTests.test(1));
     EXPECT_EQ(headReferenceTest(st), nullptr);
 }

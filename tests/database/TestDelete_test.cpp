@@ -65,7 +65,7 @@ TEST(TestDelete, StoredCopiesOfTheTestLeaveTheirListAndTheHighlightFollows)
     AddTestToList(st, opened(st.databaseFile, a), true); // opened twice
     AddTestToList(st, opened(st.databaseFile, c), true);
     st.headGraphHighlight = 4;
-    st.HeadReference = 4;
+    st.HeadReference = 3; // D
     ASSERT_EQ(namesIn(st.LoadedHeadTests), QStringList({ "B", "A", "D (file)", "A" }));
 
     const DeleteResult r = DeleteTest(st, a, st.databaseFile);
@@ -73,7 +73,7 @@ TEST(TestDelete, StoredCopiesOfTheTestLeaveTheirListAndTheHighlightFollows)
     EXPECT_EQ(r.list, LoadedList::Head);
     EXPECT_EQ(namesIn(st.LoadedHeadTests), QStringList({ "B", "D (file)" }));
     EXPECT_EQ(st.headGraphHighlight, 2); // lowered once per removed test at or before it
-    EXPECT_EQ(st.HeadReference, 1); // past the end now
+    EXPECT_EQ(st.HeadReference, 2); // the reference moved down with D
     EXPECT_EQ(st.LoadedCarbTests.count(), 1);
     FlowTest gone;
     gone.TestID = a;

@@ -178,8 +178,9 @@ void expectSameStored(const FlowTest& a, const FlowTest& b)
         : (x.Kind == testkind::ByLiftKeyedIn || x.Kind == testkind::PortMap ? 0 : 24);
     for (int i = 1; i <= points; ++i)
         EXPECT_TRUE(sameBits(x.Lift(i), y.Lift(i))) << i;
-    if (x.Kind == testkind::ByLiftManual || x.Kind == testkind::CalcByLift)
+    if (x.Kind == testkind::ByLiftManual || x.Kind == testkind::CalcByLift) {
         EXPECT_EQ(x.UseLDRatio, y.UseLDRatio);
+    }
     if (x.Kind == testkind::PortMap)
         return;
     ASSERT_EQ(a.Records(), b.Records());
@@ -467,11 +468,11 @@ TEST(TestStore, DeleteRemovesEveryRowOfTheTestWhateverItsKind)
     EXPECT_EQ(r.kind, testkind::Carburetor);
     EXPECT_EQ(r.list, LoadedList::Carb);
     Database db = Database::open(path, db::OpenMode::ReadOnly);
-    for (const QString& t : { "TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift" })
+    for (const char* t : { "TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift" })
         EXPECT_EQ(
-            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(t), carb.TestID).toInt(),
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(QLatin1String(t)), carb.TestID).toInt(),
             0)
-            << t.toStdString();
+            << t;
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 1);
     EXPECT_EQ(rowCount(path, "TblByLiftOrDeprData", other.TestID), 3);
 
