@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace figures {
@@ -24,6 +25,13 @@ std::vector<Figure>& registry()
 // Keeps the console output and remembers each benchmark's time per iteration.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal: into a pipe the escape codes would start the
+    // FIGURE lines, and `make bench` would find none of them.
+    CollectingReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     std::map<std::string, double> secondsPerIteration;
 
     void ReportRuns(const std::vector<Run>& runs) override
