@@ -2,12 +2,29 @@
 
 #include "model/Colors.h"
 
+#include <algorithm>
+
 namespace parvane {
 namespace {
 
-
-
 constexpr uint32_t kPortMapColor = 0xFFFF;
+
+// A loaded-test list with the positions kept into it: its graph window's
+// highlighted test and, for the head and carburetor lists, the reference test.
+struct ListPlaces {
+    LoadedTestList& list;
+    int16_t& highlight;
+    int16_t* reference;
+};
+
+ListPlaces placesOf(AppState& st, const LoadedTestList& list)
+{
+    if (&list == &st.LoadedMapTests)
+        return { st.LoadedMapTests, st.mapHighlight, nullptr };
+    if (&list == &st.LoadedCarbTests)
+        return { st.LoadedCarbTests, st.carbGraphHighlight, &st.CarbReference };
+    return { st.LoadedHeadTests, st.headGraphHighlight, &st.HeadReference };
+}
 
 void selectReference(int16_t& reference, const LoadedTestList& list)
 {
@@ -37,21 +54,12 @@ LoadedTestList& listForKind(AppState& st, int32_t kind)
 
 int AddTestToList(AppState& st, std::unique_ptr<FlowTest> test, bool shown)
 {
-    const int32_t kind = test->Condition.Kind;
-    LoadedTestList& list = listForKind(st, kind);
-    const bool wasEmpty = list.empty();
-    const int position = list.add(std::move(test), shown);
-    if (kind == testkind::PortMap) {
-        st.mapHighlight = int16_t(position);
-    } else if (kind == testkind::Carburetor) {
-        if (wasEmpty)
-            st.CarbReference = 1;
-        st.carbGraphHighlight = int16_t(position);
-    } else {
-        if (wasEmpty)
-            st.HeadReference = 1;
-        st.headGraphHighlight = int16_t(position);
-    }
+    const ListPlaces places = placesOf(st, listForKind(st, test->Condition.Kind));
+    const bool wasEmpty = places.list.empty();
+    const int position = places.list.add(std::move(test), shown);
+    if (wasEmpty && places.reference)
+        *places.reference = 1;
+    places.highlight = int16_t(position);
     return position;
 }
 
@@ -61,17 +69,19 @@ std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test)
     // is still found where it is.
     for (LoadedTestList* list : { &st.LoadedHeadTests, &st.LoadedCarbTests, &st.LoadedMapTests }) {
         const int position = list->indexOf(&test);
-        if (auto out = list->remove(&test)) {
-            // The reference stays with its test: left where it was, it would
-            // silently become the test that moved down into its place.
-            int16_t* reference = list == &st.LoadedHeadTests ? &st.HeadReference
-                : list == &st.LoadedCarbTests                ? &st.CarbReference
-                                                             : nullptr;
-            if (reference && position >= 1 && *reference > position)
-                --*reference;
-            SelectReferenceTests(st);
-            return out;
-        }
+        if (position == 0)
+            continue;
+        std::unique_ptr<FlowTest> out = list->remove(&test);
+        // The highlight and the reference stay with their tests: left where
+        // they were, they would silently name the test that moved down into
+        // the place.
+        const ListPlaces places = placesOf(st, *list);
+        if (places.highlight >= position)
+            places.highlight = int16_t(std::max(1, places.highlight - 1));
+        if (places.reference && *places.reference > position)
+            --*places.reference;
+        SelectReferenceTests(st);
+        return out;
     }
     return nullptr;
 }

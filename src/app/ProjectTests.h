@@ -19,9 +19,10 @@ LoadedTestList& listForKind(AppState& st, int32_t kind);
 // list's highlighted test becomes the new one. Returns its position.
 int AddTestToList(AppState& st, std::unique_ptr<FlowTest> test, bool shown);
 
-// Takes that very test out of the list of its kind (found by identity, so its
-// kind is left alone); a reference test after it moves down with it, and the
-// reference tests are selected again. Returns it, or
+// Takes that very test out of the list it is in (found by identity, so its
+// kind is left alone). The list's highlighted position is lowered when it is
+// at or after the test (1 at the least), a reference test after it moves down
+// with it, and the reference tests are selected again. Returns the test, or
 // null when it is in no list.
 std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test);
 

@@ -8,23 +8,17 @@ namespace parvane::database {
 
 namespace {
 
-// A loaded-test list and the highlighted position of its graph window.
-struct ListView {
-    LoadedTestList& tests;
-    int16_t& highlight;
-};
-
-ListView viewOf(AppState& st, LoadedList list)
+LoadedTestList& listOf(AppState& st, LoadedList list)
 {
     switch (list) {
     case LoadedList::Carb:
-        return { st.LoadedCarbTests, st.carbGraphHighlight };
+        return st.LoadedCarbTests;
     case LoadedList::Map:
-        return { st.LoadedMapTests, st.mapHighlight };
+        return st.LoadedMapTests;
     case LoadedList::Head:
         break;
     }
-    return { st.LoadedHeadTests, st.headGraphHighlight };
+    return st.LoadedHeadTests;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -42,22 +36,17 @@ bool sameFile(const QString& a, const QString& b)
 
 int RemoveStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
 {
-    auto [list, highlight] = viewOf(st, which);
+    LoadedTestList& list = listOf(st, which);
     int removed = 0;
     for (int i = 1; i <= list.count();) {
         const FlowTest& t = list.test(i);
-        if (!t.InDB || t.TestID != testId) {
+        if (t.InDB && t.TestID == testId) {
+            RemoveTestFromList(st, t);
+            ++removed;
+        } else {
             ++i;
-            continue;
         }
-        RemoveTestFromList(st, t);
-        if (highlight >= i)
-            highlight = int16_t(highlight - 1);
-        ++removed;
     }
-    if (highlight < 1)
-        highlight = 1;
-    SelectReferenceTests(st);
     return removed;
 }
 

@@ -13,10 +13,9 @@ namespace parvane::database {
 // another file, or one never stored, stays.
 DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath);
 
-// Closes every test of `list` that is stored (InDB) under `testId`. Each removal
-// lowers the list's highlighted position when it is at or after the removed
-// test (1 at the least); a reference test after it moves down with it, and a
-// reference past the end becomes 1. Returns how many were closed.
+// Closes every test of `list` that is stored (InDB) under `testId`, each as
+// RemoveTestFromList does (the highlight and the reference follow their
+// tests). Returns how many were closed.
 int RemoveStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
 
 } // namespace parvane::database

@@ -661,7 +661,7 @@ Result ParseTk3Names(const QByteArray& data, qint64 fileSize, QStringList& names
     Result r = parseTk3Prefix(data, fileSize, p, nullptr);
     if (!r.ok())
         return r;
-    // Filled in place: one allocation per list, one per name.
+    // Filled in place: one allocation per list (the names share theirs).
     names.resize(p.count + 1);
     kinds.resize(p.count + 1);
     QString* name = names.data() + 1;

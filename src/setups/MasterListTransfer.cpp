@@ -4,54 +4,6 @@ namespace parvane::setups {
 
 using namespace parvane::db;
 
-namespace {
-
-// What a test gives a master setup: everything but the name, the
-// intake/exhaust flag and the head, which stay the setup's own.
-void takeSetupValues(TestCondition& target, const TestCondition& test)
-{
-    target.Kind = test.Kind;
-    target.StdFlowMethod = test.StdFlowMethod;
-    target.WeatherCorrection = test.WeatherCorrection;
-    target.SwirlTumble = test.SwirlTumble;
-    target.Leakage = test.Leakage;
-    target.FudgeFactor = test.FudgeFactor;
-    target.PitotPerLift = test.PitotPerLift;
-    target.UseLDRatio = test.UseLDRatio;
-    for (int n = 1; n <= 24; ++n)
-        target.setLift(n, test.Lift(n));
-    for (int i = 1; i <= 26; ++i)
-        target.setCustomData(i, test.CustomData(i));
-    if (test.Kind == testkind::PortMap) {
-        for (int p = 1; p <= TestCondition::kPlanes; ++p) {
-            target.setPlaneKind(p, test.PlaneKind(p));
-            target.setPlaneWallRow(p, test.PlaneWallRow(p));
-            target.setPlaneCenterCol(p, test.PlaneCenterCol(p));
-        }
-    } else if (test.Kind == testkind::Carburetor) {
-        // A carburetor keeps its description in the head texts.
-        target.HeadDescription = test.HeadDescription;
-        target.HeadMfg = test.HeadMfg;
-        target.HeadModelNo = test.HeadModelNo;
-        target.HeadSerialNo = test.HeadSerialNo;
-        target.CarbVenturis = test.CarbVenturis;
-        target.CarbRestrictor = test.CarbRestrictor;
-        target.CarbJetMethod = test.CarbJetMethod;
-        target.CarbJetSize = test.CarbJetSize;
-        target.CarbAirBleed = test.CarbAirBleed;
-        target.CarbPrimaryVenturi = test.CarbPrimaryVenturi;
-        target.CarbPrimaryBody = test.CarbPrimaryBody;
-        target.CarbPrimaryBoosterID = test.CarbPrimaryBoosterID;
-        target.CarbPrimaryBoosterOD = test.CarbPrimaryBoosterOD;
-        target.CarbSecondaryVenturi = test.CarbSecondaryVenturi;
-        target.CarbSecondaryBody = test.CarbSecondaryBody;
-        target.CarbSecondaryBoosterID = test.CarbSecondaryBoosterID;
-        target.CarbSecondaryBoosterOD = test.CarbSecondaryBoosterOD;
-    }
-}
-
-} // namespace
-
 MasterListTransfer::MasterListTransfer(const QString& dbPath, Mode mode, TestCondition& shown)
     : db_(Database::open(dbPath))
     , mode_(mode)
@@ -112,8 +64,7 @@ bool MasterListTransfer::ok()
     HeadListRow& head = heads_[size_t(highlighted_)];
     if (mode_ == Mode::ReplaceHead) {
         HeadDataFromConditionToDB(db_, head.id, shown_);
-        head.description = shown_.HeadDescription.left(25);
-        head.modelNo = shown_.HeadModelNo.left(20);
+        head = HeadListRow::of(head.id, shown_);
     } else {
         TestCondition c = shown_;
         HeadDataFromDBtoCondition(db_, head.id, c);
@@ -124,20 +75,25 @@ bool MasterListTransfer::ok()
 
 void MasterListTransfer::replaceSetup(SetupListRow& row)
 {
-    TestCondition target;
+    // The setup keeps its name and intake/exhaust flag; its head row is not
+    // written (the keys keep the setup's own head). Everything else the setup
+    // stores, with the layout or carburetor row of kinds 4 and 6, is the test's.
+    TestCondition stored;
     Transaction tx(db_);
     SetupKeys keys = row.keys;
     if (keys.id < 0) {
         // A new setup starts as a copy of the one highlighted when it was made.
         const auto from = copiedFrom_.find(highlighted_);
-        if (from == copiedFrom_.end() || !DataFromDBtoCondition(db_, from->second, target))
-            NewBlankSetup(target, false);
-        target.Name = row.name;
+        if (from == copiedFrom_.end() || !DataFromDBtoCondition(db_, from->second, stored))
+            NewBlankSetup(stored, false);
+        stored.Name = row.name;
         keys.id = AddSetupRow(db_);
     } else {
-        DataFromDBtoCondition(db_, keys.id, target);
+        DataFromDBtoCondition(db_, keys.id, stored);
     }
-    takeSetupValues(target, shown_);
+    TestCondition target = shown_;
+    target.Name = stored.Name;
+    target.IsIntake = stored.IsIntake;
     DataFromConditionToDB(db_, keys, target);
     tx.commit();
     row.keys = keys;

@@ -24,6 +24,11 @@ QString KindCaption(qint32 kind)
     }
 }
 
+HeadListRow HeadListRow::of(qint32 id, const TestCondition& c)
+{
+    return { id, c.HeadDescription.left(kHeadDescriptionSize), c.HeadModelNo.left(kHeadTextSize) };
+}
+
 std::vector<SetupListRow> FillSetupListFromDb(Database& db)
 {
     std::vector<SetupListRow> rows;
@@ -112,8 +117,7 @@ void SetupEditor::storeHighlightedHead()
         return;
     HeadListRow& h = heads_[size_t(highlightedHead_)];
     HeadDataFromConditionToDB(db_, h.id, workingHead_);
-    h.description = workingHead_.HeadDescription.left(25);
-    h.modelNo = workingHead_.HeadModelNo.left(20);
+    h = HeadListRow::of(h.id, workingHead_);
 }
 
 void SetupEditor::highlight(int row)
@@ -199,7 +203,7 @@ void SetupEditor::newHead()
         h.HeadModelNo.clear();
     }
     const qint32 id = AddHeadRow(db_, h);
-    heads_.push_back({ id, h.HeadDescription, h.HeadModelNo.left(20) });
+    heads_.push_back(HeadListRow::of(id, h));
     highlightedHead_ = int(heads_.size()) - 1;
     workingHead_ = h;
 }

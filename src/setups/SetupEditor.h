@@ -31,6 +31,8 @@ struct HeadListRow {
     QString description;
     QString modelNo;
     QString choiceText() const { return description + QStringLiteral(", ") + modelNo; }
+    // The entry of a head as its row stores it (texts cut to their columns).
+    static HeadListRow of(qint32 id, const TestCondition& c);
 };
 
 // The list views, rebuilt from the tables in key order.

@@ -40,11 +40,12 @@ bool rowExists(Database& db, const QString& table, qint32 id)
     return id >= 0 && db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(table), id).isValid();
 }
 
-// Texts cut to their columns: Description 25, the others 20.
+// Texts cut to their columns.
 Values headTexts(const TestCondition& c)
 {
-    return { { "Description", c.HeadDescription.left(25) }, { "Mfg", c.HeadMfg.left(20) },
-        { "ModelNo", c.HeadModelNo.left(20) }, { "SerialNo", c.HeadSerialNo.left(20) } };
+    return { { "Description", c.HeadDescription.left(kHeadDescriptionSize) },
+        { "Mfg", c.HeadMfg.left(kHeadTextSize) }, { "ModelNo", c.HeadModelNo.left(kHeadTextSize) },
+        { "SerialNo", c.HeadSerialNo.left(kHeadTextSize) } };
 }
 
 void readHeadTexts(const Row& r, TestCondition& c)

@@ -15,6 +15,11 @@ class AppContext;
 
 namespace parvane::setups {
 
+// Column sizes of the head (and carburetor) texts: Description, then Mfg,
+// ModelNo and SerialNo; texts are cut to them before storing.
+inline constexpr int kHeadDescriptionSize = 25;
+inline constexpr int kHeadTextSize = 20;
+
 // The keys a setup row refers to (the list's hidden columns); -1 none.
 struct SetupKeys {
     qint32 id = -1;

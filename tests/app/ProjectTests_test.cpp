@@ -60,6 +60,7 @@ TEST(LoadedTests, RemovalFindsThatVeryTestAndReselectsTheReference)
     EXPECT_EQ(st.LoadedHeadTests.count(), 2);
     EXPECT_EQ(&st.LoadedHeadTests.test(2), &third);
     EXPECT_TRUE(st.LoadedHeadTests.display(2).shown); // display records moved down with it
+    EXPECT_EQ(st.headGraphHighlight, 2); // the highlight (on the third) moved down with it
     EXPECT_EQ(st.HeadReference, 2); // the reference moved down with its test
     EXPECT_EQ(headReferenceTest(st), &third);
     RemoveTestFromList(st, third); // the reference itself: its place is past the end now
