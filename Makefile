@@ -9,15 +9,18 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 export CCACHE_NOHASHDIR := 1
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz clean format format-check
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# CI builds with warnings as errors.
+WERROR     := $(if $(filter true,$(CI)),ON,OFF)
+
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DPARVANE_WERROR=$(WERROR)
 
 configure: deps $(BUILD)/CMakeCache.txt
 
@@ -43,3 +46,12 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
+
+# House style, applied by clang-format (.clang-format) to every C++ file.
+FORMAT_FILES = git ls-files -z -- '*.h' '*.cpp'
+
+format:
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+
+format-check: deps
+	$(FORMAT_FILES) | xargs -0 clang-format --dry-run -Werror

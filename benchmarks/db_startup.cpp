@@ -4,7 +4,7 @@
 // the schema only, and compaction is skipped when nothing can be reclaimed.
 #include "Figures.h"
 
-#include "app/db/Database.h"
+#include "core/db/Database.h"
 #include "database/DBTestData.h"
 #include "database/DatabaseStartup.h"
 

@@ -26,7 +26,9 @@ struct Tk3Fixture {
         dos::RewriteMultiTest({}, t, false, one);
         const QByteArray block = one.mid(327);
         // Header, directory, then the same block for every test.
-        QByteArray f("TK3\x1e" "B", 5);
+        QByteArray f("TK3\x1e"
+                     "B",
+            5);
         auto i16 = [&](int v) { f.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
         i16(entries);
         const int first = 7 + 16 * entries;

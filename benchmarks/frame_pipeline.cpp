@@ -38,7 +38,7 @@ std::vector<uint8_t> countFrame(int length)
         body[i] = uint8_t(0x34 + i);
         body[i + 1] = 0x08;
     }
-    const uint8_t dial[5] = {0x08, 0x21, 0x43, 0x45, 0x01};
+    const uint8_t dial[5] = { 0x08, 0x21, 0x43, 0x45, 0x01 };
     std::copy(dial, dial + 5, body.begin() + 16);
     body[21] = 0x60;
     return sealed(body);
@@ -50,20 +50,33 @@ std::vector<uint8_t> flowComFrame()
     t.front() = '\x02';
     t.back() = '\x03';
     const std::pair<size_t, const char*> fields[] = {
-        {39, "4FA0"}, {45, "8100"}, {51, "2000"}, {63, "57FF"}, {69, "9000"}, {81, "8000"}, {119, "0258"},
-        {123, "4000"}, {129, "01"}, {175, "0FA0"}, {179, "0100"}, {207, "2000"}, {211, "00FE"}, {215, "0100"},
-        {235, "0064"}, {289, "03"},
+        { 39, "4FA0" },
+        { 45, "8100" },
+        { 51, "2000" },
+        { 63, "57FF" },
+        { 69, "9000" },
+        { 81, "8000" },
+        { 119, "0258" },
+        { 123, "4000" },
+        { 129, "01" },
+        { 175, "0FA0" },
+        { 179, "0100" },
+        { 207, "2000" },
+        { 211, "00FE" },
+        { 215, "0100" },
+        { 235, "0064" },
+        { 289, "03" },
     };
     for (const auto& [at, text] : fields)
         t.replace(at, std::char_traits<char>::length(text), text);
-    return {t.begin(), t.end()};
+    return { t.begin(), t.end() };
 }
 
 void decodeAndConvert(benchmark::State& state, int version, std::vector<uint8_t> frame)
 {
     SensorCalibration cal = DefaultSensorCalibration();
     cal.HardwareVer = version;
-    cal.Temp1Kind = 0;  // thermistor table: the longer conversion
+    cal.Temp1Kind = 0; // thermistor table: the longer conversion
     cal.TmbPort = 9;
     cal.SwirlPort = 4;
     const FrameReaderFn reader = SensorFrameReader(version, 0);
@@ -71,7 +84,7 @@ void decodeAndConvert(benchmark::State& state, int version, std::vector<uint8_t>
     SensorReadings r;
     FramerStats stats;
     for (auto _ : state) {
-        const FrameResult result = DecodeNewestFrame(frame, length, reader, {cal}, r, stats);
+        const FrameResult result = DecodeNewestFrame(frame, length, reader, { cal }, r, stats);
         CompleteReadings(r, cal, 1, 1.2f);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(r);
@@ -106,5 +119,6 @@ BENCHMARK(BM_FlowComFrameDecodeAndConvert);
 
 } // namespace
 
-PARVANE_FIGURE_OVER_SECONDS(frame_pipeline_vs_wire, "BM_Ver2FrameDecodeAndConvert", wireSeconds(FrameLengths::kVer2));
+PARVANE_FIGURE_OVER_SECONDS(
+    frame_pipeline_vs_wire, "BM_Ver2FrameDecodeAndConvert", wireSeconds(FrameLengths::kVer2));
 PARVANE_BENCH_MAIN();

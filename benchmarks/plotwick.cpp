@@ -5,8 +5,8 @@
 //     the same size.
 //   plotwick_cursor_vs_repaint: moving the value line one step (and painting
 //     what changed) over a full repaint.
-#include "Figures.h"
 #include "controls/plotwick/Plotwick.h"
+#include "Figures.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -31,7 +31,7 @@ std::vector<plotwick::PlotData> makeCurves()
             plotwick::PlotData d;
             for (int i = 0; i < kPoints; ++i) {
                 const float x = 0.6f * float(i) / (kPoints - 1);
-                d.rows.push_back({float(200 * std::sin(x * (2 + 0.1 * c)) + t * 2 + c * 10), x});
+                d.rows.push_back({ float(200 * std::sin(x * (2 + 0.1 * c)) + t * 2 + c * 10), x });
             }
             curves.push_back(std::move(d));
         }
@@ -95,7 +95,8 @@ void BM_BareQPainter(benchmark::State& state)
     for (const auto& c : curves) {
         std::vector<QPointF> pts;
         for (const auto& p : c.rows)
-            pts.emplace_back(plot.left() + p.x / 0.6 * plot.width(), plot.bottom() - p.y / 260 * plot.height());
+            pts.emplace_back(
+                plot.left() + p.x / 0.6 * plot.width(), plot.bottom() - p.y / 260 * plot.height());
         polylines.push_back(std::move(pts));
     }
     for (auto _ : state) {

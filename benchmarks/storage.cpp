@@ -7,7 +7,7 @@
 //                      every look-up goes through an index, so this stays near 1.
 #include "Figures.h"
 
-#include "app/db/Database.h"
+#include "core/db/Database.h"
 #include "database/DBTestData.h"
 #include "database/TestStore.h"
 

@@ -19,20 +19,20 @@ inline parvane::SensorCalibration calibrationFor(int version, uint8_t selector)
     cal.HardwareVer = version;
     cal.DLGKind = selector & 1;
     cal.TmbPort = (selector & 2) ? 9 : 1;
-    static const int32_t swirlPorts[4] = {1, 4, 6, 7};
+    static const int32_t swirlPorts[4] = { 1, 4, 6, 7 };
     cal.SwirlPort = swirlPorts[(selector >> 2) & 3];
     cal.Temp1Kind = (selector >> 4) & 1;
     return cal;
 }
 
-inline int runReader(parvane::FrameReaderFn reader, int version, int frameLength, const uint8_t* data, size_t size,
-                     bool sealWithCrc = true, int modelCode = 0)
+inline int runReader(parvane::FrameReaderFn reader, int version, int frameLength, const uint8_t* data,
+    size_t size, bool sealWithCrc = true, int modelCode = 0)
 {
     if (size < 1)
         return 0;
     const uint8_t selector = data[0];
     parvane::SensorCalibration cal = calibrationFor(version, selector);
-    const parvane::ReaderContext ctx{cal, modelCode};
+    const parvane::ReaderContext ctx { cal, modelCode };
     std::vector<uint8_t> frame(data + 1, data + size);
     parvane::SensorReadings r;
     parvane::FramerStats stats;
@@ -45,7 +45,7 @@ inline int runReader(parvane::FrameReaderFn reader, int version, int frameLength
         frame.push_back(uint8_t(crc >> 8));
         frame.push_back(uint8_t(crc & 0xFF));
         if (reader(frame, ctx, r).ok()) {
-            static const int kinds[4] = {0, 1, 20, 140};
+            static const int kinds[4] = { 0, 1, 20, 140 };
             parvane::CompleteReadings(r, cal, kinds[(selector >> 5) & 3], 1.2f);
         }
     }

@@ -1,7 +1,7 @@
 // Project files from disk: any bytes must read without harm, and what is
 // written back must read back to the same file.
-#include "app/IniFile.h"
-#include "app/ProjectFile.h"
+#include "core/IniFile.h"
+#include "core/ProjectFile.h"
 
 #include <QDate>
 #include <cstdint>

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parvane::PvSyncKey(bytes);
     parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
     cal.HardwareVer = 8;
-    const parvane::ReaderContext ctx{cal, data[1] % 5};
+    const parvane::ReaderContext ctx { cal, data[1] % 5 };
     parvane::SensorReadings r;
     parvane::PvLineAssembler lines;
     lines.setKey(data[0]);

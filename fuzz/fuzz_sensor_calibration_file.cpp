@@ -1,12 +1,13 @@
 // "Tarvik.cal" as read: any bytes through the profile parser and the key list.
-#include "app/IniFile.h"
 #include "bench/SensorCalibrationFile.h"
+#include "core/IniFile.h"
 
 #include <QByteArray>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const parvane::IniFile file = parvane::IniFile::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const parvane::IniFile file
+        = parvane::IniFile::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
     parvane::SensorCalibrationFromIni(file, QStringLiteral("Tarvik.cal"), true, cal);
     return 0;

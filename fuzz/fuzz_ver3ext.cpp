@@ -4,5 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzzframes::runReader(&parvane::ReadSensorsVer3Ext, 11, parvane::FrameLengths::kVer3Ext, data, size);
+    return fuzzframes::runReader(
+        &parvane::ReadSensorsVer3Ext, 11, parvane::FrameLengths::kVer3Ext, data, size);
 }

@@ -40,8 +40,8 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             // The run's time is in its time unit; the multiplier is units per second.
-            const double perIter = run.GetAdjustedRealTime()
-                / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double perIter
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             secondsPerIteration[run.benchmark_name()] = perIter;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -52,13 +52,13 @@ public:
 
 int addFigure(const std::string& figure, const std::string& measured, const std::string& baseline)
 {
-    registry().push_back({figure, measured, baseline, 0});
+    registry().push_back({ figure, measured, baseline, 0 });
     return 0;
 }
 
 int addFigureOverSeconds(const std::string& figure, const std::string& measured, double seconds)
 {
-    registry().push_back({figure, measured, {}, seconds});
+    registry().push_back({ figure, measured, {}, seconds });
     return 0;
 }
 

@@ -20,9 +20,14 @@ int runMain(int argc, char** argv);
 
 #define PARVANE_FIGURE_CAT2(a, b) a##b
 #define PARVANE_FIGURE_CAT(a, b) PARVANE_FIGURE_CAT2(a, b)
-#define PARVANE_FIGURE(name, measured, baseline) \
-    static const int PARVANE_FIGURE_CAT(figure_reg_, __LINE__) = ::figures::addFigure(#name, measured, baseline)
-#define PARVANE_FIGURE_OVER_SECONDS(name, measured, seconds) \
-    static const int PARVANE_FIGURE_CAT(figure_reg_, __LINE__) = ::figures::addFigureOverSeconds(#name, measured, seconds)
-#define PARVANE_BENCH_MAIN() \
-    int main(int argc, char** argv) { return ::figures::runMain(argc, argv); }
+#define PARVANE_FIGURE(name, measured, baseline)                                                             \
+    static const int PARVANE_FIGURE_CAT(figure_reg_, __LINE__)                                               \
+        = ::figures::addFigure(#name, measured, baseline)
+#define PARVANE_FIGURE_OVER_SECONDS(name, measured, seconds)                                                 \
+    static const int PARVANE_FIGURE_CAT(figure_reg_, __LINE__)                                               \
+        = ::figures::addFigureOverSeconds(#name, measured, seconds)
+#define PARVANE_BENCH_MAIN()                                                                                 \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        return ::figures::runMain(argc, argv);                                                               \
+    }

@@ -1,8 +1,8 @@
 #include "app/frmMain.h"
 
-#include "app/AppContext.h"
-#include "app/Twips.h"
 #include "app/frmSplash.h"
+#include "core/AppContext.h"
+#include "core/Twips.h"
 #include "model/TestCondition.h"
 #include "model/TestFields.h"
 
@@ -92,8 +92,8 @@ bool frmMain::mainWindowIsNormal() const
 
 MainWindowGeometry frmMain::mainWindowGeometry() const
 {
-    return { float(pixelsToTwipsX(pos().x())), float(pixelsToTwipsY(pos().y())), float(pixelsToTwipsX(width())),
-        float(pixelsToTwipsY(height())) };
+    return { float(pixelsToTwipsX(pos().x())), float(pixelsToTwipsY(pos().y())),
+        float(pixelsToTwipsX(width())), float(pixelsToTwipsY(height())) };
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

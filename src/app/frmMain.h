@@ -2,7 +2,7 @@
 // The main window: the frame that holds every other window of the program, with
 // its menus and a two-panel status bar. It forwards its load and unload to the
 // start-up and stop sequences.
-#include "app/LoadSequence.h"
+#include "app/StartupSequence.h"
 
 #include <QMainWindow>
 #include <QStringList>

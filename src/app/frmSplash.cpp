@@ -1,7 +1,7 @@
 #include "app/frmSplash.h"
 
-#include "app/AppStartup.h"
-#include "app/Twips.h"
+#include "core/StartupValues.h"
+#include "core/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,7 +27,8 @@ frmSplash::frmSplash(QWidget* parent)
     lblStatus_->setAlignment(Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(twipsToPixelsX(300), twipsToPixelsY(300), twipsToPixelsX(300), twipsToPixelsY(300));
+    layout->setContentsMargins(
+        twipsToPixelsX(300), twipsToPixelsY(300), twipsToPixelsX(300), twipsToPixelsY(300));
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addStretch(1);

@@ -1,10 +1,10 @@
 // parvane: the operator's station of an air flow bench.
-#include "app/LoadSequence.h"
-#include "app/ProjectFile.h"
-#include "app/Startup.h"
+#include "app/ProgramEntry.h"
+#include "app/StartupSequence.h"
 #include "bench/BenchCal.h"
 #include "bench/SensorCalibration.h"
 #include "bench/SensorCalibrationFile.h"
+#include "core/ProjectFile.h"
 #include "database/DatabaseStartup.h"
 #include "database/TKDatabase.h"
 #include "setups/SetupStore.h"
@@ -14,7 +14,7 @@ namespace {
 void sensorCalibrationStep(parvane::AppContext& ctx, parvane::LoadHost& host)
 {
     parvane::SensorCalibrationStartup(ctx, parvane::activeSensorCalibration(),
-                                      [&host](const QString& text) { host.setSplashStatus(text); });
+        [&host](const QString& text) { host.setSplashStatus(text); });
 }
 
 // The start-up steps of the libraries above the application core, at their
@@ -24,10 +24,11 @@ void sensorCalibrationStep(parvane::AppContext& ctx, parvane::LoadHost& host)
 void addProgramSteps()
 {
     using parvane::addStartupStep;
-    addStartupStep("ReadDatabaseFile", {"DBTestData", "LoadTestDatabase", parvane::database::testDatabaseStartupStep});
+    addStartupStep(
+        "ReadDatabaseFile", { "DBTestData", "LoadTestDatabase", parvane::database::testDatabaseStartupStep });
     addStartupStep("LoadTestDatabase",
-                   {"BenchCal", "RetriveBenchCalibration", parvane::bench::benchCalibrationStartupStep});
-    addStartupStep("ProjectFileRw", {"SensorIO", "ReadSensorCalFile", sensorCalibrationStep});
+        { "BenchCal", "RetriveBenchCalibration", parvane::bench::benchCalibrationStartupStep });
+    addStartupStep("ProjectFileRw", { "SensorIO", "ReadSensorCalFile", sensorCalibrationStep });
 }
 
 } // namespace

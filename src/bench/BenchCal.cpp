@@ -1,9 +1,9 @@
 #include "bench/BenchCal.h"
 
-#include "app/AppContext.h"
-#include "app/db/FileFormat.h"
-#include "app/db/JetConvert.h"
-#include "app/db/Schema.h"
+#include "core/AppContext.h"
+#include "core/db/FileFormat.h"
+#include "core/db/JetConvert.h"
+#include "core/db/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,9 +10,9 @@
 // One record per kind. Every rewrite runs in one transaction, and a copy of
 // the file ("FlowBenchCal.mdb.bak") is kept before it. Reading never gives up
 // on one bad value: a null or unreadable value reads 0 and every record is read.
-#include "app/db/Database.h"
-#include "app/db/Notice.h"
 #include "bench/BenchKinds.h"
+#include "core/db/Database.h"
+#include "core/db/Notice.h"
 #include "model/BenchFlow.h"
 
 #include <array>

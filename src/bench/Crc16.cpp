@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::array<uint16_t, 256> makeTable()
 {
-    std::array<uint16_t, 256> t{};
+    std::array<uint16_t, 256> t {};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t c = uint16_t(i << 8);
         for (int b = 0; b < 8; ++b)

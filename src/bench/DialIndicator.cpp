@@ -5,20 +5,27 @@ namespace {
 
 constexpr double kInchPerMm = 0.03937007874015748;
 
-int hi(uint8_t b) { return b >> 4; }
-int lo(uint8_t b) { return b & 15; }
+int hi(uint8_t b)
+{
+    return b >> 4;
+}
+int lo(uint8_t b)
+{
+    return b & 15;
+}
 
 } // namespace
 
 DialReading DialFormatA(std::span<const uint8_t, 4> d)
 {
     const int display = d[3] & 7;
-    const long digits = ((((hi(d[0]) * 10L + lo(d[0])) * 10 + hi(d[1])) * 10 + lo(d[1])) * 10 + hi(d[2])) * 10 + lo(d[2]);
+    const long digits
+        = ((((hi(d[0]) * 10L + lo(d[0])) * 10 + hi(d[1])) * 10 + lo(d[1])) * 10 + hi(d[2])) * 10 + lo(d[2]);
     double v = double(digits) / 1000.0;
     if (d[3] & 0x10)
         v = -v;
     v = display == 5 ? v / 100.0 : v * kInchPerMm;
-    return {display == 5 || display == 6, float(v)};
+    return { display == 5 || display == 6, float(v) };
 }
 
 DialReading DialFormatB(std::span<const uint8_t, 5> d)
@@ -35,7 +42,7 @@ DialReading DialFormatB(std::span<const uint8_t, 5> d)
         v = -v;
     if (m == 2)
         v *= kInchPerMm;
-    return {valid, float(v)};
+    return { valid, float(v) };
 }
 
 DialReading DialByKind(int dlgKind, std::span<const uint8_t, 5> d)

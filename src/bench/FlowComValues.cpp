@@ -8,7 +8,7 @@ namespace parvane {
 namespace {
 
 constexpr double kCfmPerCubicMetrePerHour = 35.31445483391204 / 60.0;
-constexpr double kAuxFullCount = 65520;  // top of the auxiliary converter's range
+constexpr double kAuxFullCount = 65520; // top of the auxiliary converter's range
 
 // (count - z) / (65520 - z); 0 when z is the top of the range.
 double auxFraction(double count, double z)
@@ -100,7 +100,8 @@ void ApplyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal)
     if (F[2] > 0)
         cal.PitotHiCount = RoundToInt32(Z[2] + cal.PitotHiReal / double(F[2]) * 32768.0 * 2.54 * TenTo(e[2]));
     if (F[7] >= 1)
-        cal.AuxHiCount = RoundToInt32(Z[7] + cal.AuxHiReal / double(F[7]) * (kAuxFullCount - cal.AuxLowCount) * TenTo(e[7]));
+        cal.AuxHiCount = RoundToInt32(
+            Z[7] + cal.AuxHiReal / double(F[7]) * (kAuxFullCount - cal.AuxLowCount) * TenTo(e[7]));
 }
 
 std::vector<RegisterWrite> FlowComCalibrationRegisters(const FlowComRaw& raw, const SensorCalibration& cal)
@@ -111,7 +112,7 @@ std::vector<RegisterWrite> FlowComCalibrationRegisters(const FlowComRaw& raw, co
     auto put = [&out](int reg, double v, int least = 1) {
         const int32_t n = RoundToInt32(v);
         if (n >= least && n <= 65535)
-            out.push_back({reg, n});
+            out.push_back({ reg, n });
     };
     put(87, cal.FlowLowCount, 0);
     put(89, cal.DeprLowCount, 0);

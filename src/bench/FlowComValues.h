@@ -13,18 +13,18 @@
 namespace parvane {
 
 struct FlowComRaw {
-    int status = 0;           // bit 6 record key (Companion: bit 7 lift valid)
-    int mode = 0;             // ElectronicsMode
+    int status = 0; // bit 6 record key (Companion: bit 7 lift valid)
+    int mode = 0; // ElectronicsMode
     int32_t flowCount = 0, deprCount = 0, pitotCount = 0, swirlCount = 0, auxCount = 0;
     int32_t temp1Count = 0, temp2Count = 0;
     int temp1Segment = 0, temp1Position = 0, temp2Segment = 0, temp2Position = 0;
-    std::array<int, 15> e{};
-    std::array<int32_t, 8> Z{};
-    std::array<int32_t, 8> F{};
-    int32_t span = 0;          // flow span d
-    int32_t rangeFlowRaw = 0;  // flow of the current range, m3/h x 10^e(9)
-    int range = 0;             // magnitude of the selected range
-    int rangeStatus = 0;       // bit 0 set = exhaust
+    std::array<int, 15> e {};
+    std::array<int32_t, 8> Z {};
+    std::array<int32_t, 8> F {};
+    int32_t span = 0; // flow span d
+    int32_t rangeFlowRaw = 0; // flow of the current range, m3/h x 10^e(9)
+    int range = 0; // magnitude of the selected range
+    int rangeStatus = 0; // bit 0 set = exhaust
 };
 
 // Fills the readings from raw values. Companion frames differ in three
@@ -41,7 +41,7 @@ void ApplyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal);
 
 struct RegisterWrite {
     int reg;
-    int value;  // 1..65535
+    int value; // 1..65535
     bool operator==(const RegisterWrite&) const = default;
 };
 // The registers that put the sensor calibration into the electronics; a

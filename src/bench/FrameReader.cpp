@@ -9,13 +9,20 @@ namespace parvane {
 const char* FrameDropText(FrameDrop drop)
 {
     switch (drop) {
-    case FrameDrop::None: return "decoded";
-    case FrameDrop::Length: return "wrong length";
-    case FrameDrop::Checksum: return "bad checksum";
-    case FrameDrop::Delimiters: return "missing STX or ETX";
-    case FrameDrop::Digit: return "bad digit";
-    case FrameDrop::Mode: return "unknown mode byte";
-    case FrameDrop::LineLength: return "wrong line length";
+    case FrameDrop::None:
+        return "decoded";
+    case FrameDrop::Length:
+        return "wrong length";
+    case FrameDrop::Checksum:
+        return "bad checksum";
+    case FrameDrop::Delimiters:
+        return "missing STX or ETX";
+    case FrameDrop::Digit:
+        return "bad digit";
+    case FrameDrop::Mode:
+        return "unknown mode byte";
+    case FrameDrop::LineLength:
+        return "wrong line length";
     }
     return "dropped";
 }

@@ -13,13 +13,13 @@
 namespace parvane {
 
 enum class FrameDrop {
-    None,        // decoded
-    Length,      // not the frame length of the version
-    Checksum,    // CRC over the frame is not 0
-    Delimiters,  // text frame without STX first and ETX last
-    Digit,       // a character that is not a (hexadecimal) digit where one belongs
-    Mode,        // a mode byte outside what the electronics define
-    LineLength,  // a text line that is not 9 characters
+    None, // decoded
+    Length, // not the frame length of the version
+    Checksum, // CRC over the frame is not 0
+    Delimiters, // text frame without STX first and ETX last
+    Digit, // a character that is not a (hexadecimal) digit where one belongs
+    Mode, // a mode byte outside what the electronics define
+    LineLength, // a text line that is not 9 characters
 };
 
 const char* FrameDropText(FrameDrop drop);
@@ -36,7 +36,7 @@ struct FrameResult {
 // What a reader needs to know besides the frame.
 struct ReaderContext {
     const SensorCalibration& cal;
-    int modelCode = 0;  // BenchModelCode of the active bench (version 8)
+    int modelCode = 0; // BenchModelCode of the active bench (version 8)
 };
 
 // Frame lengths in bytes; 0 for versions without a framed protocol.
@@ -46,7 +46,7 @@ constexpr int kVer3 = 25;
 constexpr int kVer3Ext = 29;
 constexpr int kTKB = 22;
 constexpr int kPV_D = 23;
-constexpr int kPVThreshold = 9;  // the text protocol's receive threshold
+constexpr int kPVThreshold = 9; // the text protocol's receive threshold
 constexpr int kFlowCom = 328;
 constexpr int kFlowComShort = 316;
 constexpr int kCompanion = 84;

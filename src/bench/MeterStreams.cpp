@@ -54,7 +54,7 @@ std::optional<std::pair<float, float>> TumbleStreamParser::feed(std::span<const 
     std::optional<std::pair<float, float>> out;
     for (uint8_t b : bytes) {
         if (size_ >= 2 && b == 255 && buf_[size_ - 1] == 255) {
-            size_ = 2;  // 255, 255 restarts the frame
+            size_ = 2; // 255, 255 restarts the frame
             continue;
         }
         push(b);
@@ -79,7 +79,9 @@ std::optional<int> InverterStatus(std::span<const uint8_t> reply)
 {
     if (reply.size() < 14 || reply[0] != 2 || reply[1] != '0' || reply[2] != '1' || reply[13] != 13)
         return std::nullopt;
-    auto is = [&](size_t at, const char* text) { return reply[at] == uint8_t(text[0]) && reply[at + 1] == uint8_t(text[1]); };
+    auto is = [&](size_t at, const char* text) {
+        return reply[at] == uint8_t(text[0]) && reply[at + 1] == uint8_t(text[1]);
+    };
     if (is(3, "10") || is(5, "02"))
         return 1;
     if (is(3, "09"))

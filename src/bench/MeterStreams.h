@@ -18,7 +18,7 @@ public:
     void reset() { state_ = 0; }
 
 private:
-    int state_ = 0;  // 0, 1: 255s seen; 2: expecting low; 3: expecting high
+    int state_ = 0; // 0, 1: 255s seen; 2: expecting low; 3: expecting high
     uint8_t low_ = 0;
 };
 

@@ -66,7 +66,7 @@ FrameResult ReadCompanion(std::span<const uint8_t> f, const ReaderContext& ctx, 
     FlowComRaw raw;
     const FrameDrop drop = ParseCompanionFrame(f, raw);
     if (drop != FrameDrop::None)
-        return {drop, {}};
+        return { drop, {} };
     ApplyFlowComValues(raw, true, ctx.cal.SwirlPort, r);
     const DialReading dial = DialByKind(ctx.cal.DLGKind, f.subspan<76, 5>());
     if (dial.valid)

@@ -31,7 +31,10 @@ constexpr uint8_t kStx = 2, kEtx = 3, kCr = 13;
 
 class HexFields {
 public:
-    explicit HexFields(std::span<const uint8_t> f) : f_(f) {}
+    explicit HexFields(std::span<const uint8_t> f)
+        : f_(f)
+    {
+    }
     int32_t h(size_t at, size_t digits)
     {
         int32_t v = 0;
@@ -99,11 +102,11 @@ FrameResult ReadFlowCom(std::span<const uint8_t> f, const ReaderContext& ctx, Se
     FlowComRaw raw;
     const FrameDrop drop = ParseFlowComFrame(f, raw);
     if (drop != FrameDrop::None)
-        return {drop, {}};
+        return { drop, {} };
     ApplyFlowComValues(raw, false, ctx.cal.SwirlPort, r);
     FrameResult result;
     if (r.RecordRequest)
-        result.reply = {kStx, kCr, 0, uint8_t(raw.status & 0xBF), kEtx};
+        result.reply = { kStx, kCr, 0, uint8_t(raw.status & 0xBF), kEtx };
     return result;
 }
 

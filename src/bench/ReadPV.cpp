@@ -57,13 +57,20 @@ double leadingNumber(const std::string& text)
 int16_t rangeOfCode(int code)
 {
     switch (code) {
-    case 6: return 1;
-    case 5: return 2;
-    case 3: return 3;
-    case 11: return 4;
-    case 13: return 5;
-    case 14: return 6;
-    default: return 0;
+    case 6:
+        return 1;
+    case 5:
+        return 2;
+    case 3:
+        return 3;
+    case 11:
+        return 4;
+    case 13:
+        return 5;
+    case 14:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -95,7 +102,7 @@ void ClearPVExtras(SensorReadings& r)
 FrameResult ReadPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, SensorReadings& r)
 {
     if (line.size() != 9)
-        return {FrameDrop::LineLength, {}};
+        return { FrameDrop::LineLength, {} };
     const uint8_t b = line[0];
     r.RecordRequest = (b & 0x04) ? 1 : 0;
     r.Range = rangeOfCode(b / 16);
@@ -104,11 +111,21 @@ FrameResult ReadPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, 
     const double c = leadingNumber(depr);
     r.Depression = c <= 0 ? 0.0f : float(c / (ctx.modelCode == 3 ? 50.0 : 110.0));
     switch (r.Range) {
-    case 1: r.TestPressure = 28; break;
-    case 2: r.TestPressure = 10; break;
-    case 4: r.TestPressure = 27.952755f; break;
-    case 5: r.TestPressure = 10.039371f; break;
-    default: r.TestPressure = r.Depression; break;
+    case 1:
+        r.TestPressure = 28;
+        break;
+    case 2:
+        r.TestPressure = 10;
+        break;
+    case 4:
+        r.TestPressure = 27.952755f;
+        break;
+    case 5:
+        r.TestPressure = 10.039371f;
+        break;
+    default:
+        r.TestPressure = r.Depression;
+        break;
     }
 
     std::string flow;

@@ -26,8 +26,7 @@ public:
     void clear() { line_.clear(); }
     // Undoes the XOR and cuts lines at CR; calls onLine for each whole line
     // (without the CR).
-    template <class OnLine>
-    void append(std::span<const uint8_t> bytes, OnLine&& onLine)
+    template <class OnLine> void append(std::span<const uint8_t> bytes, OnLine&& onLine)
     {
         for (uint8_t raw : bytes) {
             const uint8_t c = raw ^ key_;

@@ -35,12 +35,12 @@ FrameResult ReadPV_D(std::span<const uint8_t> f, const ReaderContext&, SensorRea
     r.Temperature1 = r.Temperature2 = 0;
     r.ElectronicsMode = -1;
     if (f.size() != size_t(FrameLengths::kPV_D))
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     if (!FrameCrcOk(f))
-        return {FrameDrop::Checksum, {}};
+        return { FrameDrop::Checksum, {} };
     const uint8_t mode = f[1];
     if (mode > 3)
-        return {FrameDrop::Mode, {}};
+        return { FrameDrop::Mode, {} };
 
     const uint8_t flags = f[0];
     const bool metric = (flags & 0x04) != 0;
@@ -64,7 +64,7 @@ FrameResult ReadPV_D(std::span<const uint8_t> f, const ReaderContext&, SensorRea
     r.ReadingStatus = ReadingStatuses::kNew;
     FrameResult result;
     if (r.AckRequest)
-        result.reply = {'F', 'F'};
+        result.reply = { 'F', 'F' };
     return result;
 }
 

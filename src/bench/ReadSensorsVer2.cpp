@@ -25,9 +25,9 @@ namespace parvane {
 FrameResult ReadSensorsVer2(std::span<const uint8_t> f, const ReaderContext& ctx, SensorReadings& r)
 {
     if (f.size() != size_t(FrameLengths::kVer2))
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     if (!FrameCrcOk(f))
-        return {FrameDrop::Checksum, {}};
+        return { FrameDrop::Checksum, {} };
     const uint8_t status = f[21];
     r.Temp1Count = le16(f, 2);
     r.Temp2Count = le16(f, 4);

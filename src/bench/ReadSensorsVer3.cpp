@@ -38,9 +38,9 @@ void ReadVer3Trailer(std::span<const uint8_t> f, const SensorCalibration& cal, S
 FrameResult ReadSensorsVer3(std::span<const uint8_t> f, const ReaderContext& ctx, SensorReadings& r)
 {
     if (f.size() != size_t(FrameLengths::kVer3))
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     if (!FrameCrcOk(f))
-        return {FrameDrop::Checksum, {}};
+        return { FrameDrop::Checksum, {} };
     const uint8_t status = f[21];
     const uint16_t word = le16(f, 6);
     r.Aux2Count = le16(f, 0);

@@ -24,9 +24,9 @@ namespace parvane {
 FrameResult ReadSensorsVer3Ext(std::span<const uint8_t> f, const ReaderContext& ctx, SensorReadings& r)
 {
     if (f.size() != size_t(FrameLengths::kVer3Ext))
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     if (!FrameCrcOk(f))
-        return {FrameDrop::Checksum, {}};
+        return { FrameDrop::Checksum, {} };
     r.FlowCount = le16(f, 0);
     r.DepressionCount = le16(f, 2);
     r.PitotCount = le16(f, 4);

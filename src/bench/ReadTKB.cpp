@@ -53,9 +53,9 @@ FrameResult ReadTKB(std::span<const uint8_t> f, const ReaderContext&, SensorRead
     r.FlowReading = 0;
     r.Temperature2 = 0;
     if (f.size() != size_t(FrameLengths::kTKB))
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     if (!FrameCrcOk(f))
-        return {FrameDrop::Checksum, {}};
+        return { FrameDrop::Checksum, {} };
 
     const uint8_t flags = f[0];
     const int units = flags & 0x30;
@@ -74,14 +74,20 @@ FrameResult ReadTKB(std::span<const uint8_t> f, const ReaderContext&, SensorRead
     const float t = float(le16(f, 10) / 10.0);
     r.Temperature1 = metric ? t * 1.8f + 32.0f : t;
     switch (flags & 3) {
-    case 1: r.TestPressure = 10; break;
-    case 2: r.TestPressure = 28; break;
-    default: r.TestPressure = r.Depression; break;
+    case 1:
+        r.TestPressure = 10;
+        break;
+    case 2:
+        r.TestPressure = 28;
+        break;
+    default:
+        r.TestPressure = r.Depression;
+        break;
     }
     r.ReadingStatus = ReadingStatuses::kNew;
     FrameResult result;
     if (r.AckRequest)
-        result.reply = {'F', 'F'};
+        result.reply = { 'F', 'F' };
     return result;
 }
 

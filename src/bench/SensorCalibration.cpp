@@ -4,7 +4,7 @@ namespace parvane {
 
 SensorCalibration DefaultSensorCalibration()
 {
-    return SensorCalibration{};
+    return SensorCalibration {};
 }
 
 SensorCalibration& activeSensorCalibration()

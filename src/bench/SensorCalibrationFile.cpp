@@ -1,8 +1,8 @@
 #include "bench/SensorCalibrationFile.h"
 
-#include "app/AppContext.h"
-#include "app/IniFile.h"
 #include "bench/SensorConversions.h"
+#include "core/AppContext.h"
+#include "core/IniFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,57 +35,57 @@ struct KeyDef {
 
 // The whole format, in file order ("HasDC" and "DCVer" follow it).
 const KeyDef kKeys[] = {
-    {"Depression Low Count", KeyType::Long, PV_FIELD(DeprLowCount)},
-    {"Depression Hi Count", KeyType::Long, PV_FIELD(DeprHiCount)},
-    {"Depression Hi Real", KeyType::Single, PV_FIELD(DeprHiReal)},
-    {"Flow Low Count", KeyType::Long, PV_FIELD(FlowLowCount)},
-    {"Flow Hi Count", KeyType::Long, PV_FIELD(FlowHiCount)},
-    {"Flow Hi Real", KeyType::Single, PV_FIELD(FlowHiReal)},
-    {"Pitot Low Count", KeyType::Long, PV_FIELD(PitotLowCount)},
-    {"Pitot Hi Count", KeyType::Long, PV_FIELD(PitotHiCount)},
-    {"Pitot Hi Real", KeyType::Single, PV_FIELD(PitotHiReal)},
-    {"Aux Low Count", KeyType::Long, PV_FIELD(AuxLowCount)},
-    {"Aux Hi Count", KeyType::Long, PV_FIELD(AuxHiCount)},
-    {"Aux Lo Real", KeyType::Single, PV_FIELD(AuxLoReal)},
-    {"Aux Hi Real", KeyType::Single, PV_FIELD(AuxHiReal)},
-    {"Aux2 Low Count", KeyType::Long, PV_FIELD(Aux2LowCount)},
-    {"Aux2 Hi Count", KeyType::Long, PV_FIELD(Aux2HiCount)},
-    {"Aux2 Lo Real", KeyType::Single, PV_FIELD(Aux2LoReal)},
-    {"Aux2 Hi Real", KeyType::Single, PV_FIELD(Aux2HiReal)},
-    {"RH Low Count", KeyType::Long, PV_FIELD(RHLowCount)},
-    {"RH Hi Count", KeyType::Long, PV_FIELD(RHHiCount)},
-    {"RH Lo Real", KeyType::Single, PV_FIELD(RHLoReal)},
-    {"RH Hi Real", KeyType::Single, PV_FIELD(RHHiReal)},
-    {"Temperature 1 Adjust", KeyType::Single, PV_FIELD(Temp1Adjust)},
-    {"Temperature 2 Adjust", KeyType::Single, PV_FIELD(Temp2Adjust)},
-    {"Temperature 1 Kind", KeyType::Long, PV_FIELD(Temp1Kind)},
-    {"Temperature 2 Kind", KeyType::Long, PV_FIELD(Temp2Kind)},
-    {"DLG Kind", KeyType::Long, PV_FIELD(DLGKind)},
-    {"T Cal Resistor", KeyType::Single, PV_FIELD(TCalResistor)},
-    {"R Cal Resistor", KeyType::Single, PV_FIELD(RCalResistor)},
-    {"BrRes1", KeyType::Single, PV_FIELD(Probe1.BrRes)},
-    {"BrRes2", KeyType::Single, PV_FIELD(Probe2.BrRes)},
-    {"T1 Cal Count", KeyType::Long, PV_FIELD(Probe1.TCalCount)},
-    {"T2 Cal Count", KeyType::Long, PV_FIELD(Probe2.TCalCount)},
-    {"R1 Cal Count", KeyType::Long, PV_FIELD(Probe1.RCalCount)},
-    {"R2 Cal Count", KeyType::Long, PV_FIELD(Probe2.RCalCount)},
-    {"RtdGain1", KeyType::Single, PV_FIELD(Probe1.RtdGain)},
-    {"RtdGain2", KeyType::Single, PV_FIELD(Probe2.RtdGain)},
-    {"BrRatio1", KeyType::Single, PV_FIELD(Probe1.BrRatio)},
-    {"BrRatio2", KeyType::Single, PV_FIELD(Probe2.BrRatio)},
-    {"P Gain", KeyType::Int, PV_FIELD(PGain)},
-    {"D Gain", KeyType::Int, PV_FIELD(DGain)},
-    {"Y Gain", KeyType::Int, PV_FIELD(YGain)},
+    { "Depression Low Count", KeyType::Long, PV_FIELD(DeprLowCount) },
+    { "Depression Hi Count", KeyType::Long, PV_FIELD(DeprHiCount) },
+    { "Depression Hi Real", KeyType::Single, PV_FIELD(DeprHiReal) },
+    { "Flow Low Count", KeyType::Long, PV_FIELD(FlowLowCount) },
+    { "Flow Hi Count", KeyType::Long, PV_FIELD(FlowHiCount) },
+    { "Flow Hi Real", KeyType::Single, PV_FIELD(FlowHiReal) },
+    { "Pitot Low Count", KeyType::Long, PV_FIELD(PitotLowCount) },
+    { "Pitot Hi Count", KeyType::Long, PV_FIELD(PitotHiCount) },
+    { "Pitot Hi Real", KeyType::Single, PV_FIELD(PitotHiReal) },
+    { "Aux Low Count", KeyType::Long, PV_FIELD(AuxLowCount) },
+    { "Aux Hi Count", KeyType::Long, PV_FIELD(AuxHiCount) },
+    { "Aux Lo Real", KeyType::Single, PV_FIELD(AuxLoReal) },
+    { "Aux Hi Real", KeyType::Single, PV_FIELD(AuxHiReal) },
+    { "Aux2 Low Count", KeyType::Long, PV_FIELD(Aux2LowCount) },
+    { "Aux2 Hi Count", KeyType::Long, PV_FIELD(Aux2HiCount) },
+    { "Aux2 Lo Real", KeyType::Single, PV_FIELD(Aux2LoReal) },
+    { "Aux2 Hi Real", KeyType::Single, PV_FIELD(Aux2HiReal) },
+    { "RH Low Count", KeyType::Long, PV_FIELD(RHLowCount) },
+    { "RH Hi Count", KeyType::Long, PV_FIELD(RHHiCount) },
+    { "RH Lo Real", KeyType::Single, PV_FIELD(RHLoReal) },
+    { "RH Hi Real", KeyType::Single, PV_FIELD(RHHiReal) },
+    { "Temperature 1 Adjust", KeyType::Single, PV_FIELD(Temp1Adjust) },
+    { "Temperature 2 Adjust", KeyType::Single, PV_FIELD(Temp2Adjust) },
+    { "Temperature 1 Kind", KeyType::Long, PV_FIELD(Temp1Kind) },
+    { "Temperature 2 Kind", KeyType::Long, PV_FIELD(Temp2Kind) },
+    { "DLG Kind", KeyType::Long, PV_FIELD(DLGKind) },
+    { "T Cal Resistor", KeyType::Single, PV_FIELD(TCalResistor) },
+    { "R Cal Resistor", KeyType::Single, PV_FIELD(RCalResistor) },
+    { "BrRes1", KeyType::Single, PV_FIELD(Probe1.BrRes) },
+    { "BrRes2", KeyType::Single, PV_FIELD(Probe2.BrRes) },
+    { "T1 Cal Count", KeyType::Long, PV_FIELD(Probe1.TCalCount) },
+    { "T2 Cal Count", KeyType::Long, PV_FIELD(Probe2.TCalCount) },
+    { "R1 Cal Count", KeyType::Long, PV_FIELD(Probe1.RCalCount) },
+    { "R2 Cal Count", KeyType::Long, PV_FIELD(Probe2.RCalCount) },
+    { "RtdGain1", KeyType::Single, PV_FIELD(Probe1.RtdGain) },
+    { "RtdGain2", KeyType::Single, PV_FIELD(Probe2.RtdGain) },
+    { "BrRatio1", KeyType::Single, PV_FIELD(Probe1.BrRatio) },
+    { "BrRatio2", KeyType::Single, PV_FIELD(Probe2.BrRatio) },
+    { "P Gain", KeyType::Int, PV_FIELD(PGain) },
+    { "D Gain", KeyType::Int, PV_FIELD(DGain) },
+    { "Y Gain", KeyType::Int, PV_FIELD(YGain) },
     // A file without these keys means port 1 (0-based 0) and version 11.
-    {"Sensor Port", KeyType::Int, PV_FIELD(SensorPort), 0.0, 0.0},
-    {"Swirl Port", KeyType::Long, PV_FIELD(SwirlPort)},
-    {"DC Port", KeyType::Int, PV_FIELD(DCPort)},
-    {"Tmb Port", KeyType::Int, PV_FIELD(TmbPort)},
-    {"HardwareVer", KeyType::Long, PV_FIELD(HardwareVer), 11.0, 11.0},
+    { "Sensor Port", KeyType::Int, PV_FIELD(SensorPort), 0.0, 0.0 },
+    { "Swirl Port", KeyType::Long, PV_FIELD(SwirlPort) },
+    { "DC Port", KeyType::Int, PV_FIELD(DCPort) },
+    { "Tmb Port", KeyType::Int, PV_FIELD(TmbPort) },
+    { "HardwareVer", KeyType::Long, PV_FIELD(HardwareVer), 11.0, 11.0 },
 };
-const KeyDef kDCVer = {"DCVer", KeyType::Long, PV_FIELD(DCVer), 99.0, 0.0};
-const KeyDef kStabilizeTime = {"Stabilize Time", KeyType::Single, PV_FIELD(StabilizeTime)};
-const KeyDef kSampleTime = {"Sample Time", KeyType::Single, PV_FIELD(SampleTime)};
+const KeyDef kDCVer = { "DCVer", KeyType::Long, PV_FIELD(DCVer), 99.0, 0.0 };
+const KeyDef kStabilizeTime = { "Stabilize Time", KeyType::Single, PV_FIELD(StabilizeTime) };
+const KeyDef kSampleTime = { "Sample Time", KeyType::Single, PV_FIELD(SampleTime) };
 
 #undef PV_FIELD
 
@@ -93,9 +93,12 @@ double fieldValue(const KeyDef& k, SensorCalibration& c)
 {
     void* p = k.field(c);
     switch (k.type) {
-    case KeyType::Long: return *static_cast<int32_t*>(p);
-    case KeyType::Single: return *static_cast<float*>(p);
-    case KeyType::Int: return *static_cast<int16_t*>(p);
+    case KeyType::Long:
+        return *static_cast<int32_t*>(p);
+    case KeyType::Single:
+        return *static_cast<float*>(p);
+    case KeyType::Int:
+        return *static_cast<int16_t*>(p);
     }
     return 0;
 }
@@ -104,18 +107,27 @@ void setField(const KeyDef& k, SensorCalibration& c, double v)
 {
     void* p = k.field(c);
     switch (k.type) {
-    case KeyType::Long: *static_cast<int32_t*>(p) = int32_t(v); break;
-    case KeyType::Single: *static_cast<float*>(p) = float(v); break;
-    case KeyType::Int: *static_cast<int16_t*>(p) = int16_t(v); break;
+    case KeyType::Long:
+        *static_cast<int32_t*>(p) = int32_t(v);
+        break;
+    case KeyType::Single:
+        *static_cast<float*>(p) = float(v);
+        break;
+    case KeyType::Int:
+        *static_cast<int16_t*>(p) = int16_t(v);
+        break;
     }
 }
 
 double convert(const KeyDef& k, const QString& text)
 {
     switch (k.type) {
-    case KeyType::Long: return profile::toInt32(text);
-    case KeyType::Single: return profile::toSingle(text);
-    case KeyType::Int: return profile::toInt16(text);
+    case KeyType::Long:
+        return profile::toInt32(text);
+    case KeyType::Single:
+        return profile::toSingle(text);
+    case KeyType::Int:
+        return profile::toInt16(text);
     }
     return 0;
 }
@@ -145,7 +157,7 @@ void writeKey(const KeyDef& k, SensorCalibration& c, QChar decimalPoint, QList<I
         return;
     const QString text = k.type == KeyType::Single ? profile::fromSingle(float(v), decimalPoint)
                                                    : profile::fromInt(qint64(v));
-    out.append({QLatin1String(k.key), text});
+    out.append({ QLatin1String(k.key), text });
 }
 
 bool bridgeCalibrated(int hardwareVer, bool read)
@@ -165,10 +177,12 @@ SensorCalFileResult writeFile(const QString& path, SensorCalibration& cal, QChar
             result.warning = path + QStringLiteral(" could not be read and was not replaced.");
             return result;
         }
-        result.warning = path + QStringLiteral(" could not be read; it was kept as ") + aside + QStringLiteral(".");
+        result.warning
+            = path + QStringLiteral(" could not be read; it was kept as ") + aside + QStringLiteral(".");
         file = IniFile();
     }
-    file.writeSection(kIdentification, {{QStringLiteral("Purpose"), kPurpose}, {QStringLiteral("Version"), QStringLiteral("0")}});
+    file.writeSection(kIdentification,
+        { { QStringLiteral("Purpose"), kPurpose }, { QStringLiteral("Version"), QStringLiteral("0") } });
     QList<IniEntry> entries;
     for (const KeyDef& k : kKeys)
         writeKey(k, cal, decimalPoint, entries);
@@ -189,15 +203,16 @@ SensorCalFileResult writeFile(const QString& path, SensorCalibration& cal, QChar
 
 } // namespace
 
-SensorCalFileResult SensorCalibrationFromIni(const IniFile& file, const QString& path, bool startup,
-                                             SensorCalibration& cal)
+SensorCalFileResult SensorCalibrationFromIni(
+    const IniFile& file, const QString& path, bool startup, SensorCalibration& cal)
 {
     SensorCalFileResult result;
     const QString purpose = file.value(kIdentification, QStringLiteral("Purpose")).value_or(QString());
     if (purpose != kPurpose) {
-        result.warning = startup ? path + QStringLiteral(" is missing or is not a Tarvik or Parvane sensor calibration file.")
-                                          + QStringLiteral("\r\nUsing default values")
-                                 : path + QStringLiteral(" is not a Tarvik or Parvane sensor calibration file.");
+        result.warning = startup
+            ? path + QStringLiteral(" is missing or is not a Tarvik or Parvane sensor calibration file.")
+                + QStringLiteral("\r\nUsing default values")
+            : path + QStringLiteral(" is not a Tarvik or Parvane sensor calibration file.");
         return result;
     }
     SensorCalibration c = cal;
@@ -228,8 +243,8 @@ static SensorCalFileResult readFile(const QString& path, bool startup, SensorCal
     return SensorCalibrationFromIni(file, path, startup, cal);
 }
 
-SensorCalFileResult SensorCalibrationRW(const QString& path, bool read, bool startup, SensorCalibration& cal,
-                                        QChar decimalPoint)
+SensorCalFileResult SensorCalibrationRW(
+    const QString& path, bool read, bool startup, SensorCalibration& cal, QChar decimalPoint)
 {
     return read ? readFile(path, startup, cal) : writeFile(path, cal, decimalPoint);
 }
@@ -254,8 +269,8 @@ QString KeepFileAside(const QString& path)
     return QFile::rename(path, target) ? target : QString();
 }
 
-QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QString& programFolder,
-                                           SensorCalibration& cal)
+QStringList LoadSensorCalibrationAtStartup(
+    const QString& dataRoot, const QString& programFolder, SensorCalibration& cal)
 {
     QStringList warnings;
     const QString readPath = SensorCalibrationReadPath(dataRoot, programFolder);
@@ -271,7 +286,8 @@ QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QStrin
     if (QFileInfo::exists(own)) {
         const QString aside = KeepFileAside(own);
         if (aside.isEmpty()) {
-            warnings << own + QStringLiteral(" could not be moved aside; the defaults are used but not saved.");
+            warnings << own
+                    + QStringLiteral(" could not be moved aside; the defaults are used but not saved.");
             cal = DefaultSensorCalibration();
             return warnings;
         }
@@ -284,8 +300,8 @@ QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QStrin
     return warnings;
 }
 
-void SensorCalibrationStartup(AppContext& ctx, SensorCalibration& cal,
-                              const std::function<void(const QString&)>& splashStatus)
+void SensorCalibrationStartup(
+    AppContext& ctx, SensorCalibration& cal, const std::function<void(const QString&)>& splashStatus)
 {
     if (splashStatus)
         splashStatus(QStringLiteral("READING SENSOR CALIBRATION FILE"));

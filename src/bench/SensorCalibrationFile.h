@@ -13,8 +13,8 @@
 #include <QChar>
 #include <QStringList>
 
-#include <functional>
 #include <QString>
+#include <functional>
 
 namespace parvane {
 
@@ -24,18 +24,18 @@ inline constexpr const char* kSensorCalibrationFileName = "Tarvik.cal";
 
 struct SensorCalFileResult {
     bool ok = false;
-    QString warning;  // for the operator when not empty (with a beep on a rejected read)
+    QString warning; // for the operator when not empty (with a beep on a rejected read)
 };
 
 // Reads the file into cal, or writes cal into it. A rejected read leaves cal
 // as it was. startup only changes the wording of the warning. decimalPoint
 // is the separator written (the user's locale when null).
-SensorCalFileResult SensorCalibrationRW(const QString& path, bool read, bool startup, SensorCalibration& cal,
-                                        QChar decimalPoint = QChar());
+SensorCalFileResult SensorCalibrationRW(
+    const QString& path, bool read, bool startup, SensorCalibration& cal, QChar decimalPoint = QChar());
 
 // Reading from a parsed file; path only names the file in the warning.
-SensorCalFileResult SensorCalibrationFromIni(const IniFile& file, const QString& path, bool startup,
-                                             SensorCalibration& cal);
+SensorCalFileResult SensorCalibrationFromIni(
+    const IniFile& file, const QString& path, bool startup, SensorCalibration& cal);
 
 // The file to read: DataRoot's, else the one in the program folder, else
 // DataRoot's (which then does not exist). Folders end in "/".
@@ -48,14 +48,14 @@ QString KeepFileAside(const QString& path);
 // The start-up step: reads the calibration; when that fails, keeps an
 // unusable file aside, takes the defaults and writes them to DataRoot. Returns
 // the warnings for the operator (empty when all went well).
-QStringList LoadSensorCalibrationAtStartup(const QString& dataRoot, const QString& programFolder,
-                                           SensorCalibration& cal);
+QStringList LoadSensorCalibrationAtStartup(
+    const QString& dataRoot, const QString& programFolder, SensorCalibration& cal);
 
 class AppContext;
 // The step of the start-up sequence: shows "READING SENSOR CALIBRATION FILE"
 // through splashStatus, reads from the state's DataRoot (or ProgramFolder)
 // and puts each warning to the operator with a beep.
-void SensorCalibrationStartup(AppContext& ctx, SensorCalibration& cal,
-                              const std::function<void(const QString&)>& splashStatus);
+void SensorCalibrationStartup(
+    AppContext& ctx, SensorCalibration& cal, const std::function<void(const QString&)>& splashStatus);
 
 } // namespace parvane

@@ -14,33 +14,154 @@ struct TablePoint {
 };
 
 // Manometer inches against percent of full flow.
-constexpr std::array<TablePoint, 22> kSuperflowManometerTable{{
-    {0, 0},      {1, 22.5f},   {2, 33.5f},   {3, 39.5f},    {4, 45},      {5, 50.1f},
-    {6, 55},     {7, 59.5f},   {8, 63.6f},   {9, 67.5f},    {10, 71},     {11, 74.4f},
-    {12, 77.75f}, {13, 81},    {14, 84.1f},  {15, 87},      {16, 89.8f},  {17, 92.55f},
-    {18, 95.28f}, {19, 98},    {20, 100.67f}, {21, 103.28f},
-}};
+constexpr std::array<TablePoint, 22> kSuperflowManometerTable { {
+    { 0, 0 },
+    { 1, 22.5f },
+    { 2, 33.5f },
+    { 3, 39.5f },
+    { 4, 45 },
+    { 5, 50.1f },
+    { 6, 55 },
+    { 7, 59.5f },
+    { 8, 63.6f },
+    { 9, 67.5f },
+    { 10, 71 },
+    { 11, 74.4f },
+    { 12, 77.75f },
+    { 13, 81 },
+    { 14, 84.1f },
+    { 15, 87 },
+    { 16, 89.8f },
+    { 17, 92.55f },
+    { 18, 95.28f },
+    { 19, 98 },
+    { 20, 100.67f },
+    { 21, 103.28f },
+} };
 
 // Bench kind 0's own manometer.
-constexpr std::array<TablePoint, 23> kSF110ManometerTable{{
-    {0, 0},        {.125f, 12},   {.25f, 18},    {.5f, 25},       {1, 34},        {1.5f, 42},
-    {2, 48.3f},    {2.5f, 54},    {3, 59},       {3.5f, 63.6f},   {4, 67.9f},     {4.5f, 71.8f},
-    {5, 75.9f},    {5.5f, 79.5f}, {6, 83.1f},    {6.5f, 86.4f},   {7, 89.6f},     {7.5f, 92.8f},
-    {8, 95.9f},    {8.5f, 98.7f}, {8.6875f, 100}, {8.79747f, 100.7f}, {9.23735f, 103.28f},
-}};
+constexpr std::array<TablePoint, 23> kSF110ManometerTable { {
+    { 0, 0 },
+    { .125f, 12 },
+    { .25f, 18 },
+    { .5f, 25 },
+    { 1, 34 },
+    { 1.5f, 42 },
+    { 2, 48.3f },
+    { 2.5f, 54 },
+    { 3, 59 },
+    { 3.5f, 63.6f },
+    { 4, 67.9f },
+    { 4.5f, 71.8f },
+    { 5, 75.9f },
+    { 5.5f, 79.5f },
+    { 6, 83.1f },
+    { 6.5f, 86.4f },
+    { 7, 89.6f },
+    { 7.5f, 92.8f },
+    { 8, 95.9f },
+    { 8.5f, 98.7f },
+    { 8.6875f, 100 },
+    { 8.79747f, 100.7f },
+    { 9.23735f, 103.28f },
+} };
 
 // Thermistor resistance (ohms) at 0..90 C in steps of 1, then 95, 100, 105 C.
-constexpr std::array<float, 94> kThermistorOhms{
-    7352.9f,  6988.42f, 6643.38f, 6317.41f, 6009.39f, 5718.10f, 5442.68f, 5182.12f, 4935.54f, 4702.12f,
-    4481.09f, 4271.72f, 4073.33f, 3885.28f, 3706.99f, 3537.9f,  3377.47f, 3225.23f, 3080.7f,  2943.46f,
-    2813.11f, 2689.26f, 2571.54f, 2459.64f, 2353.22f, 2252.00f, 2155.69f, 2064.02f, 1976.76f, 1893.67f,
-    1814.51f, 1739.09f, 1667.22f, 1598.51f, 1533.2f,  1470.89f, 1411.58f, 1354.91f, 1300.77f, 1249.08f,
-    1199.72f, 1152.57f, 1107.52f, 1064.47f, 1023.3f,  983.97f,  946.02f,  909.99f,  875.92f,  842.96f,
-    811.42f,  780.92f,  752.29f,  724.59f,  698.03f,  672.58f,  648.23f,  624.83f,  602.45f,  580.9f,
-    560.34f,  540.56f,  521.58f,  503.35f,  485.85f,  469.05f,  452.92f,  437.42f,  422.52f,  408.21f,
-    394.47f,  381.22f,  368.5f,   356.27f,  344.5f,   333.13f,  324.24f,  311.74f,  301.7f,   292.02f,
-    282.64f,  273.65f,  265.0f,   256.67f,  248.61f,  240.91f,  233.35f,  226.14f,  219.27f,  212.58f,
-    206.13f,  177.12f,  152.78f,  132.28f,
+constexpr std::array<float, 94> kThermistorOhms {
+    7352.9f,
+    6988.42f,
+    6643.38f,
+    6317.41f,
+    6009.39f,
+    5718.10f,
+    5442.68f,
+    5182.12f,
+    4935.54f,
+    4702.12f,
+    4481.09f,
+    4271.72f,
+    4073.33f,
+    3885.28f,
+    3706.99f,
+    3537.9f,
+    3377.47f,
+    3225.23f,
+    3080.7f,
+    2943.46f,
+    2813.11f,
+    2689.26f,
+    2571.54f,
+    2459.64f,
+    2353.22f,
+    2252.00f,
+    2155.69f,
+    2064.02f,
+    1976.76f,
+    1893.67f,
+    1814.51f,
+    1739.09f,
+    1667.22f,
+    1598.51f,
+    1533.2f,
+    1470.89f,
+    1411.58f,
+    1354.91f,
+    1300.77f,
+    1249.08f,
+    1199.72f,
+    1152.57f,
+    1107.52f,
+    1064.47f,
+    1023.3f,
+    983.97f,
+    946.02f,
+    909.99f,
+    875.92f,
+    842.96f,
+    811.42f,
+    780.92f,
+    752.29f,
+    724.59f,
+    698.03f,
+    672.58f,
+    648.23f,
+    624.83f,
+    602.45f,
+    580.9f,
+    560.34f,
+    540.56f,
+    521.58f,
+    503.35f,
+    485.85f,
+    469.05f,
+    452.92f,
+    437.42f,
+    422.52f,
+    408.21f,
+    394.47f,
+    381.22f,
+    368.5f,
+    356.27f,
+    344.5f,
+    333.13f,
+    324.24f,
+    311.74f,
+    301.7f,
+    292.02f,
+    282.64f,
+    273.65f,
+    265.0f,
+    256.67f,
+    248.61f,
+    240.91f,
+    233.35f,
+    226.14f,
+    219.27f,
+    212.58f,
+    206.13f,
+    177.12f,
+    152.78f,
+    132.28f,
 };
 
 // Thermistor table temperature (F) of 0-based row i.
@@ -50,14 +171,28 @@ float thermistorF(int i)
     return 32.0f + 1.8f * c;
 }
 
-constexpr std::array<float, 17> kSegmentTemperatureTable{
-    0, 0, 15.77f, 32.19f, 45.46f, 58.95f, 68, 78.53f, 89.06f, 100, 111.67f, 124.68f, 139.82f, 158.7f,
-    185.05f, 231.62f, 288.97f,
+constexpr std::array<float, 17> kSegmentTemperatureTable {
+    0,
+    0,
+    15.77f,
+    32.19f,
+    45.46f,
+    58.95f,
+    68,
+    78.53f,
+    89.06f,
+    100,
+    111.67f,
+    124.68f,
+    139.82f,
+    158.7f,
+    185.05f,
+    231.62f,
+    288.97f,
 };
 
 // Linear interpolation in a manometer table, x clipped to the last row.
-template <size_t N>
-float interpolateTable(const std::array<TablePoint, N>& table, float x)
+template <size_t N> float interpolateTable(const std::array<TablePoint, N>& table, float x)
 {
     x = std::min(x, table[N - 1].x);
     size_t i = 1;
@@ -113,18 +248,32 @@ float FlowCntToPercentOrInches(double count, int kind, SensorCalibration& cal)
         const float x = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, inchesAtHi);
         return roundPercent(interpolateTable(kSF110ManometerTable, x));
     }
-    case 9: case 31: case 32: case 33: case 34: case 40: case 50: case 110: {
-        const float v = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100000.0);
+    case 9:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 40:
+    case 50:
+    case 110: {
+        const float v
+            = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100000.0);
         return nonNegative(float(RoundToInt32(v)) / 100000.0f);
     }
-    case 10: case 35: case 60: case 70: case 80: case 90:
+    case 10:
+    case 35:
+    case 60:
+    case 70:
+    case 80:
+    case 90:
         return nonNegative(CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, cal.FlowHiReal));
     case 20: {
         const float v = nonNegative(CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, cal.FlowHiReal));
         return 4004.4f * std::sqrt(v);
     }
     case 100: {
-        const float v = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100.0);
+        const float v
+            = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100.0);
         const float r = float(RoundToInt32(v)) / 100.0f;
         return r < 0.9f ? 0.0f : r;
     }
@@ -279,12 +428,13 @@ void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKi
     r.Aux2 = Aux2Value(r.Aux2Count, cal);
 }
 
-void ApplyInletPressure(SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind,
-                        float barometer)
+void ApplyInletPressure(
+    SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind, float barometer)
 {
     if (baseBenchKind == 110 && cal.HardwareVer != 7) {
         // in H2O to in Hg
-        const float a = CountToValue(readings.AuxCount, cal.AuxHiCount, cal.AuxLowCount, cal.AuxHiReal) / 13.5951f;
+        const float a
+            = CountToValue(readings.AuxCount, cal.AuxHiCount, cal.AuxLowCount, cal.AuxHiReal) / 13.5951f;
         readings.Aux2 = readings.Range < 0 ? barometer + a : barometer - a;
     } else {
         readings.AuxCount = 0;

@@ -50,7 +50,7 @@ void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKi
 
 // Bench kind 110 (laminar flow element): the element's inlet pressure (in Hg)
 // replaces Aux2. For any other kind, or with HardwareVer 7, AuxCount becomes 0.
-void ApplyInletPressure(SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind,
-                        float barometer);
+void ApplyInletPressure(
+    SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind, float barometer);
 
 } // namespace parvane

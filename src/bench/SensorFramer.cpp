@@ -13,29 +13,53 @@ namespace parvane {
 int SensorFrameLength(int v, int modelCode)
 {
     switch (v) {
-    case 2: return FrameLengths::kVer2;
-    case 3: case 4: case 7: case 9: return FrameLengths::kVer3;
-    case 11: return FrameLengths::kVer3Ext;
-    case 12: return FrameLengths::kTKB;
-    case 5: return FrameLengths::kFlowCom;
-    case 10: return FrameLengths::kFlowComShort;
-    case 6: return FrameLengths::kCompanion;
-    case 8: return modelCode == 5 ? FrameLengths::kPV_D : FrameLengths::kPVThreshold;
-    default: return 0;
+    case 2:
+        return FrameLengths::kVer2;
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+        return FrameLengths::kVer3;
+    case 11:
+        return FrameLengths::kVer3Ext;
+    case 12:
+        return FrameLengths::kTKB;
+    case 5:
+        return FrameLengths::kFlowCom;
+    case 10:
+        return FrameLengths::kFlowComShort;
+    case 6:
+        return FrameLengths::kCompanion;
+    case 8:
+        return modelCode == 5 ? FrameLengths::kPV_D : FrameLengths::kPVThreshold;
+    default:
+        return 0;
     }
 }
 
 FrameReaderFn SensorFrameReader(int v, int modelCode)
 {
     switch (v) {
-    case 2: return &ReadSensorsVer2;
-    case 3: case 4: case 7: case 9: return &ReadSensorsVer3;
-    case 11: return &ReadSensorsVer3Ext;
-    case 12: return &ReadTKB;
-    case 5: case 10: return &ReadFlowCom;
-    case 6: return &ReadCompanion;
-    case 8: return modelCode == 5 ? &ReadPV_D : nullptr;
-    default: return nullptr;
+    case 2:
+        return &ReadSensorsVer2;
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+        return &ReadSensorsVer3;
+    case 11:
+        return &ReadSensorsVer3Ext;
+    case 12:
+        return &ReadTKB;
+    case 5:
+    case 10:
+        return &ReadFlowCom;
+    case 6:
+        return &ReadCompanion;
+    case 8:
+        return modelCode == 5 ? &ReadPV_D : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -52,11 +76,11 @@ size_t FrameBytesToTake(size_t waiting, int frameLength, bool newestWins)
 }
 
 FrameResult DecodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
-                              const ReaderContext& ctx, SensorReadings& r, FramerStats& stats)
+    const ReaderContext& ctx, SensorReadings& r, FramerStats& stats)
 {
     const size_t len = size_t(frameLength);
     if (!reader || len == 0 || bytes.size() < len)
-        return {FrameDrop::Length, {}};
+        return { FrameDrop::Length, {} };
     const size_t whole = bytes.size() / len;
     stats.skipped += whole - 1;
     ++stats.frames;

@@ -19,11 +19,11 @@ FrameReaderFn SensorFrameReader(int hardwareVer, int modelCode);
 bool NewestFrameWins(int hardwareVer, int modelCode);
 
 struct FramerStats {
-    uint64_t frames = 0;        // frames handed to a reader
+    uint64_t frames = 0; // frames handed to a reader
     uint64_t decoded = 0;
     uint64_t badChecksums = 0;
-    uint64_t dropped = 0;       // every frame not decoded, checksum failures included
-    uint64_t skipped = 0;       // older frames passed over for a newer one
+    uint64_t dropped = 0; // every frame not decoded, checksum failures included
+    uint64_t skipped = 0; // older frames passed over for a newer one
     FrameDrop lastDrop = FrameDrop::None;
 };
 
@@ -34,6 +34,6 @@ size_t FrameBytesToTake(size_t waiting, int frameLength, bool newestWins);
 // Decodes the last whole frame of `bytes` (whole frames of frameLength) with
 // the reader and counts the outcome. Nothing happens for fewer bytes than a frame.
 FrameResult DecodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
-                              const ReaderContext& ctx, SensorReadings& r, FramerStats& stats);
+    const ReaderContext& ctx, SensorReadings& r, FramerStats& stats);
 
 } // namespace parvane

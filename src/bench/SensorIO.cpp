@@ -17,7 +17,7 @@ constexpr char kStx = 2, kEtx = 3, kCr = 13, kLf = 10, kBel = 7;
 
 std::span<const uint8_t> asBytes(const QByteArray& a)
 {
-    return {reinterpret_cast<const uint8_t*>(a.constData()), size_t(a.size())};
+    return { reinterpret_cast<const uint8_t*>(a.constData()), size_t(a.size()) };
 }
 
 bool isFlowComFamily(int v)
@@ -44,7 +44,10 @@ int swirlPortIndex(int32_t swirlPort)
 } // namespace
 
 SensorIO::SensorIO(SerialPorts& ports, SensorCalibration& cal, IoScheduler& scheduler, SensorIOHooks hooks)
-    : ports_(ports), cal_(cal), scheduler_(scheduler), hooks_(std::move(hooks))
+    : ports_(ports)
+    , cal_(cal)
+    , scheduler_(scheduler)
+    , hooks_(std::move(hooks))
 {
     ports_.ComPort->setReceiveHandler([this] { onSensorReceive(); });
     ports_.DCPort->setReceiveHandler([this] { onDCReceive(); });
@@ -166,7 +169,7 @@ void SensorIO::CloseSensorComPort(int owner)
     for (int o = 1; o <= 3; ++o)
         if (claims_[size_t(o)] == OwnerClaims::kActive)
             return;
-    static constexpr int kPreference[4][2] = {{0, 0}, {2, 3}, {1, 3}, {1, 2}};
+    static constexpr int kPreference[4][2] = { { 0, 0 }, { 2, 3 }, { 1, 3 }, { 1, 2 } };
     for (int o : kPreference[owner]) {
         if (claims_[size_t(o)] == OwnerClaims::kSuspended) {
             claims_[size_t(o)] = OwnerClaims::kActive;
@@ -235,10 +238,15 @@ void SensorIO::sendRequest()
         com.write(QByteArrayLiteral("S"));
         later(kVer3RequestGapMs, QByteArrayLiteral("S"));
         break;
-    case 4: case 7: case 9: case 11: case 12:
+    case 4:
+    case 7:
+    case 9:
+    case 11:
+    case 12:
         com.write(QByteArrayLiteral("SS"));
         break;
-    case 5: case 10:
+    case 5:
+    case 10:
         com.write(QByteArray("\x02\x13\x03", 3));
         break;
     case 6:
@@ -303,7 +311,7 @@ void SensorIO::readPV(SensorReadings& r)
             startPvResync();
         } else {
             const QByteArray bytes = ports_.ComPort->read();
-            const ReaderContext ctx{cal_, modelCode_};
+            const ReaderContext ctx { cal_, modelCode_ };
             pvLines_.append(asBytes(bytes), [&](std::span<const uint8_t> line) {
                 ++stats_.frames;
                 const FrameResult result = ReadPVLine(line, ctx, r);
@@ -332,16 +340,19 @@ void SensorIO::ReadSensors(SensorReadings& r)
         const FrameReaderFn reader = SensorFrameReader(v, modelCode_);
         if (!reader)
             return;
-        const int length = (v == 5 || v == 10) && flowComLength_ > 0 ? flowComLength_ : SensorFrameLength(v, modelCode_);
-        const ReaderContext ctx{cal_, modelCode_};
-        const size_t take = FrameBytesToTake(size_t(com.bytesWaiting()), length, NewestFrameWins(v, modelCode_));
+        const int length
+            = (v == 5 || v == 10) && flowComLength_ > 0 ? flowComLength_ : SensorFrameLength(v, modelCode_);
+        const ReaderContext ctx { cal_, modelCode_ };
+        const size_t take
+            = FrameBytesToTake(size_t(com.bytesWaiting()), length, NewestFrameWins(v, modelCode_));
         const QByteArray bytes = take > 0 ? com.read(qsizetype(take)) : QByteArray();
         const FrameResult result = bytes.size() >= length
             ? DecodeNewestFrame(asBytes(bytes), length, reader, ctx, r, stats_)
             : reader({}, ctx, r);
         if (result.ok()) {
             if (!result.reply.empty() && com.isOpen())
-                com.write(QByteArray(reinterpret_cast<const char*>(result.reply.data()), qsizetype(result.reply.size())));
+                com.write(QByteArray(
+                    reinterpret_cast<const char*>(result.reply.data()), qsizetype(result.reply.size())));
             if (v == 5 || v == 10)
                 capture(asBytes(bytes).last(size_t(length)));
             completeReadings(r);
@@ -465,14 +476,14 @@ void SensorIO::writeRegister(int reg, int value)
 {
     if (version() == 6) {
         auto c = [](int v) { return char((v & 15) | 0x60); };
-        SendToElectronics(QByteArray{"D"} + c((reg + 1) / 16) + c(reg + 1) + c(value / 16) + c(value));
-        SendToElectronics(QByteArray{"D"} + c(reg / 16) + c(reg) + c(value / 4096) + c(value / 256));
+        SendToElectronics(QByteArray { "D" } + c((reg + 1) / 16) + c(reg + 1) + c(value / 16) + c(value));
+        SendToElectronics(QByteArray { "D" } + c(reg / 16) + c(reg) + c(value / 4096) + c(value / 256));
         return;
     }
     SerialPort& com = *ports_.ComPort;
     const char low = char(value & 0xFF), high = char((value >> 8) & 0xFF);
-    write(com, QByteArray{} + kStx + kCr + char(reg + 1) + low + kEtx);
-    write(com, QByteArray{} + kStx + kCr + char(reg) + high + kEtx);
+    write(com, QByteArray {} + kStx + kCr + char(reg + 1) + low + kEtx);
+    write(com, QByteArray {} + kStx + kCr + char(reg) + high + kEtx);
 }
 
 void SensorIO::SendToElectronics(const QByteArray& text)

@@ -8,15 +8,15 @@
 // newest owner receives the sensor port's notifications; older ones are
 // suspended and get them back, in order of preference, when it closes.
 // Everything runs on the UI thread; handlers are plain calls, no locks.
-#include "app/AppState.h"
-#include "app/serial/IoScheduler.h"
-#include "app/serial/SerialPorts.h"
 #include "bench/FlowComValues.h"
 #include "bench/MeterStreams.h"
 #include "bench/ReadPV.h"
 #include "bench/SensorCalibration.h"
 #include "bench/SensorFramer.h"
 #include "bench/SensorReadings.h"
+#include "core/AppState.h"
+#include "core/serial/IoScheduler.h"
+#include "core/serial/SerialPorts.h"
 
 #include <QString>
 
@@ -144,7 +144,7 @@ private:
     QString capturePath_;
 
     int route_ = SensorOwners::kNobody;
-    std::array<int, 4> claims_{};
+    std::array<int, 4> claims_ {};
     int flowComLength_ = 0;
     unsigned requestGeneration_ = 0;
     bool pvSyncing_ = false;

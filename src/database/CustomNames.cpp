@@ -1,6 +1,6 @@
 #include "database/CustomNames.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "model/ErrorTrace.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // The 26 custom data names (A..Z) that apply to every test of a database,
 // held in memory as an array indexed 1..26 (index 0 unused). An empty name
 // stands for "unnamed".
-#include "app/db/Database.h"
+#include "core/db/Database.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 #include "database/DBTestData.h"
 
-#include "app/db/DatabaseLock.h"
-#include "app/db/Schema.h"
+#include "core/db/DatabaseLock.h"
+#include "core/db/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>

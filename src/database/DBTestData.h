@@ -10,8 +10,8 @@
 // readers give their defaults); a table that cannot be brought into line is
 // renamed aside ("<name>_Kept<n>") with a message; and before the first
 // change a copy of the whole file is kept as "<file>.bak".
-#include "app/db/Database.h"
-#include "app/db/Notice.h"
+#include "core/db/Database.h"
+#include "core/db/Notice.h"
 #include "database/SchemaDefs.h"
 
 namespace parvane::database {

@@ -2,10 +2,10 @@
 
 #include "database/CustomNames.h"
 
-#include "app/AppContext.h"
-#include "app/FileDialog.h"
-#include "app/db/FileFormat.h"
-#include "app/db/JetConvert.h"
+#include "core/AppContext.h"
+#include "core/FileDialog.h"
+#include "core/db/FileFormat.h"
+#include "core/db/JetConvert.h"
 
 #include <QDir>
 #include <QFileInfo>

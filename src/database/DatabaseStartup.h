@@ -2,7 +2,7 @@
 // The test database's part of the program's start-up, and the checks behind
 // "Change Database File". Messages come back as Notices; only a database
 // that cannot be used at all ends the start-up (abort).
-#include "app/db/DatabaseLock.h"
+#include "core/db/DatabaseLock.h"
 #include "database/DBTestData.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 // Customers are keyed by ID and listed by name (then ID); operators are keyed
 // and listed by name. Names are cut to their column's length before storing;
 // every value is a bound parameter.
-#include "app/db/Database.h"
+#include "core/db/Database.h"
 
 #include <QString>
 #include <QStringList>

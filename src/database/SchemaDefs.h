@@ -11,7 +11,7 @@
 //
 // The same lists create a table, check a table in a file, and bring a table
 // that differs into line.
-#include "app/db/Schema.h"
+#include "core/db/Schema.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "database/TKDatabase.h"
 
-#include "app/ProjectTests.h"
+#include "core/ProjectTests.h"
 #include "model/DosFiles.h"
 #include "model/ErrorTrace.h"
 #include "model/TestFields.h"

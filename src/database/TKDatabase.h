@@ -10,8 +10,8 @@
 // averaged/totaled marks. For a multi-test file the named test of exactly the
 // asked full kind is taken; failing that, when the asked kind carries no
 // marks, the first test of that name whose base kind matches.
-#include "app/AppContext.h"
-#include "app/ProjectSettings.h"
+#include "core/AppContext.h"
+#include "core/ProjectSettings.h"
 #include "database/TestStore.h"
 #include "model/FlowTest.h"
 

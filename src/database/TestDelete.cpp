@@ -1,6 +1,6 @@
 #include "database/TestDelete.h"
 
-#include "app/ProjectTests.h"
+#include "core/ProjectTests.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // Deleting a stored test as the operator's commands do it (the head graph's
 // "&Delete Test", the test finder's delete and move-out modes): the test goes
 // from the file, and the loaded copies of it are closed.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "database/TestStore.h"
 
 namespace parvane::database {

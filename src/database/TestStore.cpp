@@ -502,7 +502,8 @@ float valueAt(const Row& row, int pos, const RowColumn& c, bool wholeAsLong)
 // The test's rows of a row table in insertion order: `each(row, positions)`
 // with the positions of `cols` in the result.
 template <class Each>
-void readRowTable(Database& db, const QString& table, qint32 id, const std::vector<RowColumn>& cols, Each&& each)
+void readRowTable(
+    Database& db, const QString& table, qint32 id, const std::vector<RowColumn>& cols, Each&& each)
 {
     CachedStatement st
         = db.cached(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid").arg(table));
@@ -528,13 +529,14 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
         return c;
     }();
     const size_t itemNo = kLiftRowColumns.size();
-    readRowTable(db, "TblByLiftOrDeprData", t.TestID, columns, [&](const Row& row, const std::vector<int>& pos) {
-        Stored s;
-        s.itemNo = qint16(row.int64At(pos[itemNo], qint16(rows.size() + 1)));
-        for (size_t i = 0; i < kLiftRowColumns.size(); ++i)
-            s.v[i] = valueAt(row, pos[i], kLiftRowColumns[i], false);
-        rows.push_back(s);
-    });
+    readRowTable(
+        db, "TblByLiftOrDeprData", t.TestID, columns, [&](const Row& row, const std::vector<int>& pos) {
+            Stored s;
+            s.itemNo = qint16(row.int64At(pos[itemNo], qint16(rows.size() + 1)));
+            for (size_t i = 0; i < kLiftRowColumns.size(); ++i)
+                s.v[i] = valueAt(row, pos[i], kLiftRowColumns[i], false);
+            rows.push_back(s);
+        });
     t.SetRecordLength();
     t.setRecords(int(rows.size()));
     for (const Stored& s : rows)
@@ -761,8 +763,8 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     TestCondition& c = t.Condition;
     const QString header = HeaderTableOfKind(c.Kind);
     if (!header.isEmpty()) {
-        CachedStatement st
-            = db.cached(QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
+        CachedStatement st = db.cached(
+            QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
         st->bind(1, t.TestID);
         if (!st->next())
             return false;

@@ -20,7 +20,7 @@
 // Saving and deleting each run in one transaction: a failure part-way leaves
 // the file as it was and the test's id and InDB flag unchanged. Values reach
 // SQL only as bound parameters.
-#include "app/db/Database.h"
+#include "core/db/Database.h"
 #include "model/FlowTest.h"
 
 #include <QString>

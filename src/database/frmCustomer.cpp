@@ -1,6 +1,6 @@
 #include "database/frmCustomer.h"
 
-#include "app/Prompter.h"
+#include "core/Prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "database/frmNameEdit.h"
 
-#include "app/Prompter.h"
+#include "core/Prompter.h"
 #include "model/ErrorTrace.h"
 
 #include <QDialogButtonBox>

@@ -27,8 +27,9 @@ double kelvinOf(double fahrenheit)
 double SaturationPressure(double t)
 {
     // The base is the constant 2.71828 as the correlation was fitted with it.
-    return std::pow(2.71828, -5800.2206 / t + 1.3914993 - 0.048640239 * t + 4.1764768e-5 * t * t
-            - 1.4452093e-8 * t * t * t + 6.5459673 * std::log(t));
+    return std::pow(2.71828,
+        -5800.2206 / t + 1.3914993 - 0.048640239 * t + 4.1764768e-5 * t * t - 1.4452093e-8 * t * t * t
+            + 6.5459673 * std::log(t));
 }
 
 double HumidityRatioFromBulbs(double td, double tw, double p)
@@ -36,7 +37,8 @@ double HumidityRatioFromBulbs(double td, double tw, double p)
     double a = SaturationPressure(tw);
     if (p - a <= 0)
         return 0;
-    double w = ((3151.3699 - 2.381 * tw) * (0.62198 * a / (p - a)) - (td - tw)) / (3151.3699 + 1.805 * td - 4.186 * tw);
+    double w = ((3151.3699 - 2.381 * tw) * (0.62198 * a / (p - a)) - (td - tw))
+        / (3151.3699 + 1.805 * td - 4.186 * tw);
     // A wet bulb far below the dry bulb has no physical humidity ratio; the
     // formula would go negative there.
     return w > 0 ? w : 0;

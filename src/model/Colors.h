@@ -10,14 +10,23 @@ inline constexpr uint32_t rgb(int r, int g, int b)
 {
     return uint32_t(r & 0xFF) | (uint32_t(g & 0xFF) << 8) | (uint32_t(b & 0xFF) << 16);
 }
-inline constexpr int redOf(uint32_t c) { return int(c & 0xFF); }
-inline constexpr int greenOf(uint32_t c) { return int((c >> 8) & 0xFF); }
-inline constexpr int blueOf(uint32_t c) { return int((c >> 16) & 0xFF); }
+inline constexpr int redOf(uint32_t c)
+{
+    return int(c & 0xFF);
+}
+inline constexpr int greenOf(uint32_t c)
+{
+    return int((c >> 8) & 0xFF);
+}
+inline constexpr int blueOf(uint32_t c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
 struct HSV {
-    double hue = 0;        // degrees, 0 <= h < 360
+    double hue = 0; // degrees, 0 <= h < 360
     double saturation = 0; // 0..1
-    double value = 0;      // 0..1
+    double value = 0; // 0..1
 };
 
 // The hexcone rule.

@@ -10,7 +10,10 @@ namespace cp1252 {
 QString toUnicode(std::string_view bytes);
 // The same into `out`, which has room for bytes.size() characters.
 void toUnicode(std::string_view bytes, char16_t* out);
-inline QString toUnicode(const QByteArray& bytes) { return toUnicode(std::string_view(bytes.constData(), size_t(bytes.size()))); }
+inline QString toUnicode(const QByteArray& bytes)
+{
+    return toUnicode(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
 
 // Characters with no Windows-1252 form become '?'.
 QByteArray fromUnicode(const QString& text);

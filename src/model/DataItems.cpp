@@ -9,16 +9,16 @@ namespace {
 const char* const kHeadNames[kHeadItemCount + 1] = { "", "LIFT", "ACFM", "CCFM", "DEPRESSION", "ACTUAL DEPR",
     "SWIRL", "VELOCITY 1", "VELOCITY 2", "VELOCITY 3", "VELOCITY 4", "VELOCITY 5", "VELOCITY 6", "VELOCITY 7",
     "VELOCITY 8", "VELOCITY 9", "VELOCITY 10", "VELOCITY 11", "VELOCITY 12", "POTENTIAL CFM", "VALVE COEFF",
-    "A1 COEFF", "A2 COEFF", "A3 COEFF", "A4 COEFF", "A1 VELOCITY", "A2 VELOCITY", "A3 VELOCITY", "A4 VELOCITY", "",
-    "TEMP 1", "TEMP 2", "CFM DIF", "PERCENT DIF", "PERCENT OF", "TUMBLE LEFT", "TUMBLE RIGHT", "TUMBLE AVERAGE",
-    "TUMBLE TOTAL" };
+    "A1 COEFF", "A2 COEFF", "A3 COEFF", "A4 COEFF", "A1 VELOCITY", "A2 VELOCITY", "A3 VELOCITY",
+    "A4 VELOCITY", "", "TEMP 1", "TEMP 2", "CFM DIF", "PERCENT DIF", "PERCENT OF", "TUMBLE LEFT",
+    "TUMBLE RIGHT", "TUMBLE AVERAGE", "TUMBLE TOTAL" };
 
-const char* const kCarbNames[kCarbItemCount + 1] = { "", "TOTAL CFM", "TOTAL CFM DIF", "TOTAL PERCENT DIF",
-    "EQUIVALENT JET", "LF/F CFM", "LR/R CFM", "RF CFM", "RR CFM", "LF/F DEPRESSION", "LR/R DEPRESSION",
-    "RF DEPRESSION", "RR DEPRESSION", "LF/F ACTUAL DEPR", "LR/R ACTUAL DEPR", "RF ACTUAL DEPR", "RR ACTUAL DEPR",
-    "LF/F BOOSTER", "LR/R BOOSTER", "RF BOOSTER", "RR BOOSTER", "LF/F CFM DIF", "LR/R CFM DIF", "RF CFM DIF",
-    "RR CFM DIF", "LF/F PERCENT DIF", "LR/R PERCENT DIF", "RF PERCENT DIF", "RR PERCENT DIF" };
-
+const char* const kCarbNames[kCarbItemCount + 1]
+    = { "", "TOTAL CFM", "TOTAL CFM DIF", "TOTAL PERCENT DIF", "EQUIVALENT JET", "LF/F CFM", "LR/R CFM",
+          "RF CFM", "RR CFM", "LF/F DEPRESSION", "LR/R DEPRESSION", "RF DEPRESSION", "RR DEPRESSION",
+          "LF/F ACTUAL DEPR", "LR/R ACTUAL DEPR", "RF ACTUAL DEPR", "RR ACTUAL DEPR", "LF/F BOOSTER",
+          "LR/R BOOSTER", "RF BOOSTER", "RR BOOSTER", "LF/F CFM DIF", "LR/R CFM DIF", "RF CFM DIF",
+          "RR CFM DIF", "LF/F PERCENT DIF", "LR/R PERCENT DIF", "RF PERCENT DIF", "RR PERCENT DIF" };
 
 } // namespace
 
@@ -57,12 +57,14 @@ uint32_t defaultItemColor(int position)
 
 QString headItemName(int position)
 {
-    return position >= 0 && position <= kHeadItemCount ? QString::fromLatin1(kHeadNames[position]) : QString();
+    return position >= 0 && position <= kHeadItemCount ? QString::fromLatin1(kHeadNames[position])
+                                                       : QString();
 }
 
 QString carbItemName(int position)
 {
-    return position >= 0 && position <= kCarbItemCount ? QString::fromLatin1(kCarbNames[position]) : QString();
+    return position >= 0 && position <= kCarbItemCount ? QString::fromLatin1(kCarbNames[position])
+                                                       : QString();
 }
 
 DataItemTables buildDataItemTables()

@@ -22,16 +22,17 @@ namespace {
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 constexpr int kNotesSize = 513;
-constexpr int kSingleStart = 517;     // magic, letter, notes
-constexpr int kTk3HeaderSize = 362;   // per-test header
-constexpr int kNewFileStart = 327;    // 7-byte header + room for 20 entries
+constexpr int kSingleStart = 517; // magic, letter, notes
+constexpr int kTk3HeaderSize = 362; // per-test header
+constexpr int kNewFileStart = 327; // 7-byte header + room for 20 entries
 constexpr int kDirEntrySize = 16;
 constexpr int kMinBlock = 312;
 constexpr int kMaxPitot = 12;
 
-
-
-Result fail(int16_t flag, const QString& message) { return {flag, message}; }
+Result fail(int16_t flag, const QString& message)
+{
+    return { flag, message };
+}
 
 bool readWholeFile(const QString& path, QByteArray& out, QString& why)
 {
@@ -89,7 +90,8 @@ int pitotColumns(int pitotPerLift)
 // The columns of one row of a multi-test block, in stored order.
 std::vector<int> rowLayout(int kind, int pitotPerLift)
 {
-    std::vector<int> c {flowcol::ACFM, flowcol::CCFM, flowcol::Swirl, flowcol::Aux, flowcol::Temp1, flowcol::Temp2};
+    std::vector<int> c { flowcol::ACFM, flowcol::CCFM, flowcol::Swirl, flowcol::Aux, flowcol::Temp1,
+        flowcol::Temp2 };
     if (kind != testkind::Old)
         c.push_back(flowcol::Depression);
     if (kind == testkind::ByLiftAuto || kind == testkind::ByLiftManual || kind == testkind::ByLiftKeyedIn)
@@ -119,8 +121,10 @@ bool knownKind(int kind)
     case testkind::ByLiftManual:
     case testkind::Carburetor:
     case testkind::ByLiftKeyedIn:
-    case testkind::CalcByLift: return true;
-    default: return false;
+    case testkind::CalcByLift:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -146,7 +150,8 @@ bool planeByte(const TestCondition& c, int p, uint8_t& out, QString& why)
     const int rows = c.PlaneWallRow(p);
     const int cols = c.PlaneCenterCol(p);
     const int figure = kind == 3 ? (rows - 4) / 2 : rows;
-    const bool rowsFit = kind == 3 ? (rows >= 4 && (rows - 4) % 2 == 0 && figure <= 7) : (rows >= 0 && rows <= 7);
+    const bool rowsFit
+        = kind == 3 ? (rows >= 4 && (rows - 4) % 2 == 0 && figure <= 7) : (rows >= 0 && rows <= 7);
     if (kind < 0 || kind > 3 || !rowsFit || cols < 0 || cols > 7) {
         why = QStringLiteral("Plane %1 (kind %2, %3 rows, %4 columns) cannot be stored in a DOS file.")
                   .arg(p)
@@ -176,20 +181,20 @@ std::vector<std::pair<int, int>> rangeSlots(int benchKind)
     std::vector<std::pair<int, int>> s;
     if (benchKind == 31 || benchKind == 32 || benchKind == 33 || benchKind == 50) {
         for (int i = 1; i <= 8; ++i)
-            s.push_back({-1, i});
-        s.push_back({-1, 11});
-        s.push_back({1, 9});
-        s.push_back({-1, 9});
+            s.push_back({ -1, i });
+        s.push_back({ -1, 11 });
+        s.push_back({ 1, 9 });
+        s.push_back({ -1, 9 });
         for (int i = 1; i <= 8; ++i)
-            s.push_back({1, i});
-        s.push_back({1, 11});
-        s.push_back({1, 10});
-        s.push_back({-1, 10});
+            s.push_back({ 1, i });
+        s.push_back({ 1, 11 });
+        s.push_back({ 1, 10 });
+        s.push_back({ -1, 10 });
     } else {
         for (int i = 1; i <= 11; ++i)
-            s.push_back({-1, i});
+            s.push_back({ -1, i });
         for (int i = 1; i <= 11; ++i)
-            s.push_back({1, i});
+            s.push_back({ 1, i });
     }
     return s;
 }
@@ -197,7 +202,7 @@ std::vector<std::pair<int, int>> rangeSlots(int benchKind)
 // Both sides of a condition from values the old files keep once.
 void setBothSides(TestCondition& c, float vdia, float stem, float inner, float angle)
 {
-    for (ValveSide* s : {&c.HeadIntake, &c.HeadExhaust}) {
+    for (ValveSide* s : { &c.HeadIntake, &c.HeadExhaust }) {
         s->VDia = vdia;
         s->StemDia = stem;
         s->InnerDia = inner;
@@ -224,7 +229,8 @@ QString DosDateText(double days)
 
 double DosDateValue(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return 0.0;
@@ -235,7 +241,10 @@ double DosDateValue(const QString& text)
     return d.isValid() ? DateToDays(d) : 0.0;
 }
 
-int RowValueCount(int kind, int pitotPerLift) { return int(rowLayout(kind, pitotPerLift).size()); }
+int RowValueCount(int kind, int pitotPerLift)
+{
+    return int(rowLayout(kind, pitotPerLift).size());
+}
 
 void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled)
 {
@@ -263,18 +272,52 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const 
     int benchKind = 0;
     bool kindFromNumber = false;
     switch (letter) {
-    case 'B': layout = 2; kindFromNumber = true; break;
-    case 'C': layout = 3; kindFromNumber = true; break;
-    case 'a': layout = 3; benchKind = 50; break;
-    case 'D': layout = 4; kindFromNumber = true; break;
-    case 'E': layout = 5; kindFromNumber = true; break;
-    case 'b': layout = 5; benchKind = 50; break;
-    case 'j': layout = 5; benchKind = 10; break;
-    case 'q': layout = 5; benchKind = 40; break;
-    case 't': layout = 5; benchKind = 60; break;
-    case 'v': layout = 5; benchKind = 80; break;
-    case 'l': layout = 5; benchKind = 70; break;
-    default: return fail(BadFile, QStringLiteral("The DOS test file has an unknown version."));
+    case 'B':
+        layout = 2;
+        kindFromNumber = true;
+        break;
+    case 'C':
+        layout = 3;
+        kindFromNumber = true;
+        break;
+    case 'a':
+        layout = 3;
+        benchKind = 50;
+        break;
+    case 'D':
+        layout = 4;
+        kindFromNumber = true;
+        break;
+    case 'E':
+        layout = 5;
+        kindFromNumber = true;
+        break;
+    case 'b':
+        layout = 5;
+        benchKind = 50;
+        break;
+    case 'j':
+        layout = 5;
+        benchKind = 10;
+        break;
+    case 'q':
+        layout = 5;
+        benchKind = 40;
+        break;
+    case 't':
+        layout = 5;
+        benchKind = 60;
+        break;
+    case 'v':
+        layout = 5;
+        benchKind = 80;
+        break;
+    case 'l':
+        layout = 5;
+        benchKind = 70;
+        break;
+    default:
+        return fail(BadFile, QStringLiteral("The DOS test file has an unknown version."));
     }
     test.BenchKind = benchKind;
     test.setFullLineNotes(r.text(kNotesSize));
@@ -312,7 +355,8 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const 
     if (test.BenchKind == 50 && number != 0.0f)
         test.BenchKind = 31;
     if (kindFromNumber) {
-        test.BenchKind = std::isfinite(number) ? int32_t(std::lround(std::clamp(double(number), -1e6, 1e6))) : 0;
+        test.BenchKind
+            = std::isfinite(number) ? int32_t(std::lround(std::clamp(double(number), -1e6, 1e6))) : 0;
         test.setIntakeRangeCal(12, 153.2f);
         test.setExhaustRangeCal(12, 153.2f);
     }
@@ -410,20 +454,40 @@ Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
 {
     const TestCondition& c = test.Condition;
     if (c.Kind != testkind::ByLiftManual && c.Kind != testkind::ByLiftKeyedIn)
-        return fail(KindNotWritable, QStringLiteral("Only tests by lift (manual or keyed in) can be written as a DOS single-test file."));
+        return fail(KindNotWritable,
+            QStringLiteral(
+                "Only tests by lift (manual or keyed in) can be written as a DOS single-test file."));
     if (test.Records() < 1 || test.Records() > 40)
-        return fail(Failed, QStringLiteral("A DOS single-test file holds 1 to 40 rows; this test has %1.").arg(test.Records()));
+        return fail(Failed,
+            QStringLiteral("A DOS single-test file holds 1 to 40 rows; this test has %1.")
+                .arg(test.Records()));
     ByteWriter w;
     w.bytes(QByteArray("TK\x1e", 3));
     char letter = 'E';
     switch (test.BenchKind) {
-    case 20: letter = 'j'; break;
-    case 31: case 32: case 33: case 50: letter = 'b'; break;
-    case 40: letter = 'q'; break;
-    case 60: letter = 't'; break;
-    case 70: letter = 'l'; break;
-    case 80: letter = 'v'; break;
-    default: break;
+    case 20:
+        letter = 'j';
+        break;
+    case 31:
+    case 32:
+    case 33:
+    case 50:
+        letter = 'b';
+        break;
+    case 40:
+        letter = 'q';
+        break;
+    case 60:
+        letter = 't';
+        break;
+    case 70:
+        letter = 'l';
+        break;
+    case 80:
+        letter = 'v';
+        break;
+    default:
+        break;
     }
     w.u8(uint8_t(letter));
     w.text(test.FullLineNotes(), kNotesSize);
@@ -483,7 +547,8 @@ Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
     out = w.data();
     Result note;
     if (c.Kind == testkind::ByLiftManual && !c.WeatherCorrection && extra)
-        note.message = QStringLiteral("A DOS test file cannot mark a test without weather correction as averaged or totaled; it is written without that mark.");
+        note.message = QStringLiteral("A DOS test file cannot mark a test without weather correction as "
+                                      "averaged or totaled; it is written without that mark.");
     return note;
 }
 
@@ -703,18 +768,22 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     const ReadStep& step = {})
 {
     if (e.length < kMinBlock)
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
     if (e.offset < 0 || qint64(e.offset) + e.length > file.size())
-        return fail(Failed, QStringLiteral("The test \"%1\" lies beyond the end of the DOS file.").arg(e.name));
+        return fail(
+            Failed, QStringLiteral("The test \"%1\" lies beyond the end of the DOS file.").arg(e.name));
     const QByteArray block = file.mid(e.offset, e.length);
     ByteReader r(block);
     if (head.version == 2) {
         if (block.size() < kNotesSize + kTk3HeaderSize)
-            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+            return fail(Failed,
+                QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
         test.setFullLineNotes(r.text(kNotesSize));
     } else {
         if (block.size() < kTk3HeaderSize)
-            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
+            return fail(Failed,
+                QStringLiteral("The test \"%1\" in the DOS file is damaged (block too short).").arg(e.name));
         test.setFullLineNotes(head.notes);
     }
 
@@ -723,7 +792,10 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     bool averaged = false, totaled = false;
     SplitFullKind(e.fullKind, kind, averaged, totaled);
     if (!knownKind(kind))
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has an unknown kind (%2).").arg(e.name).arg(e.fullKind));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file has an unknown kind (%2).")
+                .arg(e.name)
+                .arg(e.fullKind));
     c.Kind = kind;
     c.AveragedTest = averaged;
     c.TotaledTest = totaled;
@@ -733,8 +805,12 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     setBothSides(c, vdia, stem, inner, angle);
     const int pitot = r.i16();
     if (pitot > kMaxPitot || pitot < -2)
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has %2 pitot readings per lift; at most %3 are possible.")
-                                .arg(e.name).arg(pitot).arg(kMaxPitot));
+        return fail(Failed,
+            QStringLiteral(
+                "The test \"%1\" in the DOS file has %2 pitot readings per lift; at most %3 are possible.")
+                .arg(e.name)
+                .arg(pitot)
+                .arg(kMaxPitot));
     c.PitotPerLift = int16_t(pitot);
     int flags = r.i16();
     flags &= flags < 0 ? 0x3 : 0xF;
@@ -756,7 +832,10 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     c.TheTime = r.text(8).trimmed();
     const int colour = r.i16();
     if (colour < 0 || colour > 15)
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad plot colour (%2).").arg(e.name).arg(colour));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file has a bad plot colour (%2).")
+                .arg(e.name)
+                .arg(colour));
     test.PlotColor = int32_t(QBColor(colour));
     c.Leakage = r.f32();
     c.Barometer = r.f32();
@@ -777,7 +856,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     r.u8(); // status byte
     r.skip(49);
     if (!r.ok())
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (header cut short).").arg(e.name));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file is damaged (header cut short).").arg(e.name));
     c.SetHRatio();
     c.HeadIntake.Per = 1;
     c.HeadExhaust.Per = 1;
@@ -795,7 +875,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     // The values must be exactly those of the kind's layout.
     const int overhead = head.version == 2 ? kNotesSize + kTk3HeaderSize : kTk3HeaderSize;
     if (records < 0)
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad row count.").arg(e.name));
+        return fail(
+            Failed, QStringLiteral("The test \"%1\" in the DOS file has a bad row count.").arg(e.name));
     qint64 values = 0;
     int perRow = 0;
     if (kind == testkind::PortMap) {
@@ -805,17 +886,23 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                 expected += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
         }
         if (storedLength != expected)
-            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (its length does not fit its planes).").arg(e.name));
+            return fail(Failed,
+                QStringLiteral(
+                    "The test \"%1\" in the DOS file is damaged (its length does not fit its planes).")
+                    .arg(e.name));
         values = storedLength;
     } else {
         perRow = RowValueCount(kind, c.PitotPerLift);
         const int fileRow = head.version == 1 ? perRow - 1 : perRow;
         if (storedLength != fileRow)
-            return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (its rows do not fit its kind).").arg(e.name));
+            return fail(Failed,
+                QStringLiteral("The test \"%1\" in the DOS file is damaged (its rows do not fit its kind).")
+                    .arg(e.name));
         values = qint64(records + 1) * fileRow;
     }
     if (values * 4 + overhead != e.length)
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (length mismatch).").arg(e.name));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file is damaged (length mismatch).").arg(e.name));
 
     if (kind == testkind::PortMap) {
         test.setRecords(0);
@@ -852,7 +939,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
         test.RecordLength = int16_t(perRow);
     }
     if (!r.ok())
-        return fail(Failed, QStringLiteral("The test \"%1\" in the DOS file is damaged (data cut short).").arg(e.name));
+        return fail(Failed,
+            QStringLiteral("The test \"%1\" in the DOS file is damaged (data cut short).").arg(e.name));
     test.InDB = false;
     return {};
 }
@@ -878,7 +966,8 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
     w.f32(c.SeatDiameter());
     w.f32(c.SeatAngle());
     if (c.PitotPerLift > kMaxPitot || c.PitotPerLift < -2)
-        return fail(Failed, QStringLiteral("A DOS file holds at most %1 pitot readings per lift.").arg(kMaxPitot));
+        return fail(
+            Failed, QStringLiteral("A DOS file holds at most %1 pitot readings per lift.").arg(kMaxPitot));
     w.i16(c.PitotPerLift);
     // The flags word carries flags only: the pitot count has its own field.
     w.i16(int16_t((c.SwirlTumble != 0 ? 2 : 0) | (c.WeatherCorrection ? 0 : 4)));
@@ -957,7 +1046,9 @@ QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QB
     const int n = int(entries.size());
     const int first = n <= 20 ? kNewFileStart : 7 + kDirEntrySize * n;
     ByteWriter w;
-    w.bytes(QByteArray("TK3\x1e" "B", 5));
+    w.bytes(QByteArray("TK3\x1e"
+                       "B",
+        5));
     w.i16(int16_t(n));
     int offset = first;
     for (int i = 0; i < n; ++i) {
@@ -983,7 +1074,8 @@ Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action, const R
         return r;
     const DirEntry* e = findEntry(head, test.Condition.Name, test.Condition.FullTestKind());
     if (!e)
-        return fail(Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(test.Condition.Name));
+        return fail(
+            Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(test.Condition.Name));
     return readBlock(file, head, *e, test, action, step);
 }
 
@@ -1052,9 +1144,12 @@ Result RewriteMultiTest(const QByteArray& original, const FlowTest& test, bool n
     if (stored != name) {
         const DirEntry* clash = findEntry(head, stored, fullKind);
         if (clash)
-            return fail(Failed, QStringLiteral("The DOS file keeps test names to 8 characters: \"%1\" would replace the test \"%2\" already in it. Rename the test first.")
-                                    .arg(name, clash->name));
-        note.message = QStringLiteral("The test is stored as \"%1\": DOS files keep names to 8 characters.").arg(stored);
+            return fail(Failed,
+                QStringLiteral("The DOS file keeps test names to 8 characters: \"%1\" would replace the test "
+                               "\"%2\" already in it. Rename the test first.")
+                    .arg(name, clash->name));
+        note.message = QStringLiteral("The test is stored as \"%1\": DOS files keep names to 8 characters.")
+                           .arg(stored);
     }
 
     std::vector<DirEntry> entries;
@@ -1062,7 +1157,10 @@ Result RewriteMultiTest(const QByteArray& original, const FlowTest& test, bool n
     bool replaced = false;
     for (const DirEntry& e : head.entries) {
         if (e.offset < 0 || qint64(e.offset) + e.length > file.size())
-            return fail(Failed, QStringLiteral("The DOS file is damaged (the test \"%1\" lies beyond its end); it was left as it is.").arg(e.name));
+            return fail(Failed,
+                QStringLiteral(
+                    "The DOS file is damaged (the test \"%1\" lies beyond its end); it was left as it is.")
+                    .arg(e.name));
         if (!replaced && e.fullKind == fullKind && e.name == stored) {
             entries.push_back(e);
             blocks.push_back(block);
@@ -1106,8 +1204,8 @@ Result W3DataFile(FlowTest& test, bool noNotes)
 
 void DeriveRangeEntry(FlowTest& test)
 {
-    static constexpr float kFlow100[9] = {10, 19, 30, 40, 56, 65, 76, 86, 105};
-    static constexpr float kFlow0[9] = {10, 18, 29, 40, 59, 84, 105, 140, 185};
+    static constexpr float kFlow100[9] = { 10, 19, 30, 40, 56, 65, 76, 86, 105 };
+    static constexpr float kFlow0[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
     const bool k100 = test.BenchKind == 100;
     const float* F = k100 ? kFlow100 : kFlow0;
     const float a = test.ExhaustRangeCal(12);
@@ -1190,7 +1288,8 @@ bool ParseDosCal(const QByteArray& file, DosSensorCal& out)
             c.RtdGain2 = r.f32();
         }
         // An adjustment above 100 marks a platinum probe and carries 150 extra.
-        for (auto [adjust, kind] : {std::pair {&c.Temp1Adjust, &c.Temp1Kind}, std::pair {&c.Temp2Adjust, &c.Temp2Kind}}) {
+        for (auto [adjust, kind] :
+            { std::pair { &c.Temp1Adjust, &c.Temp1Kind }, std::pair { &c.Temp2Adjust, &c.Temp2Kind } }) {
             if (*adjust > 100.0f) {
                 *adjust -= 150.0f;
                 *kind = 1;

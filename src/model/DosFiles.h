@@ -36,10 +36,10 @@ namespace parvane::dos {
 // The 16-bit error flag of every operation.
 enum Flag : int16_t {
     Ok = 0,
-    BadFile = 1,          // too short, unknown version or bad row count
-    Missing = 2,          // multi-test file missing or empty
-    NoRows = 3,           // a single-test file with no rows
-    Failed = -1,          // wrong magic, entry not found, length mismatch, I/O error
+    BadFile = 1, // too short, unknown version or bad row count
+    Missing = 2, // multi-test file missing or empty
+    NoRows = 3, // a single-test file with no rows
+    Failed = -1, // wrong magic, entry not found, length mismatch, I/O error
     KindNotWritable = -2, // the test's kind has no single-test form
 };
 
@@ -74,7 +74,7 @@ struct DirEntry {
 
 struct Tk3Head {
     int version = 2; // 1 ("A") or 2 ("B")
-    QString notes;   // version 1: the file's notes
+    QString notes; // version 1: the file's notes
     std::vector<DirEntry> entries;
     qint64 fileSize = 0;
 };

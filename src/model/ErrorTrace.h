@@ -27,8 +27,8 @@
 namespace parvane {
 
 // Error numbers used for failures that do not carry their own.
-inline constexpr int32_t kErrInvalidCall = 5;   // "Invalid procedure call or argument"
-inline constexpr int32_t kErrOutOfMemory = 7;   // "Out of memory"
+inline constexpr int32_t kErrInvalidCall = 5; // "Invalid procedure call or argument"
+inline constexpr int32_t kErrOutOfMemory = 7; // "Out of memory"
 inline constexpr int32_t kErrFileNotFound = 53; // "File not found"
 inline constexpr int32_t kErrPathFileAccess = 75; // "Path/File access error"
 
@@ -119,8 +119,7 @@ private:
 
 // The standard handler: runs one step; a failure is reported through the trace
 // with the caller's tracker and the caller goes on. Returns false when it failed.
-template <typename Step>
-bool runStep(ETracker& tracker, Step&& step)
+template <typename Step> bool runStep(ETracker& tracker, Step&& step)
 {
     try {
         step();

@@ -43,7 +43,8 @@ std::size_t formatFixedTo(char* out, double value, int intDigits, int decimals)
     // "#.00": no leading zero before the point.
     bool dropZero = false;
     std::size_t signLen = (*begin == '-') ? 1 : 0;
-    if (decimals > 0 && intDigits <= 0 && len > signLen + 1 && begin[signLen] == '0' && begin[signLen + 1] == '.')
+    if (decimals > 0 && intDigits <= 0 && len > signLen + 1 && begin[signLen] == '0'
+        && begin[signLen + 1] == '.')
         dropZero = true;
     std::size_t shown = len - (dropZero ? 1 : 0);
     std::size_t width = 0;
@@ -82,7 +83,8 @@ struct Format {
 
 QString flowRangeText(float value)
 {
-    return (value >= 0 ? QStringLiteral("I") : QStringLiteral("E")) + FormatFixed(std::fabs(std::round(value)), 0, 0);
+    return (value >= 0 ? QStringLiteral("I") : QStringLiteral("E"))
+        + FormatFixed(std::fabs(std::round(value)), 0, 0);
 }
 
 } // namespace

@@ -37,15 +37,15 @@ QString customDataName(int n, const QStringList& customNames)
 namespace {
 
 const char* const kTitles[kTestListFieldCount + 1] = { "", "      Date", "    Time", "             Test Type",
-    "           Test Name", " Test No.", "                      Customer", "       Operator", nullptr, nullptr,
-    "             Manufacturer", "               Model", "          Serial No.", "Cylinder",
+    "           Test Name", " Test No.", "                      Customer", "       Operator", nullptr,
+    nullptr, "             Manufacturer", "               Model", "          Serial No.", "Cylinder",
     "              Description", "Int/Exh", "Valves Per Cyl", "Valve Dia.", "Stem Dia.", "Profile Dia.",
-    "Profile Length", "Profile Taper", "Backcut Width", "Backcut Angle", "Back Angle", "Back Radius", " Margin",
-    "  Edge", "Edge Radius", "Seat Dia.", "Seat Angle", "Seat Width" };
+    "Profile Length", "Profile Taper", "Backcut Width", "Backcut Angle", "Back Angle", "Back Radius",
+    " Margin", "  Edge", "Edge Radius", "Seat Dia.", "Seat Angle", "Seat Width" };
 
-const char* const kValveFields[16] = { "Valves Per Cylinder", "Valve Diameter", "Stem Diameter", "Profile Diameter",
-    "Profile Length", "Profile Taper", "Backcut Width", "Backcut Angle", "Back Angle", "Back Radius", "Margin",
-    "Edge", "Edge Radius", "Inner Seat Diameter", "Seat Angle", "Seat Width" };
+const char* const kValveFields[16] = { "Valves Per Cylinder", "Valve Diameter", "Stem Diameter",
+    "Profile Diameter", "Profile Length", "Profile Taper", "Backcut Width", "Backcut Angle", "Back Angle",
+    "Back Radius", "Margin", "Edge", "Edge Radius", "Inner Seat Diameter", "Seat Angle", "Seat Width" };
 
 } // namespace
 

@@ -24,7 +24,8 @@ QString TestListColumnTitle(int field, const Units& units, const QStringList& cu
 // title without its leading spaces otherwise.
 QString TestListColumnHeader(int field, const Units& units, const QStringList& customNames = {});
 // A field text right-aligned into its column's width and cut to it.
-QString TestListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames = {});
+QString TestListCell(
+    const QString& fieldText, int field, const Units& units, const QStringList& customNames = {});
 
 // Name of custom data entry n (1..26): its given name, or "Custom Data " & letter.
 QString customDataName(int n, const QStringList& customNames);

@@ -8,8 +8,8 @@
 namespace parvane {
 
 // `UnitSystem` values (project-file key "Metric").
-inline constexpr int32_t kEnglish = 0;       // inches, CFM, inches of water
-inline constexpr int32_t kHalfMetric = 1;    // mm, m/s, deg C; CFM and inches of water
+inline constexpr int32_t kEnglish = 0; // inches, CFM, inches of water
+inline constexpr int32_t kHalfMetric = 1; // mm, m/s, deg C; CFM and inches of water
 inline constexpr int32_t kFullMetricCmm = 2; // mm, m/s, deg C, CMM, mm of water
 inline constexpr int32_t kFullMetricLps = 3; // the same with flow in l/s
 
@@ -71,11 +71,11 @@ struct Units {
 };
 
 // Data-id classes shared by conversion and formatting.
-bool isFlowId(int32_t id);            // 2, 3, 20, 33, 38, 39, 42..45, 58..61
-bool isDepressionId(int32_t id);      // 4, 5, 46..53
-bool isCarbDepressionId(int32_t id);  // 7, 54..57
-bool isVelocityId(int32_t id);        // 8..19, 26..29
-bool isTemperatureId(int32_t id);     // 31, 32
-bool isFlowRangeId(int32_t id);       // 36, 66..69
+bool isFlowId(int32_t id); // 2, 3, 20, 33, 38, 39, 42..45, 58..61
+bool isDepressionId(int32_t id); // 4, 5, 46..53
+bool isCarbDepressionId(int32_t id); // 7, 54..57
+bool isVelocityId(int32_t id); // 8..19, 26..29
+bool isTemperatureId(int32_t id); // 31, 32
+bool isFlowRangeId(int32_t id); // 36, 66..69
 
 } // namespace parvane

@@ -11,15 +11,18 @@
 namespace parvane::setups {
 
 // The instructions shown over the list ("\r" carriage returns, as displayed).
-inline const QString kReplaceSetupInstruction = QStringLiteral(
-    "Replacing setup in Master List\rwith setup in this test.\r\rHighlight the setup you want\rto replace, and "
-    "then click OK");
-inline const QString kReplaceHeadInstruction = QStringLiteral(
-    "Replacing head in Master List\rwith head in this test.\r\rHighlight the head you want\rto replace, and then "
-    "click OK");
-inline const QString kTakeHeadInstruction = QStringLiteral(
-    "Replacing this test's head\rwith head from Master List.\r\rHighlight the head you want\rto use, and then "
-    "click OK");
+inline const QString kReplaceSetupInstruction
+    = QStringLiteral("Replacing setup in Master List\rwith setup in this test.\r\rHighlight the setup you "
+                     "want\rto replace, and "
+                     "then click OK");
+inline const QString kReplaceHeadInstruction
+    = QStringLiteral("Replacing head in Master List\rwith head in this test.\r\rHighlight the head you "
+                     "want\rto replace, and then "
+                     "click OK");
+inline const QString kTakeHeadInstruction
+    = QStringLiteral("Replacing this test's head\rwith head from Master List.\r\rHighlight the head you "
+                     "want\rto use, and then "
+                     "click OK");
 
 class MasterListTransfer {
 public:

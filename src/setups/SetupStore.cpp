@@ -1,6 +1,6 @@
 #include "setups/SetupStore.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "database/HeadFields.h"
 
 #include <QStringList>

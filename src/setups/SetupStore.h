@@ -2,8 +2,8 @@
 // Test setups: the named templates of new tests, kept in TblTestSetups with a
 // head (TblHead), a carburetor (TblCarbDef) or a port-map layout (TblMapDef)
 // row by kind, read into and written from a TestCondition.
-#include "app/AppState.h"
-#include "app/db/Database.h"
+#include "core/AppState.h"
+#include "core/db/Database.h"
 #include "model/FlowTest.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
-#include "app/AppStartup.h"
-#include "app/LoadSequence.h"
-#include "app/Startup.h"
+#include "app/ProgramEntry.h"
+#include "app/StartupSequence.h"
 #include "app/frmMain.h"
 #include "common/FakeSeams.h"
 #include "common/TestSupport.h"
+#include "core/StartupValues.h"
 #include "model/ErrorTrace.h"
 
 #include <QDir>
@@ -34,7 +34,8 @@ struct ScratchProgram {
 
 QString storedValue(const char* name)
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Parvane"), QStringLiteral("Parvane"));
+    QSettings s(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Parvane"), QStringLiteral("Parvane"));
     return s.value(QLatin1String(name)).toString();
 }
 
@@ -50,7 +51,9 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
         // No project file yet: reported, and the defaults are used.
         ASSERT_EQ(program.prompter->shown.size(), 1u);
         EXPECT_EQ(program.prompter->shown[0].text,
-            root.path() + QStringLiteral("/PRJ/Parvane.PRJ is not a Tarvik or Parvane project file.\r\nUsing default values"));
+            root.path()
+                + QStringLiteral(
+                    "/PRJ/Parvane.PRJ is not a Tarvik or Parvane project file.\r\nUsing default values"));
         EXPECT_NEAR(program.clock->slept, 1.3, 0.002); // the splash pause, on the injected clock
 
         const AppState& s = program.ctx->state();
@@ -106,7 +109,8 @@ TEST(Startup, AFailingStepIsReportedAndTheNextStepsRun)
     ASSERT_GE(program.prompter->shown.size(), 1u); // then the missing project file
     EXPECT_EQ(program.prompter->shown[0].text,
         QStringLiteral("Error (75)    Path/File access error: ") + root.path() + QStringLiteral("/PRJ/")
-            + QStringLiteral("\r\n\r\nERROR TRACE:\r\n   Module1/CreateDataFolders\r\n      frmMain/MDIForm_Load"));
+            + QStringLiteral(
+                "\r\n\r\nERROR TRACE:\r\n   Module1/CreateDataFolders\r\n      frmMain/MDIForm_Load"));
     // Later steps still ran.
     EXPECT_EQ(program.ctx->state().items.HeadItems[1].name, QStringLiteral("LIFT"));
     EXPECT_FALSE(program.ctx->state().projectFile.isEmpty());

@@ -1,6 +1,6 @@
-#include "app/db/Schema.h"
 #include "bench/BenchCal.h"
 #include "common/TestSupport.h"
+#include "core/db/Schema.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

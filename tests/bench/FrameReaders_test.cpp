@@ -30,7 +30,7 @@ SensorCalibration calFor(int version)
 TEST(Crc16, KnownAnswer)
 {
     const std::string check = "123456789";
-    EXPECT_EQ(Crc16Xmodem({reinterpret_cast<const uint8_t*>(check.data()), check.size()}), 0x31C3);
+    EXPECT_EQ(Crc16Xmodem({ reinterpret_cast<const uint8_t*>(check.data()), check.size() }), 0x31C3);
 }
 
 TEST(Crc16, FramePassesHighByteFirstAndFailsOnAnyFlippedBit)
@@ -51,17 +51,17 @@ TEST(ReadSensorsVer2, GoldenFrame)
     const SensorCalibration cal = calFor(2);
     SensorReadings r;
     r.ValveStepsPending = 5;
-    ASSERT_TRUE(ReadSensorsVer2(golden::kVer2, {cal}, r).ok());
+    ASSERT_TRUE(ReadSensorsVer2(golden::kVer2, { cal }, r).ok());
     EXPECT_EQ(r.Temp1Count, 2048);
     EXPECT_EQ(r.Temp2Count, 1024);
-    EXPECT_EQ(r.Range, 2);  // round(1 + 768 / 512) = round(2.5), half to even
+    EXPECT_EQ(r.Range, 2); // round(1 + 768 / 512) = round(2.5), half to even
     EXPECT_EQ(r.PitotCount, 1595);
     EXPECT_EQ(r.DepressionCount, 2200);
     EXPECT_EQ(r.FlowCount, 3200);
     EXPECT_EQ(r.AuxCount, 1500);
     EXPECT_FLOAT_EQ(r.Lift, 0.12345f);
     EXPECT_EQ(r.RecordRequest, 1);
-    EXPECT_EQ(r.ValveStepsPending, 0);  // byte 22 is the CRC
+    EXPECT_EQ(r.ValveStepsPending, 0); // byte 22 is the CRC
     EXPECT_EQ(r.ReadingStatus, ReadingStatuses::kNewWithLift);
 }
 
@@ -69,16 +69,16 @@ TEST(ReadSensorsVer3, GoldenFrameVersion4)
 {
     const SensorCalibration cal = calFor(4);
     SensorReadings r;
-    ASSERT_TRUE(ReadSensorsVer3(golden::kVer3, {cal}, r).ok());
+    ASSERT_TRUE(ReadSensorsVer3(golden::kVer3, { cal }, r).ok());
     EXPECT_EQ(r.Aux2Count, 1500);
     EXPECT_EQ(r.Temp2Count, 1000);
     EXPECT_EQ(r.Temp1Count, 2000);
-    EXPECT_EQ(r.Range, -4);          // round(1792 / 512 + 1) = round(4.5) = 4; exhaust
-    EXPECT_EQ(r.AuxCount, 1792);     // the range word
+    EXPECT_EQ(r.Range, -4); // round(1792 / 512 + 1) = round(4.5) = 4; exhaust
+    EXPECT_EQ(r.AuxCount, 1792); // the range word
     EXPECT_EQ(r.PitotCount, 990);
     EXPECT_EQ(r.DepressionCount, 990);
     EXPECT_EQ(r.FlowCount, 1000);
-    EXPECT_FLOAT_EQ(r.Lift, 1.2345f);  // format B, m = 4
+    EXPECT_FLOAT_EQ(r.Lift, 1.2345f); // format B, m = 4
     EXPECT_EQ(r.RecordRequest, 1);
     EXPECT_EQ(r.ValveStepsPending, 7);
     EXPECT_EQ(r.ReadingStatus, ReadingStatuses::kNewWithLift);
@@ -88,7 +88,7 @@ TEST(ReadSensorsVer3, Version7KeepsTheRangeWordAsHumidity)
 {
     const SensorCalibration cal = calFor(7);
     SensorReadings r;
-    ASSERT_TRUE(ReadSensorsVer3(golden::kVer3, {cal}, r).ok());
+    ASSERT_TRUE(ReadSensorsVer3(golden::kVer3, { cal }, r).ok());
     EXPECT_EQ(r.RHCount, 1792);
     EXPECT_EQ(r.Range, -1);
     EXPECT_EQ(r.AuxCount, 1234);
@@ -101,7 +101,7 @@ TEST(ReadSensorsVer3Ext, GoldenFrameWithTumbleAndSwirl)
     cal.TmbPort = 9;
     cal.SwirlPort = 4;
     SensorReadings r;
-    ASSERT_TRUE(ReadSensorsVer3Ext(golden::kVer3Ext, {cal}, r).ok());
+    ASSERT_TRUE(ReadSensorsVer3Ext(golden::kVer3Ext, { cal }, r).ok());
     EXPECT_EQ(r.FlowCount, 3200);
     EXPECT_EQ(r.DepressionCount, 2200);
     EXPECT_EQ(r.PitotCount, 2200);
@@ -110,10 +110,10 @@ TEST(ReadSensorsVer3Ext, GoldenFrameWithTumbleAndSwirl)
     EXPECT_EQ(r.Range, 6);
     EXPECT_EQ(r.AuxCount, 1500);
     EXPECT_EQ(r.Aux2Count, 1750);
-    EXPECT_NEAR(r.Lift, -0.1f, 1e-6);  // format A: -2.540 mm
+    EXPECT_NEAR(r.Lift, -0.1f, 1e-6); // format A: -2.540 mm
     EXPECT_EQ(r.RecordRequest, 0);
     EXPECT_EQ(r.ReadingStatus, ReadingStatuses::kNewWithLift);
-    EXPECT_EQ(r.Tumble1, -100);  // sign and magnitude
+    EXPECT_EQ(r.Tumble1, -100); // sign and magnitude
     EXPECT_EQ(r.Tumble2, 200);
     EXPECT_EQ(r.Swirl, -100);
 }
@@ -124,9 +124,9 @@ TEST(ReadTKB, GoldenFramesEnglishAndMetric)
     SensorReadings r;
     r.FlowCount = 9;
     r.Temperature2 = 50;
-    FrameResult res = ReadTKB(golden::kTKB, {cal}, r);
+    FrameResult res = ReadTKB(golden::kTKB, { cal }, r);
     ASSERT_TRUE(res.ok());
-    EXPECT_EQ(res.reply, (std::vector<uint8_t>{'F', 'F'}));
+    EXPECT_EQ(res.reply, (std::vector<uint8_t> { 'F', 'F' }));
     EXPECT_EQ(r.Range, -4);
     EXPECT_FLOAT_EQ(r.TestPressure, 10);
     EXPECT_EQ(r.RecordRequest, 1);
@@ -141,7 +141,7 @@ TEST(ReadTKB, GoldenFramesEnglishAndMetric)
     EXPECT_EQ(r.FlowCount, 0);
     EXPECT_EQ(r.Temperature2, 0);
 
-    res = ReadTKB(golden::kTKBMetric, {cal}, r);
+    res = ReadTKB(golden::kTKBMetric, { cal }, r);
     ASSERT_TRUE(res.ok());
     EXPECT_TRUE(res.reply.empty());
     EXPECT_EQ(r.Range, 3);
@@ -161,7 +161,7 @@ TEST(ReadTKB, DroppedFrameStillClearsTheCounts)
     r.ValveStepsPending = 3;
     Bytes bad = golden::kTKB;
     bad[5] ^= 1;
-    EXPECT_EQ(ReadTKB(bad, {cal}, r).drop, FrameDrop::Checksum);
+    EXPECT_EQ(ReadTKB(bad, { cal }, r).drop, FrameDrop::Checksum);
     EXPECT_EQ(r.FlowCount, 0);
     EXPECT_EQ(r.ValveStepsPending, 0);
     EXPECT_EQ(r.ReadingStatus, 0);
@@ -172,16 +172,16 @@ TEST(ReadPV_D, GoldenFrameMetricCubicMetres)
     const SensorCalibration cal = calFor(8);
     SensorReadings r;
     r.Range = 3;
-    const FrameResult res = ReadPV_D(golden::kPV_D, {cal, 5}, r);
+    const FrameResult res = ReadPV_D(golden::kPV_D, { cal, 5 }, r);
     ASSERT_TRUE(res.ok());
-    EXPECT_EQ(res.reply, (std::vector<uint8_t>{'F', 'F'}));
-    EXPECT_EQ(r.RecordRequest, 1);  // bit 0 clear
+    EXPECT_EQ(res.reply, (std::vector<uint8_t> { 'F', 'F' }));
+    EXPECT_EQ(r.RecordRequest, 1); // bit 0 clear
     EXPECT_EQ(r.PitotShowsAirSpeed, 0);
     EXPECT_NEAR(r.Pitot, 1.0, 1e-5);
     EXPECT_NEAR(r.AirSpeed, 98.425, 1e-3);
     EXPECT_NEAR(r.Depression, 28.0, 1e-4);
-    EXPECT_NEAR(r.Flow, 353.1445, 1e-3);  // group 5 uses mask 2a = 8
-    EXPECT_FLOAT_EQ(r.TestPressure, 28);  // from the range kept
+    EXPECT_NEAR(r.Flow, 353.1445, 1e-3); // group 5 uses mask 2a = 8
+    EXPECT_FLOAT_EQ(r.TestPressure, 28); // from the range kept
     EXPECT_EQ(r.Range, 3);
     EXPECT_EQ(r.ElectronicsMode, -1);
 }
@@ -191,7 +191,7 @@ TEST(ReadPV_D, ModeAboveThreeDropsTheFrame)
     const SensorCalibration cal = calFor(8);
     SensorReadings r;
     r.Temperature1 = 70;
-    EXPECT_EQ(ReadPV_D(golden::kPV_DMode4, {cal, 5}, r).drop, FrameDrop::Mode);
+    EXPECT_EQ(ReadPV_D(golden::kPV_DMode4, { cal, 5 }, r).drop, FrameDrop::Mode);
     EXPECT_EQ(r.ReadingStatus, 0);
     EXPECT_EQ(r.Temperature1, 0);
 }
@@ -201,9 +201,9 @@ TEST(ReadCompanion, GoldenFrame)
     const SensorCalibration cal = calFor(6);
     SensorReadings r;
     r.Swirl = 5;
-    ASSERT_TRUE(ReadCompanion(golden::companion(), {cal}, r).ok());
+    ASSERT_TRUE(ReadCompanion(golden::companion(), { cal }, r).ok());
     EXPECT_EQ(r.FlowCount, 20384);
-    EXPECT_FLOAT_EQ(r.FlowReading, 50);  // 100 x sqrt(4096 / 16384)
+    EXPECT_FLOAT_EQ(r.FlowReading, 50); // 100 x sqrt(4096 / 16384)
     EXPECT_FLOAT_EQ(r.Depression, 10);
     EXPECT_FLOAT_EQ(r.TestPressure, 10);
     EXPECT_FLOAT_EQ(r.DepressionFullScale, 10);
@@ -213,7 +213,7 @@ TEST(ReadCompanion, GoldenFrame)
     EXPECT_EQ(r.Range, 3);
     EXPECT_NEAR(r.Temperature2, 58.95 + 2047.0 / 4095 * (68 - 58.95), 1e-4);
     EXPECT_FLOAT_EQ(r.Temperature1, 100);
-    EXPECT_NEAR(r.Lift, 1.0, 1e-6);  // format B, 25.40 mm
+    EXPECT_NEAR(r.Lift, 1.0, 1e-6); // format B, 25.40 mm
     EXPECT_EQ(r.ReadingStatus, ReadingStatuses::kNewWithLift);
     EXPECT_EQ(r.ValveStepsPending, 9);
     EXPECT_EQ(r.RecordRequest, 1);
@@ -224,11 +224,11 @@ TEST(ReadFlowCom, GoldenFramesOfBothLengths)
 {
     SensorCalibration cal = calFor(5);
     cal.SwirlPort = 7;
-    for (size_t length : {328u, 316u}) {
+    for (size_t length : { 328u, 316u }) {
         SensorReadings r;
-        const FrameResult res = ReadFlowCom(golden::flowCom(length), {cal}, r);
+        const FrameResult res = ReadFlowCom(golden::flowCom(length), { cal }, r);
         ASSERT_TRUE(res.ok()) << length;
-        EXPECT_EQ(res.reply, (std::vector<uint8_t>{2, 13, 0, 0x00, 3}));
+        EXPECT_EQ(res.reply, (std::vector<uint8_t> { 2, 13, 0, 0x00, 3 }));
         EXPECT_FLOAT_EQ(r.FlowReading, 50);
         EXPECT_FLOAT_EQ(r.Depression, 10);
         EXPECT_FLOAT_EQ(r.TestPressure, 10);
@@ -255,22 +255,22 @@ TEST(ReadFlowCom, UntrustedTextIsDropped)
         FrameDrop drop;
     };
     const Case cases[] = {
-        {40, 'G', FrameDrop::Digit},
-        {40, 'a', FrameDrop::Digit},     // upper-case digits only
-        {290, ' ', FrameDrop::Digit},
-        {0, '0', FrameDrop::Delimiters},
-        {327, '0', FrameDrop::Delimiters},
+        { 40, 'G', FrameDrop::Digit },
+        { 40, 'a', FrameDrop::Digit }, // upper-case digits only
+        { 290, ' ', FrameDrop::Digit },
+        { 0, '0', FrameDrop::Delimiters },
+        { 327, '0', FrameDrop::Delimiters },
     };
     for (const Case& c : cases) {
         Bytes f = golden::flowCom();
         f[c.at] = c.byte;
         SensorReadings r;
         r.FlowReading = 7;
-        EXPECT_EQ(ReadFlowCom(f, {cal}, r).drop, c.drop) << c.at;
+        EXPECT_EQ(ReadFlowCom(f, { cal }, r).drop, c.drop) << c.at;
         EXPECT_EQ(r.FlowReading, 7);
     }
     SensorReadings r;
-    EXPECT_EQ(ReadFlowCom(Bytes(100, '0'), {cal}, r).drop, FrameDrop::Length);
+    EXPECT_EQ(ReadFlowCom(Bytes(100, '0'), { cal }, r).drop, FrameDrop::Length);
 }
 
 TEST(ReadFlowCom, HugeExponentOrFullScaleZeroGivesZero)
@@ -278,11 +278,11 @@ TEST(ReadFlowCom, HugeExponentOrFullScaleZeroGivesZero)
     SensorCalibration cal = calFor(5);
     cal.SwirlPort = 7;
     Bytes f = golden::flowCom();
-    const std::string e1 = "FF", z7 = "FFF0";  // e(1) = 255, Z(7) = 65520
+    const std::string e1 = "FF", z7 = "FFF0"; // e(1) = 255, Z(7) = 65520
     std::copy(e1.begin(), e1.end(), f.begin() + 129);
     std::copy(z7.begin(), z7.end(), f.begin() + 203);
     SensorReadings r;
-    ASSERT_TRUE(ReadFlowCom(f, {cal}, r).ok());
+    ASSERT_TRUE(ReadFlowCom(f, { cal }, r).ok());
     EXPECT_EQ(r.Depression, 0);
     EXPECT_EQ(r.DepressionFullScale, 0);
     EXPECT_EQ(r.Swirl, 0);
@@ -301,12 +301,15 @@ TEST(ReadPV, LinesDecodeAfterTheXorKey)
     };
     // 'd' = 0x64: range code 6 (range 1), bit 2 record. '=' (61) is "3.".
     const Case cases[] = {
-        {"d308012=4", 0, 1, 1, 28.0f, 28.0f, 123.4f, 1},
-        {"d015012=4", 3, 1, 1, 3.0f, 28.0f, 123.4f, 1},
-        {"\xb0" "1100 5.1", 0, 1, 4, 10.0f, 27.952755f, 5.1f * 35.31445483391204f, 0},
-        {"\xb0" "1100 5.1", 1, 1, 4, 10.0f, 27.952755f, 5.1f, 0},
-        {"P1100 5.1", 0, 1, 2, 10.0f, 10.0f, 5.1f, 0},
-        {"d30801D34", 0, 3, 1, 0, 0, 0, 1},  // 'D' (68) marks an error
+        { "d308012=4", 0, 1, 1, 28.0f, 28.0f, 123.4f, 1 }, { "d015012=4", 3, 1, 1, 3.0f, 28.0f, 123.4f, 1 },
+        { "\xb0"
+          "1100 5.1",
+            0, 1, 4, 10.0f, 27.952755f, 5.1f * 35.31445483391204f, 0 },
+        { "\xb0"
+          "1100 5.1",
+            1, 1, 4, 10.0f, 27.952755f, 5.1f, 0 },
+        { "P1100 5.1", 0, 1, 2, 10.0f, 10.0f, 5.1f, 0 },
+        { "d30801D34", 0, 3, 1, 0, 0, 0, 1 }, // 'D' (68) marks an error
     };
     for (const Case& c : cases) {
         SensorReadings r;
@@ -317,7 +320,7 @@ TEST(ReadPV, LinesDecodeAfterTheXorKey)
             wire.push_back(uint8_t(ch) ^ 0x5A);
         int decoded = 0;
         lines.append(wire, [&](std::span<const uint8_t> line) {
-            EXPECT_TRUE(ReadPVLine(line, {cal, c.model}, r).ok());
+            EXPECT_TRUE(ReadPVLine(line, { cal, c.model }, r).ok());
             ++decoded;
         });
         ASSERT_EQ(decoded, 1) << c.line;
@@ -333,10 +336,10 @@ TEST(ReadPV, LinesDecodeAfterTheXorKey)
 TEST(ReadPV, OnlyNineCharacterLinesAreFrames)
 {
     const SensorCalibration cal = calFor(8);
-    for (const std::string text : {"d308012=", "d308012=4X", ""}) {
+    for (const std::string text : { "d308012=", "d308012=4X", "" }) {
         SensorReadings r;
         const std::vector<uint8_t> line(text.begin(), text.end());
-        EXPECT_EQ(ReadPVLine(line, {cal}, r).drop, FrameDrop::LineLength) << text;
+        EXPECT_EQ(ReadPVLine(line, { cal }, r).drop, FrameDrop::LineLength) << text;
         EXPECT_EQ(r.ReadingStatus, 0);
     }
 }
@@ -348,12 +351,12 @@ TEST(ReadPV, LineBufferIsBoundedAndClearedAtResync)
     auto collect = [&](std::span<const uint8_t> line) { sizes.push_back(line.size()); };
     const std::vector<uint8_t> noise(10000, 'x');
     lines.append(noise, collect);
-    const std::vector<uint8_t> cr{13};
+    const std::vector<uint8_t> cr { 13 };
     lines.append(cr, collect);
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0], PvLineAssembler::kMaxLine);
 
-    const std::vector<uint8_t> partial{'a', 'b', 'c'};
+    const std::vector<uint8_t> partial { 'a', 'b', 'c' };
     lines.append(partial, collect);
     lines.clear();
     lines.append(cr, collect);
@@ -362,9 +365,9 @@ TEST(ReadPV, LineBufferIsBoundedAndClearedAtResync)
 
 TEST(ReadPV, SyncKeyIsTheByteRepeatedMoreThanFiveTimes)
 {
-    EXPECT_EQ(PvSyncKey(Bytes{1, 2, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 3}), uint8_t(0x5A));
-    EXPECT_EQ(PvSyncKey(Bytes{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A}), std::nullopt);
-    EXPECT_EQ(PvSyncKey(Bytes{}), std::nullopt);
+    EXPECT_EQ(PvSyncKey(Bytes { 1, 2, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 3 }), uint8_t(0x5A));
+    EXPECT_EQ(PvSyncKey(Bytes { 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A }), std::nullopt);
+    EXPECT_EQ(PvSyncKey(Bytes {}), std::nullopt);
 }
 
 TEST(SensorFramer, NewestOfTwoWaitingFramesWins)
@@ -372,19 +375,22 @@ TEST(SensorFramer, NewestOfTwoWaitingFramesWins)
     const SensorCalibration cal = calFor(4);
     Bytes two = golden::kVer3;
     two.insert(two.end(), golden::kVer3Steps8.begin(), golden::kVer3Steps8.end());
-    two.push_back(0xAA);  // the start of a third frame stays waiting
+    two.push_back(0xAA); // the start of a third frame stays waiting
     const size_t take = FrameBytesToTake(two.size(), FrameLengths::kVer3, NewestFrameWins(4, 0));
     EXPECT_EQ(take, 50u);
     SensorReadings r;
     FramerStats stats;
-    ASSERT_TRUE(DecodeNewestFrame(std::span(two).first(take), FrameLengths::kVer3, &ReadSensorsVer3, {cal}, r, stats).ok());
+    ASSERT_TRUE(DecodeNewestFrame(
+        std::span(two).first(take), FrameLengths::kVer3, &ReadSensorsVer3, { cal }, r, stats)
+                    .ok());
     EXPECT_EQ(r.ValveStepsPending, 8);
     EXPECT_EQ(stats.skipped, 1u);
     EXPECT_EQ(stats.decoded, 1u);
 
     Bytes bad = golden::kVer3;
     bad[3] ^= 0x10;
-    EXPECT_EQ(DecodeNewestFrame(bad, FrameLengths::kVer3, &ReadSensorsVer3, {cal}, r, stats).drop, FrameDrop::Checksum);
+    EXPECT_EQ(DecodeNewestFrame(bad, FrameLengths::kVer3, &ReadSensorsVer3, { cal }, r, stats).drop,
+        FrameDrop::Checksum);
     EXPECT_EQ(stats.badChecksums, 1u);
     EXPECT_EQ(stats.dropped, 1u);
     // Versions 2 and 12 take one frame at a time.

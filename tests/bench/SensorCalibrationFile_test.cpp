@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
 #include "bench/SensorCalibrationFile.h"
 #include "common/FakeSeams.h"
 #include "common/TestSupport.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,8 @@ QByteArray readText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const QByteArray kIdentification = "[IDENTIFICATION]\r\nPurpose = Tarvik Sensor Calibration File\r\nVersion = 0\r\n";
+const QByteArray kIdentification
+    = "[IDENTIFICATION]\r\nPurpose = Tarvik Sensor Calibration File\r\nVersion = 0\r\n";
 
 } // namespace
 
@@ -60,8 +61,9 @@ TEST(SensorCalibrationFile, DefaultsWriteOnlyWhatDiffersFromTheReadingDefaults)
     ASSERT_TRUE(SensorCalibrationRW(path, false, false, cal, QChar('.')).ok);
     const IniFile file = IniFile::parse(readText(path));
     EXPECT_EQ(file.entries("IDENTIFICATION"),
-              (QList<IniEntry>{{"Purpose", "Tarvik Sensor Calibration File"}, {"Version", "0"}}));
-    EXPECT_EQ(file.entries("CALIBRATION DATA"), (QList<IniEntry>{{"Sensor Port", "1"}, {"HardwareVer", "8"}}));
+        (QList<IniEntry> { { "Purpose", "Tarvik Sensor Calibration File" }, { "Version", "0" } }));
+    EXPECT_EQ(file.entries("CALIBRATION DATA"),
+        (QList<IniEntry> { { "Sensor Port", "1" }, { "HardwareVer", "8" } }));
 }
 
 TEST(SensorCalibrationFile, IdentificationOnlyAndHasDC)
@@ -73,11 +75,11 @@ TEST(SensorCalibrationFile, IdentificationOnlyAndHasDC)
         int hardware, dcVer;
     };
     const Case cases[] = {
-        {"", 11, 0},
-        {"HasDC = -1\r\nHardwareVer = 5\r\n", 5, 2},
-        {"HasDC = -1\r\nHardwareVer = 8\r\n", 8, 1},
-        {"HasDC = 0\r\nDCVer = 7\r\n", 11, 0},
-        {"HasDC = -1\r\nDCVer = 1\r\nHardwareVer = 10\r\n", 10, 1},
+        { "", 11, 0 },
+        { "HasDC = -1\r\nHardwareVer = 5\r\n", 5, 2 },
+        { "HasDC = -1\r\nHardwareVer = 8\r\n", 8, 1 },
+        { "HasDC = 0\r\nDCVer = 7\r\n", 11, 0 },
+        { "HasDC = -1\r\nDCVer = 1\r\nHardwareVer = 10\r\n", 10, 1 },
     };
     for (const Case& c : cases) {
         writeText(path, kIdentification + "[CALIBRATION DATA]\r\n" + c.data);
@@ -102,13 +104,15 @@ TEST(SensorCalibrationFile, BadValuesReadAsZeroAndTheBridgeIsRecalibrated)
 {
     testsupport::ScratchDataRoot root;
     const QString path = root.file("Tarvik.cal");
-    writeText(path, kIdentification + "[CALIBRATION DATA]\r\nFlow Hi Count = lots\r\nPitot Hi Real = 1,5\r\n"
-                                      "HardwareVer = 4\r\nT1 Cal Count = 1365\r\n");
+    writeText(path,
+        kIdentification
+            + "[CALIBRATION DATA]\r\nFlow Hi Count = lots\r\nPitot Hi Real = 1,5\r\n"
+              "HardwareVer = 4\r\nT1 Cal Count = 1365\r\n");
     SensorCalibration cal;
     ASSERT_TRUE(SensorCalibrationRW(path, true, false, cal).ok);
     EXPECT_EQ(cal.FlowHiCount, 0);
     EXPECT_FLOAT_EQ(cal.PitotHiReal, 1.5f);
-    EXPECT_FLOAT_EQ(cal.Probe1.BrRes, 884.0f);  // (4095 - 1365) x 442 / 1365
+    EXPECT_FLOAT_EQ(cal.Probe1.BrRes, 884.0f); // (4095 - 1365) x 442 / 1365
 }
 
 TEST(SensorCalibrationFile, ForeignFileIsRejectedAndNeverOverwritten)
@@ -126,10 +130,11 @@ TEST(SensorCalibrationFile, ForeignFileIsRejectedAndNeverOverwritten)
 
     const QStringList warnings = LoadSensorCalibrationAtStartup(dataRoot, QString(), cal);
     ASSERT_GE(warnings.size(), 2);
-    EXPECT_EQ(warnings[0], path + " is missing or is not a Tarvik or Parvane sensor calibration file.\r\nUsing default values");
+    EXPECT_EQ(warnings[0],
+        path + " is missing or is not a Tarvik or Parvane sensor calibration file.\r\nUsing default values");
     EXPECT_EQ(cal, DefaultSensorCalibration());
     // The foreign file is kept aside whole; the defaults are written in its place.
-    const QStringList aside = QDir(root.path()).entryList({"Tarvik.cal.unreadable-*"});
+    const QStringList aside = QDir(root.path()).entryList({ "Tarvik.cal.unreadable-*" });
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readText(root.file(aside[0])), "[IDENTIFICATION]\r\nPurpose = Something Else\r\n");
     EXPECT_TRUE(readText(path).contains("Tarvik Sensor Calibration File"));
@@ -141,7 +146,8 @@ TEST(SensorCalibrationFile, StartupReadsTheProgramFolderCopyWhenDataRootHasNone)
     QDir(root.path()).mkdir("data");
     QDir(root.path()).mkdir("program");
     const QString dataRoot = root.file("data/"), programFolder = root.file("program/");
-    writeText(programFolder + "Tarvik.cal", kIdentification + "[CALIBRATION DATA]\r\nFlow Hi Count = 4000\r\n");
+    writeText(
+        programFolder + "Tarvik.cal", kIdentification + "[CALIBRATION DATA]\r\nFlow Hi Count = 4000\r\n");
     SensorCalibration cal;
     EXPECT_TRUE(LoadSensorCalibrationAtStartup(dataRoot, programFolder, cal).isEmpty());
     EXPECT_EQ(cal.FlowHiCount, 4000);
@@ -163,7 +169,7 @@ TEST(SensorCalibrationFile, StartupStepWarnsWithABeep)
     SensorCalibration cal;
     cal.FlowHiCount = 1;
     SensorCalibrationStartup(*ctx, cal, [&](const QString& s) { splash << s; });
-    EXPECT_EQ(splash, QStringList{"READING SENSOR CALIBRATION FILE"});
+    EXPECT_EQ(splash, QStringList { "READING SENSOR CALIBRATION FILE" });
     EXPECT_EQ(ctx.prompter->beeps, 1);
     ASSERT_EQ(ctx.prompter->shown.size(), 1u);
     EXPECT_TRUE(ctx.prompter->shown[0].text.endsWith("Using default values"));

@@ -20,7 +20,7 @@ TEST(SensorConversions, LinearConversionsWithDefaults)
 {
     const SensorCalibration cal = DefaultSensorCalibration();
     EXPECT_FLOAT_EQ(DepressionFromCount(2200, cal), 32.0f);
-    EXPECT_FLOAT_EQ(DepressionFromCount(993, cal), 0.0f);  // 0.079 is below 0.1
+    EXPECT_FLOAT_EQ(DepressionFromCount(993, cal), 0.0f); // 0.079 is below 0.1
     EXPECT_FLOAT_EQ(PitotFromCount(2200, cal), 32.0f);
     EXPECT_FLOAT_EQ(AuxValue(1500, cal), 50.0f);
     EXPECT_FLOAT_EQ(Aux2Value(2000, cal), 100.0f);
@@ -37,17 +37,11 @@ TEST(SensorConversions, FlowCountOnBenchKinds)
         float expected;
     };
     const Case cases[] = {
-        {0, 3200, 103.28f},     // 19.75 in clipped to the table's last row
-        {1, 3200, 100.0f},      // 19.75 in: 98 + 0.75 x 2.67 = 100.0025 -> 100.00
-        {9, 3200, 100.0f},
-        {10, 3200, 100.0f},
-        {20, 3200, 4004.4f * 10.0f},
-        {100, 3200, 100.0f},
-        {140, 3200, 100.0f},
-        {1, 990 + 2210 * 10 / 19.75, 71.0f},  // 10 in on the manometer table
-        {10, 2095, 50.0f},
-        {110, 2095, 50.0f},
-        {140, 1542.5, 50.0f},   // root of a quarter of full scale
+        { 0, 3200, 103.28f }, // 19.75 in clipped to the table's last row
+        { 1, 3200, 100.0f }, // 19.75 in: 98 + 0.75 x 2.67 = 100.0025 -> 100.00
+        { 9, 3200, 100.0f }, { 10, 3200, 100.0f }, { 20, 3200, 4004.4f * 10.0f }, { 100, 3200, 100.0f },
+        { 140, 3200, 100.0f }, { 1, 990 + 2210 * 10 / 19.75, 71.0f }, // 10 in on the manometer table
+        { 10, 2095, 50.0f }, { 110, 2095, 50.0f }, { 140, 1542.5, 50.0f }, // root of a quarter of full scale
     };
     for (const Case& c : cases) {
         SensorCalibration cal = DefaultSensorCalibration();
@@ -57,7 +51,7 @@ TEST(SensorConversions, FlowCountOnBenchKinds)
 
 TEST(SensorConversions, FlowBelowLowCountIsZeroOnEveryKind)
 {
-    for (int kind : {0, 1, 9, 10, 20, 31, 100, 110, 140}) {
+    for (int kind : { 0, 1, 9, 10, 20, 31, 100, 110, 140 }) {
         SensorCalibration cal = DefaultSensorCalibration();
         EXPECT_EQ(FlowCntToPercentOrInches(500, kind, cal), 0.0f) << kind;
     }
@@ -67,7 +61,7 @@ TEST(SensorConversions, ZeroFlowHiRealAndZeroHiCount)
 {
     SensorCalibration cal = DefaultSensorCalibration();
     cal.FlowHiReal = 0;
-    for (int kind : {0, 1, 10, 140})
+    for (int kind : { 0, 1, 10, 140 })
         EXPECT_EQ(FlowCntToPercentOrInches(3200, kind, cal), 0.0f) << kind;
     cal = DefaultSensorCalibration();
     cal.FlowHiCount = 0;
@@ -79,9 +73,9 @@ TEST(SensorConversions, Temperatures)
 {
     SensorCalibration cal = DefaultSensorCalibration();
     cal.HardwareVer = 4;
-    cal.Temp1Kind = 0;  // thermistor
+    cal.Temp1Kind = 0; // thermistor
     cal.Temp1Adjust = 1.5f;
-    EXPECT_FLOAT_EQ(TemperatureFromCount(4095, 1, cal), 33.5f);  // R clipped to 7352.9: 32 F
+    EXPECT_FLOAT_EQ(TemperatureFromCount(4095, 1, cal), 33.5f); // R clipped to 7352.9: 32 F
     // Bridge 2210: count 2048 gives 2210 x 2048 / 2047 = 2211.08 ohms, between
     // 25 C (2252.00) and 26 C (2155.69): 25.42 C = 77.8 F (+1.5).
     EXPECT_FLOAT_EQ(TemperatureFromCount(2048, 1, cal), 79.3f);
@@ -94,10 +88,12 @@ TEST(SensorConversions, Temperatures)
     // "R Style" at bridge balance: R is the bridge resistor.
     cal.Temp2Kind = 1;
     cal.Probe2.BrRes = 1100;
-    EXPECT_FLOAT_EQ(TemperatureFromCount(0, 2, cal), float(std::nearbyint(10 * (1.8 * (100 / 3.85) + 32)) / 10));
+    EXPECT_FLOAT_EQ(
+        TemperatureFromCount(0, 2, cal), float(std::nearbyint(10 * (1.8 * (100 / 3.85) + 32)) / 10));
     // Versions without a bridge give R = 0.
     cal.HardwareVer = 5;
-    EXPECT_FLOAT_EQ(TemperatureFromCount(100, 2, cal), float(std::nearbyint(10 * (1.8 * (-1000 / 3.85) + 32)) / 10));
+    EXPECT_FLOAT_EQ(
+        TemperatureFromCount(100, 2, cal), float(std::nearbyint(10 * (1.8 * (-1000 / 3.85) + 32)) / 10));
 }
 
 TEST(SensorConversions, SegmentTemperatureIsContinuous)
@@ -135,7 +131,7 @@ TEST(SensorConversions, InletPressureForKind110)
 {
     SensorCalibration cal = DefaultSensorCalibration();
     SensorReadings r;
-    r.AuxCount = 1500;  // 50 in H2O
+    r.AuxCount = 1500; // 50 in H2O
     r.Range = -2;
     ApplyInletPressure(r, cal, 110, 29.0f);
     EXPECT_NEAR(r.Aux2, 29.0 + 50 / 13.5951, 1e-4);

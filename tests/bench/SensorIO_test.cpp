@@ -1,9 +1,9 @@
 #include "FrameTestData.h"
 
-#include "app/serial/MemorySerialPort.h"
 #include "bench/ReadFlowCom.h"
 #include "bench/SensorIO.h"
 #include "common/TestSupport.h"
+#include "core/serial/MemorySerialPort.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -49,9 +49,12 @@ protected:
         ports.TumblePort = std::make_unique<MemorySerialPort>();
         cal.SensorPort = 0;
         io = std::make_unique<SensorIO>(ports, cal, scheduler,
-                                        SensorIOHooks{[this](const QString& m) { messages << m; },
-                                                      [this](int n, const QString&) { errors << n; }});
-        io->setOwnerHandler(SensorOwners::kMeasuring, [this] { ++notified; io->ReadSensors(readings); });
+            SensorIOHooks { [this](const QString& m) { messages << m; },
+                [this](int n, const QString&) { errors << n; } });
+        io->setOwnerHandler(SensorOwners::kMeasuring, [this] {
+            ++notified;
+            io->ReadSensors(readings);
+        });
     }
     MemorySerialPort& com() { return static_cast<MemorySerialPort&>(*ports.ComPort); }
     MemorySerialPort& port(std::unique_ptr<SerialPort>& p) { return static_cast<MemorySerialPort&>(*p); }
@@ -117,10 +120,13 @@ TEST_F(SensorIOTest, OpenFailuresNameThePort)
         QStringList expected;
     };
     const Case cases[] = {
-        {{1}, {}, false, 0, {"Unable to open Sensor COM Port because it does not exist or is not available"}},
-        {{}, {1}, false, 0, {"Unable to open Sensor COM Port because it is already in use"}},
-        {{1}, {}, true, 0, {}},
-        {{3}, {}, false, 1, {"Unable to open Vacuum Motor Control COM Port because it does not exist or is not available"}},
+        { { 1 }, {}, false, 0,
+            { "Unable to open Sensor COM Port because it does not exist or is not available" } },
+        { {}, { 1 }, false, 0, { "Unable to open Sensor COM Port because it is already in use" } },
+        { { 1 }, {}, true, 0, {} },
+        { { 3 }, {}, false, 1,
+            { "Unable to open Vacuum Motor Control COM Port because it does not exist or is not "
+              "available" } },
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -146,7 +152,7 @@ TEST_F(SensorIOTest, SwirlAndTumbleShareNoPort)
     EXPECT_TRUE(io->tumblePortOpen());
     io->OpenSensorComPort(SensorOwners::kMeasuring, false, 1);
     EXPECT_TRUE(io->swirlPortOpen());
-    EXPECT_FALSE(io->tumblePortOpen());  // closed first: same index
+    EXPECT_FALSE(io->tumblePortOpen()); // closed first: same index
     io->OpenSensorComPort(SensorOwners::kMeasuring, false, 2);
     EXPECT_TRUE(io->tumblePortOpen());
     EXPECT_FALSE(io->swirlPortOpen());
@@ -157,7 +163,7 @@ TEST_F(SensorIOTest, SwirlAndTumbleShareNoPort)
     cal.DCPort = 2;
     io->OpenSensorComPort(SensorOwners::kMeasuring, false, 1);
     EXPECT_TRUE(ports.DCPort->isOpen());
-    EXPECT_FALSE(io->swirlPortOpen());  // the DC port holds index 2
+    EXPECT_FALSE(io->swirlPortOpen()); // the DC port holds index 2
 }
 
 TEST_F(SensorIOTest, TransmitRequestsArePacedByTimers)
@@ -167,15 +173,15 @@ TEST_F(SensorIOTest, TransmitRequestsArePacedByTimers)
         QByteArray now, after9ms, after80ms;
     };
     const Case cases[] = {
-        {2, 0, "", "", "S"},
-        {3, 0, "S", "S", ""},
-        {4, 0, "SS", "", ""},
-        {11, 0, "SS", "", ""},
-        {12, 0, "SS", "", ""},
-        {5, 0, QByteArray("\x02\x13\x03"), "", ""},
-        {6, 0, "CC", "", ""},
-        {8, 5, "SS", "", ""},
-        {8, 0, "\n", "", ""},
+        { 2, 0, "", "", "S" },
+        { 3, 0, "S", "S", "" },
+        { 4, 0, "SS", "", "" },
+        { 11, 0, "SS", "", "" },
+        { 12, 0, "SS", "", "" },
+        { 5, 0, QByteArray("\x02\x13\x03"), "", "" },
+        { 6, 0, "CC", "", "" },
+        { 8, 5, "SS", "", "" },
+        { 8, 0, "\n", "", "" },
     };
     for (const Case& c : cases) {
         cal.HardwareVer = c.version;
@@ -217,8 +223,8 @@ TEST_F(SensorIOTest, NewestFrameWinsAndIsCompleted)
     EXPECT_EQ(readings.ValveStepsPending, 8);
     EXPECT_EQ(readings.ReadingStatus, ReadingStatuses::kNewWithLift);
     EXPECT_EQ(readings.ElectronicsMode, -1);
-    EXPECT_EQ(readings.Depression, 0);  // 990 is the zero count
-    EXPECT_NEAR(readings.FlowReading, 0.45249f, 1e-4);  // (1000 - 990) x 100 / 2210
+    EXPECT_EQ(readings.Depression, 0); // 990 is the zero count
+    EXPECT_NEAR(readings.FlowReading, 0.45249f, 1e-4); // (1000 - 990) x 100 / 2210
     EXPECT_EQ(com().bytesWaiting(), 0);
     EXPECT_EQ(io->stats().skipped, 1u);
 }
@@ -250,7 +256,7 @@ TEST_F(SensorIOTest, AcknowledgementsAndBadFrames)
     bad[4] = char(bad[4] ^ 0x40);
     com().deliver(bad);
     EXPECT_EQ(readings.ReadingStatus, 0);
-    EXPECT_FLOAT_EQ(readings.Flow, 456.7f);  // previous values kept
+    EXPECT_FLOAT_EQ(readings.Flow, 456.7f); // previous values kept
     EXPECT_EQ(io->stats().badChecksums, 1u);
     EXPECT_TRUE(com().takeWritten().isEmpty());
 }
@@ -261,7 +267,7 @@ TEST_F(SensorIOTest, TextProtocolSynchronisesOnItsKey)
     io->setBench(1, 0);
     io->SendXmitRequest(0, SensorOwners::kMeasuring);
     EXPECT_EQ(com().takeWritten(), "\n");
-    com().deliver(QByteArray(8, char(0x5A)));  // the key, over the threshold: not taken as a line
+    com().deliver(QByteArray(8, char(0x5A))); // the key, over the threshold: not taken as a line
     EXPECT_EQ(readings.ReadingStatus, 0);
     scheduler.advance(300);
     EXPECT_EQ(com().takeWritten(), "\x07");
@@ -287,7 +293,7 @@ TEST_F(SensorIOTest, FlowComCalibrationReadThenWriteGivesTheRegistersBack)
     // The setup window holds the port and reads the calibration itself.
     io->setOwnerHandler(SensorOwners::kSetup, [] {});
     io->OpenSensorComPort(SensorOwners::kSetup, true, 0);
-    EXPECT_FALSE(io->ReadFlowComCal());  // nothing waiting
+    EXPECT_FALSE(io->ReadFlowComCal()); // nothing waiting
     com().deliver(qbytes(golden::flowCom()));
     ASSERT_TRUE(io->ReadFlowComCal());
     EXPECT_EQ(cal.FlowLowCount, 4000);
@@ -298,14 +304,14 @@ TEST_F(SensorIOTest, FlowComCalibrationReadThenWriteGivesTheRegistersBack)
     FlowComRaw raw;
     ASSERT_EQ(ParseFlowComFrame(golden::flowCom(), raw), FrameDrop::None);
     const auto regs = FlowComCalibrationRegisters(raw, cal);
-    const std::vector<RegisterWrite> expected = {{87, 4000}, {89, 256}, {91, 0}, {101, 0},
-                                                 {103, 8192}, {105, 254}, {107, 256}, {117, 100}};
+    const std::vector<RegisterWrite> expected = { { 87, 4000 }, { 89, 256 }, { 91, 0 }, { 101, 0 },
+        { 103, 8192 }, { 105, 254 }, { 107, 256 }, { 117, 100 } };
     EXPECT_EQ(regs, expected);
 
     com().deliver(qbytes(golden::flowCom()));
     ASSERT_TRUE(io->SendFlowComCalibration());
     const QByteArray written = com().takeWritten();
-    EXPECT_EQ(written.left(10), QByteArray("\x02\x0D\x58\xA0\x03\x02\x0D\x57\x0F\x03", 10));  // 87 = 4000
+    EXPECT_EQ(written.left(10), QByteArray("\x02\x0D\x58\xA0\x03\x02\x0D\x57\x0F\x03", 10)); // 87 = 4000
     EXPECT_EQ(written.size(), 8 * 10);
 
     golden::Bytes bad = golden::flowCom();
@@ -336,7 +342,7 @@ TEST_F(SensorIOTest, FlowComCaptureWritesOnlyTheFramesText)
     EXPECT_EQ(io->flowComFrameLength(), 316);
     com().deliver(qbytes(golden::flowCom(316)));
     EXPECT_EQ(readings.ReadingStatus, 1);
-    EXPECT_EQ(com().takeWritten(), QByteArray("\x02\x0D\x00\x00\x03", 5));  // record status cleared
+    EXPECT_EQ(com().takeWritten(), QByteArray("\x02\x0D\x00\x00\x03", 5)); // record status cleared
     QFile f(root.file("aaaaaaaaaa.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
@@ -350,7 +356,7 @@ TEST_F(SensorIOTest, NotificationsFollowTheRoute)
     io->OpenSensorComPort(SensorOwners::kOneOff, true, 0);
     com().deliver(qbytes(golden::kVer3));
     EXPECT_EQ(notified, 0);
-    EXPECT_EQ(com().bytesWaiting(), 0);  // discarded for a one-off owner
+    EXPECT_EQ(com().bytesWaiting(), 0); // discarded for a one-off owner
 
     int dcCalls = 0;
     io->setDCHandler([&] { ++dcCalls; });
@@ -359,7 +365,11 @@ TEST_F(SensorIOTest, NotificationsFollowTheRoute)
     cal.HardwareVer = 9;
     io->OpenSensorComPort(SensorOwners::kMeasuring, false, 0);
     auto& dc = port(ports.DCPort);
-    dc.deliver(QByteArray("\x02" "011000" "000000" "\r", 14));
+    dc.deliver(QByteArray("\x02"
+                          "011000"
+                          "000000"
+                          "\r",
+        14));
     EXPECT_EQ(dcCalls, 1);
     EXPECT_EQ(io->ReadInverterStatus(), 1);
     EXPECT_EQ(io->inverterStatus(), 1);

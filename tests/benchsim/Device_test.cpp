@@ -53,7 +53,10 @@ struct Rig {
     Device device;
 };
 
-bool crcOk(const Bytes& f) { return f.size() >= 2 && crc16Xmodem(f.data(), f.size()) == 0; }
+bool crcOk(const Bytes& f)
+{
+    return f.size() >= 2 && crc16Xmodem(f.data(), f.size()) == 0;
+}
 
 } // namespace
 
@@ -67,9 +70,9 @@ TEST(SimWire, CrcCheckValue)
 TEST(SimFrames, Version2GoldenFrame)
 {
     Rig rig(2);
-    const Bytes golden {0x00, 0x00, 0x05, 0x08, 0x05, 0x08, 0x00, 0x00, 0x3B, 0x06, 0x98, 0x08,
-                        0xDE, 0x03, 0xE8, 0x03, 0x00, 0x00, 0x00, 0x05, 0x00, 0x20, 0x0D, 0x70};
-    EXPECT_EQ(rig.send(Port::Sensor, {'S'}, 0.0), golden);
+    const Bytes golden { 0x00, 0x00, 0x05, 0x08, 0x05, 0x08, 0x00, 0x00, 0x3B, 0x06, 0x98, 0x08, 0xDE, 0x03,
+        0xE8, 0x03, 0x00, 0x00, 0x00, 0x05, 0x00, 0x20, 0x0D, 0x70 };
+    EXPECT_EQ(rig.send(Port::Sensor, { 'S' }, 0.0), golden);
 }
 
 TEST(SimFrames, Version12GoldenFrame)
@@ -79,23 +82,23 @@ TEST(SimFrames, Version12GoldenFrame)
     s.pitotFraction = 0;
     s.airTemperature = 70;
     Rig rig(12, s);
-    const Bytes golden {0x02, 0x08, 0x00, 0x00, 0x00, 0x00, 0x60, 0x6D, 0x00, 0x00, 0xBC, 0x02,
-                        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0xB2};
-    EXPECT_EQ(rig.send(Port::Sensor, {'S', 'S'}, 0.0), golden);
+    const Bytes golden { 0x02, 0x08, 0x00, 0x00, 0x00, 0x00, 0x60, 0x6D, 0x00, 0x00, 0xBC, 0x02, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0xB2 };
+    EXPECT_EQ(rig.send(Port::Sensor, { 'S', 'S' }, 0.0), golden);
 }
 
 TEST(SimFrames, DialIndicatorFormats)
 {
-    EXPECT_EQ(dialFormatA(0.25), (Bytes {0x02, 0x50, 0x00, 0x05}));
-    EXPECT_EQ(dialFormatA(-0.12345), (Bytes {0x01, 0x23, 0x45, 0x15}));
+    EXPECT_EQ(dialFormatA(0.25), (Bytes { 0x02, 0x50, 0x00, 0x05 }));
+    EXPECT_EQ(dialFormatA(-0.12345), (Bytes { 0x01, 0x23, 0x45, 0x15 }));
     // Digits d2 low, d2 high, d3 low, d3 high, d4 low = 0 2 5 0 0 -> 0.2500.
-    EXPECT_EQ(dialFormatB(0.25), (Bytes {0x08, 0x20, 0x05, 0x40, 0x01}));
+    EXPECT_EQ(dialFormatB(0.25), (Bytes { 0x08, 0x20, 0x05, 0x40, 0x01 }));
 }
 
 TEST(SimFrames, MeterStreams)
 {
-    EXPECT_EQ(swirlFrame(-300), (Bytes {255, 255, 0x2C, 0x81}));
-    EXPECT_EQ(tumbleFrame(5, 258), (Bytes {255, 255, 5, 0, 2, 1, 8}));
+    EXPECT_EQ(swirlFrame(-300), (Bytes { 255, 255, 0x2C, 0x81 }));
+    EXPECT_EQ(tumbleFrame(5, 258), (Bytes { 255, 255, 5, 0, 2, 1, 8 }));
 }
 
 // Which request each version answers, and with how many bytes.
@@ -107,10 +110,17 @@ TEST(SimRequests, EachVersionAnswersItsRequest)
         Bytes request;
         size_t frame;
     } cases[] = {
-        {2, 0, {'S'}, 24},        {3, 0, {'S', 'S'}, 25},       {4, 0, {'S', 'S'}, 25},
-        {7, 0, {'S', 'S'}, 25},   {9, 0, {'S', 'S'}, 25},       {11, 0, {'S', 'S'}, 29},
-        {12, 0, {'S', 'S'}, 22},  {8, 5, {'S', 'S'}, 23},       {6, 0, {'C', 'C'}, 84},
-        {5, 0, {2, 0x13, 3}, 328}, {10, 0, {2, 0x13, 3}, 316},
+        { 2, 0, { 'S' }, 24 },
+        { 3, 0, { 'S', 'S' }, 25 },
+        { 4, 0, { 'S', 'S' }, 25 },
+        { 7, 0, { 'S', 'S' }, 25 },
+        { 9, 0, { 'S', 'S' }, 25 },
+        { 11, 0, { 'S', 'S' }, 29 },
+        { 12, 0, { 'S', 'S' }, 22 },
+        { 8, 5, { 'S', 'S' }, 23 },
+        { 6, 0, { 'C', 'C' }, 84 },
+        { 5, 0, { 2, 0x13, 3 }, 328 },
+        { 10, 0, { 2, 0x13, 3 }, 316 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hardware);
@@ -133,7 +143,7 @@ TEST(SimRequests, EachVersionAnswersItsRequest)
 TEST(SimRequests, LoneRequestByteIsNotAnswered)
 {
     Rig rig(4);
-    rig.device.receive(Port::Sensor, Bytes {'S'}, 0.0);
+    rig.device.receive(Port::Sensor, Bytes { 'S' }, 0.0);
     rig.device.tick(1.0); // the partial command times out
     EXPECT_TRUE(rig.device.takeDue(2.0).empty());
 }
@@ -141,12 +151,12 @@ TEST(SimRequests, LoneRequestByteIsNotAnswered)
 TEST(SimRequests, Version3PairWindow)
 {
     Rig strict(3);
-    strict.device.receive(Port::Sensor, Bytes {'S'}, 0.0);
-    strict.device.receive(Port::Sensor, Bytes {'S'}, 0.009);
+    strict.device.receive(Port::Sensor, Bytes { 'S' }, 0.0);
+    strict.device.receive(Port::Sensor, Bytes { 'S' }, 0.009);
     EXPECT_EQ(strict.device.takeDue(1.0).size(), 1u);
 
-    strict.device.receive(Port::Sensor, Bytes {'S'}, 2.0);
-    strict.device.receive(Port::Sensor, Bytes {'S'}, 2.2);
+    strict.device.receive(Port::Sensor, Bytes { 'S' }, 2.0);
+    strict.device.receive(Port::Sensor, Bytes { 'S' }, 2.2);
     strict.device.tick(3.0);
     EXPECT_TRUE(strict.device.takeDue(3.0).empty());
 
@@ -155,24 +165,24 @@ TEST(SimRequests, Version3PairWindow)
     lenient.hardware = 3;
     lenient.version3PairWindow = 0;
     Device d(lenient, bench);
-    d.receive(Port::Sensor, Bytes {'S'}, 0.0);
-    d.receive(Port::Sensor, Bytes {'S'}, 0.2);
+    d.receive(Port::Sensor, Bytes { 'S' }, 0.0);
+    d.receive(Port::Sensor, Bytes { 'S' }, 0.2);
     EXPECT_EQ(d.takeDue(1.0).size(), 1u);
 }
 
 TEST(SimCommands, ValveChunksMoveTheValveAndReportPendingSteps)
 {
     Rig rig(4);
-    rig.device.receive(Port::Sensor, Bytes {32 + 5, 32 + 5}, 0.0); // open 100, doubled
+    rig.device.receive(Port::Sensor, Bytes { 32 + 5, 32 + 5 }, 0.0); // open 100, doubled
     EXPECT_EQ(rig.bench.valveStepsPending(), 100);
-    const Bytes f = rig.send(Port::Sensor, {'S', 'S'}, 0.0);
+    const Bytes f = rig.send(Port::Sensor, { 'S', 'S' }, 0.0);
     EXPECT_EQ(f[22], 100);
     rig.device.tick(1.0); // 400 steps per second
     EXPECT_NEAR(rig.bench.lift(), 0.100, 1e-9);
-    rig.device.receive(Port::Sensor, Bytes {2, 2}, 1.5); // close 10
-    rig.device.receive(Port::Sensor, Bytes {'Y', 'Y'}, 1.5);
+    rig.device.receive(Port::Sensor, Bytes { 2, 2 }, 1.5); // close 10
+    rig.device.receive(Port::Sensor, Bytes { 'Y', 'Y' }, 1.5);
     EXPECT_EQ(rig.bench.valveStepsPending(), -1010);
-    rig.device.receive(Port::Sensor, Bytes {'T', 'T'}, 1.5);
+    rig.device.receive(Port::Sensor, Bytes { 'T', 'T' }, 1.5);
     EXPECT_EQ(rig.bench.valveStepsPending(), 0);
 }
 
@@ -180,15 +190,16 @@ TEST(SimCommands, MotorControllerSetpointInBothSendingForms)
 {
     BenchSettings s = quietSettings();
     s.depressionControl = true;
-    for (const Bytes& setpoint : {Bytes {140, 140, 0xD8, 0xD8, 0xC4, 0xC4}, Bytes {140, 0xD8, 0xC4, 140, 0xD8, 0xC4}}) {
+    for (const Bytes& setpoint :
+        { Bytes { 140, 140, 0xD8, 0xD8, 0xC4, 0xC4 }, Bytes { 140, 0xD8, 0xC4, 140, 0xD8, 0xC4 } }) {
         Rig rig(4, s);
         rig.device.receive(Port::DC, setpoint, 0.0);
-        rig.device.receive(Port::DC, Bytes {129, 129}, 0.1);
+        rig.device.receive(Port::DC, Bytes { 129, 129 }, 0.1);
         EXPECT_TRUE(rig.bench.motorsRunning());
         EXPECT_DOUBLE_EQ(rig.bench.setpoint(), 28.0); // c = 24 + 64 x 4 = 280 tenths
-        rig.device.tick(10.0);                          // many time constants later
+        rig.device.tick(10.0); // many time constants later
         EXPECT_NEAR(rig.bench.depression(), 28.0, 0.01);
-        rig.device.receive(Port::DC, Bytes {130, 130}, 10.1);
+        rig.device.receive(Port::DC, Bytes { 130, 130 }, 10.1);
         EXPECT_FALSE(rig.bench.motorsRunning());
     }
 }
@@ -197,10 +208,10 @@ TEST(SimCommands, FlowComRegistersAreWrittenAndReadBack)
 {
     Rig rig(5);
     // Register 103 = 0x1234: low byte to 104, then high byte to 103.
-    rig.send(Port::Sensor, {2, 13, 104, 0x34, 3}, 0.0);
-    rig.send(Port::Sensor, {2, 13, 103, 0x12, 3}, 0.1);
+    rig.send(Port::Sensor, { 2, 13, 104, 0x34, 3 }, 0.0);
+    rig.send(Port::Sensor, { 2, 13, 103, 0x12, 3 }, 0.1);
     EXPECT_EQ(rig.device.registerValue(103), 0x1234);
-    const Bytes f = rig.send(Port::Sensor, {2, 0x13, 3}, 0.2);
+    const Bytes f = rig.send(Port::Sensor, { 2, 0x13, 3 }, 0.2);
     ASSERT_EQ(f.size(), 328u);
     EXPECT_EQ(std::string(f.begin() + 207, f.begin() + 211), "1234"); // F(0) at H4(207)
 }
@@ -209,7 +220,7 @@ TEST(SimCommands, CompanionRegisterWriteThroughDoubledCharacters)
 {
     Rig rig(6);
     // "D", (r/16)|0x60, (r&15)|0x60, high nibble|0x60, low nibble|0x60 with r = 104, byte 0xAB; doubled.
-    const Bytes d {'D', 0x66, 0x68, 0x6A, 0x6B};
+    const Bytes d { 'D', 0x66, 0x68, 0x6A, 0x6B };
     Bytes doubled;
     for (uint8_t b : d) {
         doubled.push_back(b);
@@ -222,11 +233,11 @@ TEST(SimCommands, CompanionRegisterWriteThroughDoubledCharacters)
 TEST(SimCommands, TextModelRevealsItsKeyAndStreamsXorLines)
 {
     Rig rig(8);
-    const Bytes run = rig.send(Port::Sensor, {10}, 0.0);
+    const Bytes run = rig.send(Port::Sensor, { 10 }, 0.0);
     ASSERT_EQ(run.size(), 8u);
     const uint8_t key = run[0];
     EXPECT_EQ(Bytes(8, key), run);
-    rig.send(Port::Sensor, {7}, 0.3);
+    rig.send(Port::Sensor, { 7 }, 0.3);
     rig.device.tick(0.5);
     const auto out = rig.device.takeDue(0.5);
     ASSERT_FALSE(out.empty());
@@ -248,7 +259,7 @@ TEST(SimCommands, InverterAnswersCheckedTextsOnly)
         x ^= uint8_t(c);
     char check[3];
     std::snprintf(check, sizeof check, "%02X", x);
-    Bytes text {2};
+    Bytes text { 2 };
     for (char c : body + check)
         text.push_back(uint8_t(c));
     text.push_back(13);
@@ -267,11 +278,11 @@ TEST(SimRecordKey, AcknowledgedVersionsHoldTheKeyUntilFF)
     Rig rig(12);
     rig.device.pressRecordKey();
     for (int i = 0; i < 2; ++i) {
-        const Bytes f = rig.send(Port::Sensor, {'S', 'S'}, 0.1 * i);
+        const Bytes f = rig.send(Port::Sensor, { 'S', 'S' }, 0.1 * i);
         EXPECT_EQ(f[0] & 0x48, 0x48); // record key and acknowledgement request
     }
-    rig.send(Port::Sensor, {'F', 'F'}, 0.5);
-    EXPECT_EQ(rig.send(Port::Sensor, {'S', 'S'}, 0.6)[0] & 0x48, 0);
+    rig.send(Port::Sensor, { 'F', 'F' }, 0.5);
+    EXPECT_EQ(rig.send(Port::Sensor, { 'S', 'S' }, 0.6)[0] & 0x48, 0);
 }
 
 TEST(SimFaults, EachFaultArrivesAsConfigured)
@@ -283,23 +294,23 @@ TEST(SimFaults, EachFaultArrivesAsConfigured)
     rig.device.inject(Fault::Garbage);
     rig.device.inject(Fault::Split);
 
-    Bytes f = rig.send(Port::Sensor, {'S', 'S'}, 0.0);
+    Bytes f = rig.send(Port::Sensor, { 'S', 'S' }, 0.0);
     EXPECT_EQ(f.size(), 25u);
     EXPECT_FALSE(crcOk(f));
 
-    f = rig.send(Port::Sensor, {'S', 'S'}, 1.0);
+    f = rig.send(Port::Sensor, { 'S', 'S' }, 1.0);
     ASSERT_EQ(f.size(), 50u);
     EXPECT_TRUE(crcOk(Bytes(f.begin(), f.begin() + 25)));
     EXPECT_TRUE(crcOk(Bytes(f.begin() + 25, f.end())));
     EXPECT_NE(Bytes(f.begin(), f.begin() + 25), Bytes(f.begin() + 25, f.end()));
 
-    EXPECT_TRUE(rig.send(Port::Sensor, {'S', 'S'}, 2.0).empty());
+    EXPECT_TRUE(rig.send(Port::Sensor, { 'S', 'S' }, 2.0).empty());
 
-    f = rig.send(Port::Sensor, {'S', 'S'}, 3.0);
+    f = rig.send(Port::Sensor, { 'S', 'S' }, 3.0);
     ASSERT_EQ(f.size(), 28u);
     EXPECT_TRUE(crcOk(Bytes(f.begin() + 3, f.end())));
 
-    rig.device.receive(Port::Sensor, Bytes {'S', 'S'}, 4.0);
+    rig.device.receive(Port::Sensor, Bytes { 'S', 'S' }, 4.0);
     const auto first = rig.device.takeDue(4.0);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_LT(first[0].bytes.size(), 25u);
@@ -313,8 +324,8 @@ TEST(SimFaults, EachFaultArrivesAsConfigured)
 TEST(SimLog, RecordsWhatTheProgramSentWithTimes)
 {
     Rig rig(4);
-    rig.device.receive(Port::DC, Bytes {129, 129}, 1.25);
-    rig.device.receive(Port::Sensor, Bytes {'S', 'S'}, 2.5);
+    rig.device.receive(Port::DC, Bytes { 129, 129 }, 1.25);
+    rig.device.receive(Port::Sensor, Bytes { 'S', 'S' }, 2.5);
     const auto& log = rig.device.log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0].what, "motor start");
@@ -346,7 +357,8 @@ TEST(Scenario, ParsesEventsAndNamesBadLines)
 {
     std::vector<ScenarioEvent> ev;
     std::string error;
-    ASSERT_TRUE(parseScenario("# warm-up\n0 set depression 28\n1.5 record\n2 fault badcrc 2\n5 unplug dc\n", ev, error));
+    ASSERT_TRUE(parseScenario(
+        "# warm-up\n0 set depression 28\n1.5 record\n2 fault badcrc 2\n5 unplug dc\n", ev, error));
     ASSERT_EQ(ev.size(), 4u);
     EXPECT_DOUBLE_EQ(ev[1].time, 1.5);
     EXPECT_EQ(ev[3].args[0], "dc");
@@ -354,8 +366,8 @@ TEST(Scenario, ParsesEventsAndNamesBadLines)
     const struct {
         const char* text;
         const char* says;
-    } bad[] = {{"x record\n", "line 1"}, {"1 fly\n", "unknown action"}, {"1 set lift\n", "set takes"},
-               {"0 record\n2 fault meltdown\n", "line 2"}, {"1 unplug printer\n", "unknown port"}};
+    } bad[] = { { "x record\n", "line 1" }, { "1 fly\n", "unknown action" }, { "1 set lift\n", "set takes" },
+        { "0 record\n2 fault meltdown\n", "line 2" }, { "1 unplug printer\n", "unknown port" } };
     for (const auto& b : bad) {
         std::vector<ScenarioEvent> e;
         std::string why;

@@ -2,10 +2,10 @@
 // pseudo-terminals: each electronics version decodes to the physical values the
 // simulated bench was set to, within the resolution of its counts.
 #include "Simulator.h"
-#include "app/serial/IoScheduler.h"
-#include "app/serial/SerialPorts.h"
 #include "bench/SensorConversions.h"
 #include "bench/SensorIO.h"
+#include "core/serial/IoScheduler.h"
+#include "core/serial/SerialPorts.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,23 +18,28 @@ struct Case {
     int hardware;
     int model;
     double depressionTol; // in H2O: one count of the channel, or the display step
-    bool dial;            // the frame carries the dial indicator
-    bool counts;          // the flow channel arrives as a count (percent reading)
-    bool finishedFlow;    // the electronics report CFM themselves
+    bool dial; // the frame carries the dial indicator
+    bool counts; // the flow channel arrives as a count (percent reading)
+    bool finishedFlow; // the electronics report CFM themselves
     double temperatureTol;
 };
 
 const Case kCases[] = {
-    {2, 0, 0.03, true, true, false, 0.3},   {3, 0, 0.03, true, true, false, 0.3},
-    {4, 0, 0.03, true, true, false, 0.3},   {11, 0, 0.03, true, true, false, 0.3},
-    {12, 0, 0.002, false, false, true, 0.1}, {8, 5, 0.002, false, false, true, -1},
-    {6, 0, 0.002, true, false, false, 1.0}, {5, 0, 0.002, false, false, false, 1.0},
-    {10, 0, 0.002, false, false, false, 1.0}, {8, 0, 0.01, false, false, true, -1},
+    { 2, 0, 0.03, true, true, false, 0.3 },
+    { 3, 0, 0.03, true, true, false, 0.3 },
+    { 4, 0, 0.03, true, true, false, 0.3 },
+    { 11, 0, 0.03, true, true, false, 0.3 },
+    { 12, 0, 0.002, false, false, true, 0.1 },
+    { 8, 5, 0.002, false, false, true, -1 },
+    { 6, 0, 0.002, true, false, false, 1.0 },
+    { 5, 0, 0.002, false, false, false, 1.0 },
+    { 10, 0, 0.002, false, false, false, 1.0 },
+    { 8, 0, 0.01, false, false, true, -1 },
 };
 
 } // namespace
 
-class ProgramReads : public ::testing::TestWithParam<Case> {};
+class ProgramReads : public ::testing::TestWithParam<Case> { };
 
 TEST_P(ProgramReads, DecodesTheSimulatedBench)
 {
@@ -55,7 +60,7 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
     cal.HardwareVer = c.hardware;
     cal.SensorPort = 0; // port 1
-    cal.SwirlPort = 8;  // no swirl meter
+    cal.SwirlPort = 8; // no swirl meter
     cal.TmbPort = 9;
     cal.DLGKind = 1;
     parvane::CalibrateTemperatureBridge(cal); // the probes' reference counts set the bridge
@@ -63,7 +68,7 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     parvane::QtIoScheduler scheduler;
     QStringList warnings;
     parvane::SensorIO io(ports, cal, scheduler,
-                         {[&](const QString& w) { warnings << w; }, [&](int n, const QString& t) { warnings << t; }});
+        { [&](const QString& w) { warnings << w; }, [&](int n, const QString& t) { warnings << t; } });
     io.setBench(10, c.model); // a bench kind whose flow channel is linear in the reading
 
     parvane::SensorReadings r;
@@ -74,7 +79,8 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
             ++frames;
         io.SendXmitRequest(0, parvane::SensorOwners::kMeasuring);
     });
-    ASSERT_TRUE(io.OpenSensorComPort(parvane::SensorOwners::kMeasuring, true, 0)) << warnings.join("; ").toStdString();
+    ASSERT_TRUE(io.OpenSensorComPort(parvane::SensorOwners::kMeasuring, true, 0))
+        << warnings.join("; ").toStdString();
     io.SendXmitRequest(0, parvane::SensorOwners::kMeasuring);
     // Event-driven wait: frames arrive as the program asks for them.
     const bool decoded = QTest::qWaitFor([&] { return frames >= 2; }, 5000);
@@ -85,8 +91,9 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     for (const LoggedCommand& l : sim.device().log()) {
         EXPECT_NE(l.what, "second S too late");
         if (c.hardware == 2 && l.what == "request") {
-            if (lastRequest >= 0)
+            if (lastRequest >= 0) {
                 EXPECT_GE(l.time - lastRequest, 0.075);
+            }
             lastRequest = l.time;
         }
     }
@@ -95,21 +102,23 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
 
     PhysicalBench& b = sim.bench();
     EXPECT_NEAR(r.Depression, b.depression(), c.depressionTol);
-    if (c.dial)
+    if (c.dial) {
         EXPECT_NEAR(r.Lift, 0.3, 1e-4);
+    }
     if (c.counts) {
         EXPECT_NEAR(r.FlowReading, b.flowPercent(), 0.05);
         EXPECT_EQ(r.Range, b.range());
     }
-    if (c.finishedFlow)
+    if (c.finishedFlow) {
         EXPECT_NEAR(r.Flow, b.flowCfm(), std::max(0.1, b.flowCfm() * 0.002));
-    if (c.temperatureTol > 0)
+    }
+    if (c.temperatureTol > 0) {
         EXPECT_NEAR(r.Temperature1, 70.0, c.temperatureTol);
+    }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVersion, ProgramReads, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return "Version" + std::to_string(i.param.hardware) + "Model"
-                                 + std::to_string(i.param.model);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryVersion, ProgramReads, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& i) {
+        return "Version" + std::to_string(i.param.hardware) + "Model" + std::to_string(i.param.model);
+    });

@@ -60,7 +60,7 @@ TEST(SimulatorPty, ScenarioPressesTheRecordKeyAtItsTime)
     double t = 0;
     SimulatorOptions opt;
     opt.device.hardware = 2;
-    opt.scenario.push_back({1.0, "record", {}, 1});
+    opt.scenario.push_back({ 1.0, "record", {}, 1 });
     Simulator sim(opt);
     sim.setClock([&] { return t; });
     ASSERT_TRUE(sim.start());

@@ -2,7 +2,7 @@
 // Stand-ins for the program's seams: a prompter that records messages and gives
 // scripted answers, a clock that tests move by hand, a scripted file dialog and
 // a settings store in memory. Header-only; for test programs that link parvane_app.
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QMap>
 #include <QStringList>

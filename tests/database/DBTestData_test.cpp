@@ -1,6 +1,6 @@
 #include "DbTestSupport.h"
-#include "app/db/Schema.h"
 #include "common/TestSupport.h"
+#include "core/db/Schema.h"
 #include "database/DBTestData.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "DbTestSupport.h"
-#include "app/db/DatabaseLock.h"
 #include "common/TestSupport.h"
+#include "core/db/DatabaseLock.h"
 #include "database/DatabaseStartup.h"
 
 #include <QDir>
@@ -292,7 +292,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
 }
 
-#include "app/LoadSequence.h"
+#include "core/StartupStep.h"
 
 namespace {
 

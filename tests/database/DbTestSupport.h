@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the database tests: file bytes and a dump of every row.
-#include "app/db/Database.h"
-#include "app/db/Schema.h"
 #include "common/TestSupport.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "database/DBTestData.h"
 
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "database/TKDatabase.h"
 
 #include "DbTestSupport.h"
-#include "app/ProjectFile.h"
-#include "app/ProjectTests.h"
 #include "common/FakeSeams.h"
 #include "common/TestSupport.h"
+#include "core/ProjectFile.h"
+#include "core/ProjectTests.h"
 #include "database/DBTestData.h"
 #include "model/DosFiles.h"
 

@@ -1,7 +1,7 @@
 #include "database/TestDelete.h"
 
-#include "app/ProjectTests.h"
 #include "common/TestSupport.h"
+#include "core/ProjectTests.h"
 #include "database/DBTestData.h"
 
 #include <gtest/gtest.h>

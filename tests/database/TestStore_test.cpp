@@ -111,7 +111,7 @@ FlowTest makeTest(int kind, int records, int16_t pitot = 0)
         for (int id = 8; id <= 19; ++id)
             t.setFlowData(r, id, 0.1f * float(id + r));
         if (kind == testkind::Carburetor) // barrel numbers, stored as whole numbers, in an order that is not
-                                          // sorted
+            // sorted
             t.setFlowData(r, 1, float((records - r) % 5));
     }
     return t;
@@ -469,8 +469,9 @@ TEST(TestStore, DeleteRemovesEveryRowOfTheTestWhateverItsKind)
     EXPECT_EQ(r.list, LoadedList::Carb);
     Database db = Database::open(path, db::OpenMode::ReadOnly);
     for (const char* t : { "TblCarbTest", "TblCarbData", "TblByLiftPitotData", "TblManualByLift" })
-        EXPECT_EQ(
-            db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(QLatin1String(t)), carb.TestID).toInt(),
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TestID = ?").arg(QLatin1String(t)),
+                        carb.TestID)
+                      .toInt(),
             0)
             << t;
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblTest").toInt(), 1);

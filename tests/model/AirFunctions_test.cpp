@@ -1,8 +1,8 @@
 #include "model/AirFunctions.h"
 #include "model/Colors.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace parvane;
 
@@ -51,7 +51,8 @@ TEST(AirFunctions, WetBulbFromHumidity)
     struct Case {
         float wet, dry, barometer;
     };
-    for (Case c : { Case { 60, 70, 29.92f }, Case { 65, 95, 29.0f }, Case { 70, 70, 30.1f }, Case { 45, 50, 29.92f } }) {
+    for (Case c : { Case { 60, 70, 29.92f }, Case { 65, 95, 29.0f }, Case { 70, 70, 30.1f },
+             Case { 45, 50, 29.92f } }) {
         float rh = RelativeHumidity(c.wet, c.dry, c.barometer);
         EXPECT_NEAR(WetBulbFromHumidity(rh, c.dry, c.barometer), c.wet, 0.05) << c.wet << "/" << c.dry;
     }

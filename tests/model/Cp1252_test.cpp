@@ -13,6 +13,8 @@ TEST(Cp1252, EveryByteRoundTrips)
 TEST(Cp1252, HighRangeMapsToItsCharacters)
 {
     EXPECT_EQ(cp1252::toUnicode(QByteArray("\x80\x93\xB0\xE9")), QString::fromUtf8("€“°é"));
-    EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("O’Brien €")), QByteArray("O\x92" "Brien \x80"));
+    EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("O’Brien €")),
+        QByteArray("O\x92"
+                   "Brien \x80"));
     EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("Ω")), QByteArray("?"));
 }

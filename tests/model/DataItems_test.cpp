@@ -32,11 +32,21 @@ TEST(DataItems, TablesAsBuilt)
         const char* name;
     };
     const Case cases[] = {
-        { false, 1, 1, "LIFT" }, { false, 6, 6, "SWIRL" }, { false, 7, 8, "VELOCITY 1" },
-        { false, 18, 19, "VELOCITY 12" }, { false, 19, 20, "POTENTIAL CFM" }, { false, 20, 21, "VALVE COEFF" },
-        { false, 28, 29, "A4 VELOCITY" }, { false, 29, 30, "" }, { false, 30, 31, "TEMP 1" },
-        { false, 34, 35, "PERCENT OF" }, { false, 35, 74, "TUMBLE LEFT" }, { false, 38, 77, "TUMBLE TOTAL" },
-        { true, 1, 38, "TOTAL CFM" }, { true, 4, 41, "EQUIVALENT JET" }, { true, 17, 54, "LF/F BOOSTER" },
+        { false, 1, 1, "LIFT" },
+        { false, 6, 6, "SWIRL" },
+        { false, 7, 8, "VELOCITY 1" },
+        { false, 18, 19, "VELOCITY 12" },
+        { false, 19, 20, "POTENTIAL CFM" },
+        { false, 20, 21, "VALVE COEFF" },
+        { false, 28, 29, "A4 VELOCITY" },
+        { false, 29, 30, "" },
+        { false, 30, 31, "TEMP 1" },
+        { false, 34, 35, "PERCENT OF" },
+        { false, 35, 74, "TUMBLE LEFT" },
+        { false, 38, 77, "TUMBLE TOTAL" },
+        { true, 1, 38, "TOTAL CFM" },
+        { true, 4, 41, "EQUIVALENT JET" },
+        { true, 17, 54, "LF/F BOOSTER" },
         { true, 28, 65, "RR PERCENT DIF" },
     };
     for (const Case& c : cases) {

@@ -16,12 +16,41 @@ namespace {
 // A little-endian byte builder for fixtures.
 struct Le {
     QByteArray b;
-    Le& i16(int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); return *this; }
-    Le& i32(int32_t v) { for (int i = 0; i < 4; ++i) b.append(char((uint32_t(v) >> (8 * i)) & 0xFF)); return *this; }
-    Le& f32(float v) { int32_t x; std::memcpy(&x, &v, 4); return i32(x); }
-    Le& str(const char* s, int n) { QByteArray t(s); t = t.left(n); t.append(QByteArray(n - t.size(), ' ')); b.append(t); return *this; }
-    Le& zero(int n) { b.append(QByteArray(n, '\0')); return *this; }
-    Le& u8(int v) { b.append(char(v)); return *this; }
+    Le& i16(int v)
+    {
+        b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+        return *this;
+    }
+    Le& i32(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Le& f32(float v)
+    {
+        int32_t x;
+        std::memcpy(&x, &v, 4);
+        return i32(x);
+    }
+    Le& str(const char* s, int n)
+    {
+        QByteArray t(s);
+        t = t.left(n);
+        t.append(QByteArray(n - t.size(), ' '));
+        b.append(t);
+        return *this;
+    }
+    Le& zero(int n)
+    {
+        b.append(QByteArray(n, '\0'));
+        return *this;
+    }
+    Le& u8(int v)
+    {
+        b.append(char(v));
+        return *this;
+    }
 };
 
 // A single-test file of layout 5 ('E'): bench number 4, two rows.
@@ -36,18 +65,18 @@ QByteArray singleFile(char letter = 'E', int records = 2, int kindCode = -1)
         f.f32(-float(i)); // exhaust 9..1
     for (int i = 1; i <= 9; ++i)
         f.f32(float(i) * 10); // intake 1..9
-    f.f32(4.0f);                                          // bench number
-    f.f32(1.5f).f32(1.6f).f32(1.7f).f32(1.8f);            // areas 1..4
+    f.f32(4.0f); // bench number
+    f.f32(1.5f).f32(1.6f).f32(1.7f).f32(1.8f); // areas 1..4
     f.zero(4);
-    f.f32(2.5f).f32(29.5f).f32(60.0f).f32(70.0f);         // leakage, baro, wet, dry
+    f.f32(2.5f).f32(29.5f).f32(60.0f).f32(70.0f); // leakage, baro, wet, dry
     f.zero(4);
-    f.f32(1.94f).f32(0.34f).f32(2.95f);                   // valve, stem, area
+    f.f32(1.94f).f32(0.34f).f32(2.95f); // valve, stem, area
     f.str("07/04/96", 8).str("10:15 AM", 8);
-    f.i16(2);                                             // pitot per lift
+    f.i16(2); // pitot per lift
     for (int row = 1; row <= 2; ++row) {
         f.f32(0.1f * row).f32(100.0f * row).f32(101.0f * row); // columns 1, 2, 3
-        f.f32(0.5f).f32(3.0f).f32(55.5f).f32(28.0f);          // 6, 30, 34, 4
-        f.i16(3).i16(725);                                    // 33, 31 tenths
+        f.f32(0.5f).f32(3.0f).f32(55.5f).f32(28.0f); // 6, 30, 34, 4
+        f.i16(3).i16(725); // 33, 31 tenths
         for (int col = 8; col <= 19; ++col)
             f.f32(col == 9 && row == 2 ? 80.0f : col == 8 ? 75.0f : 0.0f);
         f.i16(-123); // column 32 tenths
@@ -169,9 +198,12 @@ TEST(DosSingleFile, KindCodes)
         int kind;
         bool weather, averaged, totaled;
     } cases[] = {
-        {200, testkind::ByLiftKeyedIn, false, false, true}, {-2, testkind::ByLiftManual, false, false, false},
-        {101, testkind::ByLiftManual, true, true, false},   {0, testkind::ByLiftKeyedIn, false, false, false},
-        {98, testkind::ByLiftManual, true, false, false},   {198, testkind::ByLiftManual, true, true, false},
+        { 200, testkind::ByLiftKeyedIn, false, false, true },
+        { -2, testkind::ByLiftManual, false, false, false },
+        { 101, testkind::ByLiftManual, true, true, false },
+        { 0, testkind::ByLiftKeyedIn, false, false, false },
+        { 98, testkind::ByLiftManual, true, false, false },
+        { 198, testkind::ByLiftManual, true, true, false },
     };
     for (const auto& c : cases) {
         FlowTest t;
@@ -194,14 +226,14 @@ TEST(DosSingleFile, DamagedFilesAreRefused)
         QByteArray file;
         int flag;
     } cases[] = {
-        {"516 bytes", singleFile().left(516), BadFile},
-        {"wrong magic", bad, Failed},
-        {"unknown letter", singleFile('Z'), BadFile},
-        {"41 rows", singleFile('E', 41), BadFile},
-        {"negative rows", singleFile('E', -3), BadFile},
-        {"no rows", singleFile('E', 0), NoRows},
-        {"rows cut short", rowsCut, BadFile},
-        {"conditions cut short", singleFile().left(600), BadFile},
+        { "516 bytes", singleFile().left(516), BadFile },
+        { "wrong magic", bad, Failed },
+        { "unknown letter", singleFile('Z'), BadFile },
+        { "41 rows", singleFile('E', 41), BadFile },
+        { "negative rows", singleFile('E', -3), BadFile },
+        { "no rows", singleFile('E', 0), NoRows },
+        { "rows cut short", rowsCut, BadFile },
+        { "conditions cut short", singleFile().left(600), BadFile },
     };
     for (const auto& c : cases) {
         FlowTest t;
@@ -227,7 +259,8 @@ TEST(DosSingleFile, WriteAndReadBack)
         int kind;
         int pitot;
         int benchKind;
-    } cases[] = {{testkind::ByLiftManual, 0, 40}, {testkind::ByLiftManual, 3, 70}, {testkind::ByLiftKeyedIn, 1, 80}};
+    } cases[] = { { testkind::ByLiftManual, 0, 40 }, { testkind::ByLiftManual, 3, 70 },
+        { testkind::ByLiftKeyedIn, 1, 80 } };
     for (const auto& c : cases) {
         FlowTest t = keyedTest(c.kind, 3, c.pitot);
         t.BenchKind = c.benchKind;
@@ -242,8 +275,8 @@ TEST(DosSingleFile, WriteAndReadBack)
         EXPECT_EQ(back.Condition.WeatherCorrection, t.Condition.WeatherCorrection);
         EXPECT_EQ(back.Records(), 3);
         for (int r = 1; r <= 3; ++r)
-            for (int col : {flowcol::Lift, flowcol::ACFM, flowcol::CCFM, flowcol::Depression, flowcol::FlowRange,
-                            flowcol::Velocity1})
+            for (int col : { flowcol::Lift, flowcol::ACFM, flowcol::CCFM, flowcol::Depression,
+                     flowcol::FlowRange, flowcol::Velocity1 })
                 EXPECT_EQ(back.row(r)[col], t.row(r)[col]) << "row " << r << " column " << col;
         EXPECT_FLOAT_EQ(back.row(1)[flowcol::Temp1], 150.5f);
         EXPECT_FLOAT_EQ(back.row(1)[flowcol::Temp2], -12.3f);
@@ -334,17 +367,22 @@ TEST(DosMultiFile, DamagedFilesAreRefused)
         const char* what;
         QByteArray file;
     } cases[] = {
-        {"entry count beyond the file", withCount(5000)},
-        {"negative entry count", withCount(0xFFFF)},
-        {"block beyond the file", withOffset(1 << 30)},
-        {"negative offset", withOffset(-5)},
-        {"block shorter than its header", shortBlock},
-        {"length disagrees with the row layout", multiFile(false, 11)},
-        {"13 pitot readings", multiFile(false, -1, 13)},
-        {"palette index 16", multiFile(false, -1, 0, 16)},
-        {"negative rows", multiFile(false, -1, 0, 2, -2)},
-        {"cut short", multiFile().left(600)},
-        {"unknown version", [] { QByteArray f = multiFile(); f[4] = 'C'; return f; }()},
+        { "entry count beyond the file", withCount(5000) },
+        { "negative entry count", withCount(0xFFFF) },
+        { "block beyond the file", withOffset(1 << 30) },
+        { "negative offset", withOffset(-5) },
+        { "block shorter than its header", shortBlock },
+        { "length disagrees with the row layout", multiFile(false, 11) },
+        { "13 pitot readings", multiFile(false, -1, 13) },
+        { "palette index 16", multiFile(false, -1, 0, 16) },
+        { "negative rows", multiFile(false, -1, 0, 2, -2) },
+        { "cut short", multiFile().left(600) },
+        { "unknown version",
+            [] {
+                QByteArray f = multiFile();
+                f[4] = 'C';
+                return f;
+            }() },
     };
     for (const auto& c : cases) {
         FlowTest t;
@@ -378,7 +416,7 @@ TEST(DosMultiFile, TwentyOneTestsThenReplacementsKeepEveryOtherTest)
             ASSERT_TRUE(ReadMultiTest(f, got).ok()) << want.Condition.Name.toStdString();
             ASSERT_EQ(got.Records(), want.Records());
             for (int r = 0; r <= want.Records(); ++r)
-                for (int col : {flowcol::Lift, flowcol::ACFM, flowcol::CCFM, flowcol::Temp1})
+                for (int col : { flowcol::Lift, flowcol::ACFM, flowcol::CCFM, flowcol::Temp1 })
                     EXPECT_EQ(got.row(r)[col], want.row(r)[col]);
         }
     };
@@ -386,7 +424,7 @@ TEST(DosMultiFile, TwentyOneTestsThenReplacementsKeepEveryOtherTest)
     EXPECT_EQ(file.mid(5, 2), QByteArray("\x15\x00", 2)); // 21 entries
 
     // The 11th test replaced by a shorter and then by a longer one.
-    for (int rows : {1, 9}) {
+    for (int rows : { 1, 9 }) {
         FlowTest t = keyedTest(tests[10].Condition.Kind, rows, 2);
         t.Condition.Name = "T11";
         QByteArray next;
@@ -459,13 +497,13 @@ TEST(DosMultiFile, FilesOnDiskAndListing)
     QList<int> kinds;
     EXPECT_EQ(ReadTK3TestNames(t.PathFile, names, kinds).flag, Missing);
     EXPECT_EQ(names.size(), 1);
-    for (const char* n : {"ONE", "TWO"}) {
+    for (const char* n : { "ONE", "TWO" }) {
         t.Condition.Name = n;
         ASSERT_TRUE(W3DataFile(t).ok());
     }
     ASSERT_TRUE(ReadTK3TestNames(t.PathFile, names, kinds).ok());
-    EXPECT_EQ(names, (QStringList {QString(), "ONE", "TWO"}));
-    EXPECT_EQ(kinds, (QList<int> {0, 5, 5}));
+    EXPECT_EQ(names, (QStringList { QString(), "ONE", "TWO" }));
+    EXPECT_EQ(kinds, (QList<int> { 0, 5, 5 }));
 
     // A damaged file is left exactly as it was.
     QFile f(t.PathFile);
@@ -495,7 +533,7 @@ TEST(DosRangeEntry, DerivedForBenchKindZero)
 {
     FlowTest t;
     t.BenchKind = 0;
-    const float F[9] = {10, 18, 29, 40, 59, 84, 105, 140, 185};
+    const float F[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
     for (int k = 1; k <= 9; ++k) {
         t.setIntakeRangeCal(k, F[k - 1]);
         t.setExhaustRangeCal(k, F[k - 1]);
@@ -514,7 +552,7 @@ TEST(DosCalibration, EachSizeAndTheProbeAdjustRule)
 {
     Le f98;
     f98.zero(26).f32(994.5f).f32(1.447f).f32(990.0f).f32(1.5f).zero(4);
-    for (int v : {1260, 1270, 990, 2200, 990, 3200, 990, 2200, 1000, 2000})
+    for (int v : { 1260, 1270, 990, 2200, 990, 3200, 990, 2200, 1000, 2000 })
         f98.i16(v);
     f98.zero(4).f32(32.0f).f32(100.0f).f32(32.0f).f32(100.0f).zero(4).f32(160.0f).f32(-2.0f);
     ASSERT_EQ(f98.b.size(), 98);
@@ -535,7 +573,20 @@ TEST(DosCalibration, EachSizeAndTheProbeAdjustRule)
     EXPECT_EQ(c.R2CalCount, 3100);
 
     Le f64;
-    f64.zero(8).i16(990).i16(2200).i16(990).i16(3200).i16(1000).i16(2000).zero(8).i16(991).i16(2201).zero(24).i16(1260).i16(1261).zero(4);
+    f64.zero(8)
+        .i16(990)
+        .i16(2200)
+        .i16(990)
+        .i16(3200)
+        .i16(1000)
+        .i16(2000)
+        .zero(8)
+        .i16(991)
+        .i16(2201)
+        .zero(24)
+        .i16(1260)
+        .i16(1261)
+        .zero(4);
     ASSERT_EQ(f64.b.size(), 64);
     ASSERT_TRUE(ParseDosCal(f64.b, c));
     EXPECT_EQ(c.PitotHiCount, 2201);
@@ -550,7 +601,7 @@ TEST(DosSingleFile, AveragedAndTotaledMarksRoundTripWhereTheFormatHoldsThem)
     const struct {
         bool weather, averaged, totaled;
         bool kept; // the mark survives
-    } cases[] = {{true, true, false, true}, {true, false, true, true}, {false, true, false, false}};
+    } cases[] = { { true, true, false, true }, { true, false, true, true }, { false, true, false, false } };
     for (const auto& c : cases) {
         FlowTest t = keyedTest(testkind::ByLiftManual, 2, 0);
         t.Condition.WeatherCorrection = c.weather;
@@ -612,8 +663,8 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     kept[4].replace(0, 1, "e");
     EXPECT_EQ(
         kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
-    EXPECT_EQ(QString::fromUtf16(kept[1].utf16()), QStringLiteral("ABX"));
-    EXPECT_EQ(QString::fromUtf16(kept[2].utf16()).size(), 7); // ends where it should
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[1].utf16())), QStringLiteral("ABX"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[2].utf16())).size(), 7); // ends where it should
 
     // A directory longer than the bytes at hand is refused, and the lists hold element 0 only.
     EXPECT_EQ(ParseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);

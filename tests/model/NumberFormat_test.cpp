@@ -1,8 +1,8 @@
 #include "model/NumberFormat.h"
 #include "model/TestFields.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace parvane;
@@ -25,10 +25,10 @@ TEST(FormatFixed, PatternsAndWidths)
         { 2.8316847, 3, 3, "  2.832" },
         { 7.0, 2, 0, " 7" },
         { 0.0, 0, 0, "0" },
-        { 123456.0, 3, 0, "123456" },     // longer than the field: not cut
-        { -0.001, 3, 2, "  0.00" },       // no negative zero
+        { 123456.0, 3, 0, "123456" }, // longer than the field: not cut
+        { -0.001, 3, 2, "  0.00" }, // no negative zero
         { -12.345, 3, 2, "-12.35" },
-        { 1.23456, 2, -1, " 1" },         // negative decimals as none
+        { 1.23456, 2, -1, " 1" }, // negative decimals as none
         { std::numeric_limits<double>::quiet_NaN(), 3, 1, "  NaN" },
         { -std::numeric_limits<double>::infinity(), 0, 1, "-Inf" },
     };
@@ -102,9 +102,9 @@ TEST(ItemText, AxisAndLiveTexts)
 
 TEST(TestFields, KindTextsAndColumns)
 {
-    const std::pair<int, const char*> kinds[] = { { 2, "By Lift (Auto)" }, { 3, "By Depression" }, { 4, "Port Map" },
-        { 5, "By Lift (Manual)" }, { 6, "Carburetor" }, { 10, "By Lift (Keyed In CFM)" }, { -200, "[ANY]" },
-        { 0, " " }, { -100, " " } };
+    const std::pair<int, const char*> kinds[] = { { 2, "By Lift (Auto)" }, { 3, "By Depression" },
+        { 4, "Port Map" }, { 5, "By Lift (Manual)" }, { 6, "Carburetor" }, { 10, "By Lift (Keyed In CFM)" },
+        { -200, "[ANY]" }, { 0, " " }, { -100, " " } };
     for (auto [kind, text] : kinds)
         EXPECT_EQ(KindText(kind), QLatin1String(text)) << kind;
 

@@ -1,9 +1,9 @@
 #include "setups/SetupEditor.h"
 
 #include "SetupFixture.h"
-#include "app/ProjectFile.h"
-#include "app/ProjectTests.h"
 #include "common/FakeSeams.h"
+#include "core/ProjectFile.h"
+#include "core/ProjectTests.h"
 
 #include <QDir>
 #include <QLocale>
@@ -101,13 +101,15 @@ TEST(CurrentSetup, FallsBackToKindAndNameThenAtStartUpToTheFirstSetup)
     };
     const Case cases[] = {
         { "by id", Db::Normal, "My Map", testkind::NoSetup, "", false, false, "My Map" },
-        { "id gone: kind and name", Db::Normal, "gone", testkind::Carburetor, "My Carb", false, false, "My Carb" },
+        { "id gone: kind and name", Db::Normal, "gone", testkind::Carburetor, "My Carb", false, false,
+            "My Carb" },
         { "the name must match as written", Db::Normal, "gone", testkind::Carburetor, "my carb", false, true,
             nullptr },
         { "the kind must match", Db::Normal, "gone", testkind::ByLiftAuto, "My Carb", false, true, nullptr },
         { "start-up: the first setup", Db::Normal, "gone", testkind::ByLiftAuto, "My Carb", true, false,
             "My Head" },
-        { "start-up on an empty table", Db::NoSetups, "gone", testkind::ByLiftAuto, "x", true, true, nullptr },
+        { "start-up on an empty table", Db::NoSetups, "gone", testkind::ByLiftAuto, "x", true, true,
+            nullptr },
         { "no database: the error is cleared", Db::Missing, "My Map", testkind::ByLiftAuto, "x", true, true,
             nullptr },
     };

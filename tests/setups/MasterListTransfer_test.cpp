@@ -1,7 +1,7 @@
 #include "setups/MasterListTransfer.h"
 
-#include "SetupFixture.h"
 #include "../database/DbTestSupport.h"
+#include "SetupFixture.h"
 #include "database/HeadFields.h"
 
 using namespace parvane;
@@ -91,10 +91,12 @@ TEST(MasterListTransfer, InstructionsAsShown)
             "Replacing setup in Master List\rwith setup in this test.\r\rHighlight the setup you want\rto "
             "replace, and then click OK" },
         { MasterListTransfer::Mode::ReplaceHead,
-            "Replacing head in Master List\rwith head in this test.\r\rHighlight the head you want\rto replace, "
+            "Replacing head in Master List\rwith head in this test.\r\rHighlight the head you want\rto "
+            "replace, "
             "and then click OK" },
         { MasterListTransfer::Mode::TakeHead,
-            "Replacing this test's head\rwith head from Master List.\r\rHighlight the head you want\rto use, and "
+            "Replacing this test's head\rwith head from Master List.\r\rHighlight the head you want\rto use, "
+            "and "
             "then click OK" },
     };
     for (const auto& [mode, text] : modes)

@@ -1,7 +1,7 @@
 #include "setups/SetupEditor.h"
 
-#include "SetupFixture.h"
 #include "../database/DbTestSupport.h"
+#include "SetupFixture.h"
 
 using namespace parvane;
 using namespace parvane::setups;

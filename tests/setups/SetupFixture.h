@@ -1,8 +1,8 @@
 #pragma once
 // A fresh test database with its three starting setups ("My Head", "My Carb",
 // "My Map", all on one head) in a scratch DataRoot.
-#include "app/db/Database.h"
 #include "common/TestSupport.h"
+#include "core/db/Database.h"
 #include "database/DBTestData.h"
 
 #include <gtest/gtest.h>

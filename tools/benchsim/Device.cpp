@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t STX = 0x02, ETX = 0x03, CR = 13, LF = 10, BEL = 7;
 // Valve chunks by code 0..7 (thousandths of an inch).
-constexpr int kChunk[8] = {1, 2, 10, 20, 50, 100, 150, 200};
+constexpr int kChunk[8] = { 1, 2, 10, 20, 50, 100, 150, 200 };
 // A repeated character must follow its first copy within this time (s); the
 // program pauses 0.08 s between the two.
 constexpr double kRepeatWindow = 0.25;
@@ -34,10 +34,14 @@ std::string hexByte(uint8_t b)
 const char* portName(Port p)
 {
     switch (p) {
-    case Port::Sensor: return "sensor";
-    case Port::DC: return "dc";
-    case Port::Swirl: return "swirl";
-    case Port::Tumble: return "tumble";
+    case Port::Sensor:
+        return "sensor";
+    case Port::DC:
+        return "dc";
+    case Port::Swirl:
+        return "swirl";
+    case Port::Tumble:
+        return "tumble";
     }
     return "?";
 }
@@ -45,18 +49,23 @@ const char* portName(Port p)
 const char* faultName(Fault f)
 {
     switch (f) {
-    case Fault::BadCrc: return "badcrc";
-    case Fault::Split: return "split";
-    case Fault::Garbage: return "garbage";
-    case Fault::DoubleFrame: return "double";
-    case Fault::Silence: return "silence";
+    case Fault::BadCrc:
+        return "badcrc";
+    case Fault::Split:
+        return "split";
+    case Fault::Garbage:
+        return "garbage";
+    case Fault::DoubleFrame:
+        return "double";
+    case Fault::Silence:
+        return "silence";
     }
     return "?";
 }
 
 bool faultFromName(const std::string& name, Fault& out)
 {
-    for (Fault f : {Fault::BadCrc, Fault::Split, Fault::Garbage, Fault::DoubleFrame, Fault::Silence}) {
+    for (Fault f : { Fault::BadCrc, Fault::Split, Fault::Garbage, Fault::DoubleFrame, Fault::Silence }) {
         if (name == faultName(f)) {
             out = f;
             return true;
@@ -92,21 +101,33 @@ Bytes Device::currentFrame()
 {
     EncodeOptions o = options();
     switch (cfg_.hardware) {
-    case 2: return encodeVer2(bench_, o);
-    case 3: case 4: case 7: case 9: return encodeVer3(bench_, o);
-    case 11: return encodeVer11(bench_, o);
-    case 12: return encodeVer12(bench_, o);
-    case 6: return encodeCompanion(bench_, o, regs_);
-    case 5: return encodeFlowCom(bench_, o, 328, regs_);
-    case 10: return encodeFlowCom(bench_, o, 316, regs_);
-    case 8: return cfg_.modelCode == 5 ? encodeRevD(bench_, o) : Bytes {};
-    default: return {};
+    case 2:
+        return encodeVer2(bench_, o);
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+        return encodeVer3(bench_, o);
+    case 11:
+        return encodeVer11(bench_, o);
+    case 12:
+        return encodeVer12(bench_, o);
+    case 6:
+        return encodeCompanion(bench_, o, regs_);
+    case 5:
+        return encodeFlowCom(bench_, o, 328, regs_);
+    case 10:
+        return encodeFlowCom(bench_, o, 316, regs_);
+    case 8:
+        return cfg_.modelCode == 5 ? encodeRevD(bench_, o) : Bytes {};
+    default:
+        return {};
     }
 }
 
 void Device::inject(Fault f, int count)
 {
-    faults_.push_back({f, std::max(1, count)});
+    faults_.push_back({ f, std::max(1, count) });
 }
 
 void Device::sendFrame(double now)
@@ -142,7 +163,7 @@ void Device::sendFrame(double now)
         queue(Port::Sensor, frame, now);
         break;
     case Fault::Garbage:
-        queue(Port::Sensor, Bytes {0xAA, 0x55, 0x00}, now);
+        queue(Port::Sensor, Bytes { 0xAA, 0x55, 0x00 }, now);
         queue(Port::Sensor, frame, now);
         break;
     case Fault::DoubleFrame: {
@@ -210,8 +231,8 @@ void Device::tick(double now)
         if (cfg_.swirlMeter)
             queue(Port::Swirl, swirlFrame(int(std::lround(bench_.swirl()))), now);
         if (cfg_.tumbleMeter)
-            queue(Port::Tumble, tumbleFrame(int(std::lround(bench_.tumble1())), int(std::lround(bench_.tumble2()))),
-                  now);
+            queue(Port::Tumble,
+                tumbleFrame(int(std::lround(bench_.tumble1())), int(std::lround(bench_.tumble2()))), now);
         nextMeter_ = std::max(nextMeter_ + cfg_.meterInterval, now);
     }
 }
@@ -223,7 +244,7 @@ void Device::parse(Port port, double now, bool flush)
         if (p.haveSwallow) {
             p.haveSwallow = false;
             if (p.buf[0] == p.swallow && p.at[0] <= p.swallowUntil) {
-                log_.push_back({p.at[0], port, Bytes {p.buf[0]}, "repeat"});
+                log_.push_back({ p.at[0], port, Bytes { p.buf[0] }, "repeat" });
                 p.buf.erase(p.buf.begin());
                 p.at.erase(p.at.begin());
                 continue;
@@ -273,7 +294,7 @@ void Device::parse(Port port, double now, bool flush)
         if (used == 0)
             break;
         used = std::min(used, p.buf.size());
-        log_.push_back({p.at[0], port, Bytes(p.buf.begin(), p.buf.begin() + long(used)), what});
+        log_.push_back({ p.at[0], port, Bytes(p.buf.begin(), p.buf.begin() + long(used)), what });
         p.buf.erase(p.buf.begin(), p.buf.begin() + long(used));
         p.at.erase(p.at.begin(), p.at.begin() + long(used));
         if (!p.buf.empty())
@@ -355,8 +376,8 @@ int Device::arity(Port port, uint8_t cmd) const
     return 0;
 }
 
-size_t Device::parseCommand(Port port, const Bytes& b, const std::vector<double>& at, double now, bool flush,
-                            std::string& what)
+size_t Device::parseCommand(
+    Port port, const Bytes& b, const std::vector<double>& at, double now, bool flush, std::string& what)
 {
     const uint8_t cmd = b[0];
     Parser& p = parsers_[int(port)];
@@ -450,10 +471,22 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
         recordShown_ = false;
         recordPending_ = false;
         return;
-    case 129: bench_.startMotors(); what = "motor start"; return;
-    case 130: bench_.stopMotors(); what = "motor stop"; return;
-    case 142: bench_.setPowerMode(true); what = "power-level mode"; return;
-    case 143: bench_.setPowerMode(false); what = "setpoint mode"; return;
+    case 129:
+        bench_.startMotors();
+        what = "motor start";
+        return;
+    case 130:
+        bench_.stopMotors();
+        what = "motor stop";
+        return;
+    case 142:
+        bench_.setPowerMode(true);
+        what = "power-level mode";
+        return;
+    case 143:
+        bench_.setPowerMode(false);
+        what = "setpoint mode";
+        return;
     case 140: {
         const int c = (args[0] & 63) + 64 * (int(args[1]) - 192);
         if (bench_.powerMode()) {
@@ -466,15 +499,31 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
         }
         return;
     }
-    case 138: case 0xE8: what = "P gain " + std::to_string(int(args[0]) - 172); return;
-    case 139: case 0xEF: what = "Y gain " + std::to_string(int(args[0]) - 175); return;
-    case 141: case 0xEC: what = "D gain " + std::to_string(int(args[0]) - 155); return;
-    default: break;
+    case 138:
+    case 0xE8:
+        what = "P gain " + std::to_string(int(args[0]) - 172);
+        return;
+    case 139:
+    case 0xEF:
+        what = "Y gain " + std::to_string(int(args[0]) - 175);
+        return;
+    case 141:
+    case 0xEC:
+        what = "D gain " + std::to_string(int(args[0]) - 155);
+        return;
+    default:
+        break;
     }
     if (cfg_.hardware == 6 && port == Port::Sensor) {
         switch (cmd) {
-        case 'A': bench_.startMotors(); what = "motor start"; return;
-        case 64: bench_.stopMotors(); what = "motor stop"; return;
+        case 'A':
+            bench_.startMotors();
+            what = "motor start";
+            return;
+        case 64:
+            bench_.stopMotors();
+            what = "motor stop";
+            return;
         case 'D': {
             const int r = (nib(0) << 4) | nib(1);
             regs_[r] = uint8_t((nib(2) << 4) | nib(3));
@@ -488,8 +537,11 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
             what = "setpoint counts " + std::to_string(v);
             return;
         }
-        case 'H': what = "setpoint fraction"; return;
-        default: break;
+        case 'H':
+            what = "setpoint fraction";
+            return;
+        default:
+            break;
         }
     }
     // Valve actuator.
@@ -503,16 +555,45 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
         return;
     }
     switch (cmd) {
-    case 'X': bench_.commandSteps(1000); what = "open 1000 steps"; return;
-    case 'Y': bench_.commandSteps(-1000); what = "close 1000 steps"; return;
-    case 'T': bench_.stopValve(); what = "stop valve"; return;
-    case 'U': what = "end of automatic test"; return;
-    case 'O': what = "leave"; return;
-    case 'V': cfg_.dlgKind = 1; what = "dial format A"; return;
-    case 'W': cfg_.dlgKind = 2; what = "dial format B"; return;
-    case 'M': cfg_.swirlInFrame = true; cfg_.tumbleInFrame = false; what = "swirl in frame"; return;
-    case 'N': cfg_.tumbleInFrame = true; cfg_.swirlInFrame = false; what = "tumble in frame"; return;
-    default: what = "unknown " + hexByte(cmd); return;
+    case 'X':
+        bench_.commandSteps(1000);
+        what = "open 1000 steps";
+        return;
+    case 'Y':
+        bench_.commandSteps(-1000);
+        what = "close 1000 steps";
+        return;
+    case 'T':
+        bench_.stopValve();
+        what = "stop valve";
+        return;
+    case 'U':
+        what = "end of automatic test";
+        return;
+    case 'O':
+        what = "leave";
+        return;
+    case 'V':
+        cfg_.dlgKind = 1;
+        what = "dial format A";
+        return;
+    case 'W':
+        cfg_.dlgKind = 2;
+        what = "dial format B";
+        return;
+    case 'M':
+        cfg_.swirlInFrame = true;
+        cfg_.tumbleInFrame = false;
+        what = "swirl in frame";
+        return;
+    case 'N':
+        cfg_.tumbleInFrame = true;
+        cfg_.swirlInFrame = false;
+        what = "tumble in frame";
+        return;
+    default:
+        what = "unknown " + hexByte(cmd);
+        return;
     }
 }
 
@@ -551,7 +632,7 @@ void Device::actInverter(const std::string& text, double now, std::string& what)
     } else {
         what = "inverter text " + payload;
     }
-    Bytes reply {STX, '0', '1', uint8_t(invA_[0]), uint8_t(invA_[1]), uint8_t(invB_[0]), uint8_t(invB_[1])};
+    Bytes reply { STX, '0', '1', uint8_t(invA_[0]), uint8_t(invA_[1]), uint8_t(invB_[0]), uint8_t(invB_[1]) };
     reply.insert(reply.end(), 6, uint8_t('0'));
     reply.push_back(CR);
     queue(Port::DC, reply, now);

@@ -16,20 +16,20 @@ enum class Port { Sensor = 0, DC = 1, Swirl = 2, Tumble = 3 };
 const char* portName(Port p);
 
 struct DeviceConfig {
-    int hardware = 4;          // 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
-    int modelCode = 0;         // version 8: 0-4 text models, 5 "Rev. D"
-    int dlgKind = 1;           // dial indicator format: 1 = A, else B
-    bool swirlMeter = false;   // a swirl meter streams on the swirl port
-    bool tumbleMeter = false;  // a tumble meter streams on the tumble port
+    int hardware = 4; // 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+    int modelCode = 0; // version 8: 0-4 text models, 5 "Rev. D"
+    int dlgKind = 1; // dial indicator format: 1 = A, else B
+    bool swirlMeter = false; // a swirl meter streams on the swirl port
+    bool tumbleMeter = false; // a tumble meter streams on the tumble port
     bool swirlInFrame = false; // version 11: swirl carried in the sensor frame
-    bool tumbleInFrame = false;// version 11: tumble carried in the sensor frame
+    bool tumbleInFrame = false; // version 11: tumble carried in the sensor frame
     int flowComSwirlChannel = 0; // 6 or 7 on Flow Com / Companion
-    bool metric = false;       // versions 12 and 8 "Rev. D"
+    bool metric = false; // versions 12 and 8 "Rev. D"
     // Version 3 answers a pair of "S" only when the second follows the first
     // within this window (s); 0 accepts any pair.
     double version3PairWindow = 0.05;
-    double textLineInterval = 0.1;  // s between lines of the version-8 text models
-    double meterInterval = 0.1;     // s between swirl / tumble meter frames
+    double textLineInterval = 0.1; // s between lines of the version-8 text models
+    double meterInterval = 0.1; // s between swirl / tumble meter frames
     SimCalibration cal;
 };
 
@@ -41,7 +41,7 @@ bool faultFromName(const std::string& name, Fault& out);
 struct LoggedCommand {
     double time;
     Port port;
-    Bytes bytes;      // the bytes as received
+    Bytes bytes; // the bytes as received
     std::string what; // what the device made of them ("request", "motor start", ...)
 };
 
@@ -68,7 +68,11 @@ public:
 
     void pressRecordKey() { recordPending_ = true; }
     void inject(Fault f, int count = 1);
-    void setInverterStatus(const std::string& a, const std::string& b) { invA_ = a; invB_ = b; }
+    void setInverterStatus(const std::string& a, const std::string& b)
+    {
+        invA_ = a;
+        invB_ = b;
+    }
 
     const std::vector<LoggedCommand>& log() const { return log_; }
     void clearLog() { log_.clear(); }
@@ -94,14 +98,14 @@ private:
     void parse(Port port, double now, bool flush);
     // Returns bytes consumed (0: need more). Fills `what` for the log.
     size_t parseFlowCom(const Bytes& b, double now, bool flush, std::string& what);
-    size_t parseCommand(Port port, const Bytes& b, const std::vector<double>& at, double now, bool flush,
-                        std::string& what);
+    size_t parseCommand(
+        Port port, const Bytes& b, const std::vector<double>& at, double now, bool flush, std::string& what);
     void act(Port port, uint8_t cmd, const Bytes& args, double now, std::string& what);
     void actInverter(const std::string& text, double now, std::string& what);
     int arity(Port port, uint8_t cmd) const;
     bool pairedRequest(uint8_t cmd) const;
     void sendFrame(double now);
-    void queue(Port p, Bytes b, double at) { out_.push_back({at, p, std::move(b)}); }
+    void queue(Port p, Bytes b, double at) { out_.push_back({ at, p, std::move(b) }); }
     EncodeOptions options();
     void valveChunk(uint8_t code);
 

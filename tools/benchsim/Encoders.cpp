@@ -11,16 +11,25 @@ namespace {
 constexpr double kInPerMm = 0.03937007874015748;
 constexpr double kCfmPerCmm = 35.31445483391204;
 
-double fToC(double f) { return (f - 32.0) / 1.8; }
+double fToC(double f)
+{
+    return (f - 32.0) / 1.8;
+}
 
 // Platinum probe: 1000 ohm at 0 C, 3.85 ohm per degree.
-double rtdOhms(double tempF) { return 1000.0 + 3.85 * fToC(tempF); }
+double rtdOhms(double tempF)
+{
+    return 1000.0 + 3.85 * fToC(tempF);
+}
 
-uint8_t bcd(int hi, int lo) { return uint8_t((hi << 4) | lo); }
+uint8_t bcd(int hi, int lo)
+{
+    return uint8_t((hi << 4) | lo);
+}
 
 // Temperature of the segment table (deg F) as segment and position 0..4095.
-const double kSegments[17] = {0, 0, 15.77, 32.19, 45.46, 58.95, 68, 78.53, 89.06, 100,
-                              111.67, 124.68, 139.82, 158.7, 185.05, 231.62, 288.97};
+const double kSegments[17] = { 0, 0, 15.77, 32.19, 45.46, 58.95, 68, 78.53, 89.06, 100, 111.67, 124.68,
+    139.82, 158.7, 185.05, 231.62, 288.97 };
 
 void segmentOf(double t, int& s, int& c)
 {
@@ -31,7 +40,10 @@ void segmentOf(double t, int& s, int& c)
     c = int(std::clamp(std::lround((t - kSegments[s]) / span * 4095.0), 0L, 4095L));
 }
 
-uint16_t u16(double v) { return toWord(v); }
+uint16_t u16(double v)
+{
+    return toWord(v);
+}
 
 // Counts of a Flow Com / Companion channel: value = F x (count - Z) / 32768 / 2.54 / 10^e.
 uint16_t pressureCount(double inH2O, int z, int f, int e)
@@ -42,7 +54,7 @@ uint16_t pressureCount(double inH2O, int z, int f, int e)
 }
 
 // Fixed exponents of the simulated Flow Com / Companion channels (0..14).
-constexpr int kExp[15] = {0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+constexpr int kExp[15] = { 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0 };
 constexpr int kFlowSpan = 10000;
 
 struct FcValues {
@@ -65,7 +77,8 @@ FcValues flowComValues(const PhysicalBench& b, const EncodeOptions& o, const uin
     const int ch = o.flowComChannelSwirl == 7 ? 7 : 6;
     const double k = ch == 7 ? 1.84 : 1.0;
     const double sw = std::max(0.0, b.swirl());
-    v.swirl = F(ch) > 0 ? u16(Z(ch) + sw / k / F(ch) * (65520 - Z(ch)) * std::pow(10.0, kExp[ch])) : uint16_t(Z(ch));
+    v.swirl = F(ch) > 0 ? u16(Z(ch) + sw / k / F(ch) * (65520 - Z(ch)) * std::pow(10.0, kExp[ch]))
+                        : uint16_t(Z(ch));
     v.aux = o.flowComChannelSwirl == 7 ? v.swirl : uint16_t(Z(7));
     int s, c;
     segmentOf(b.airTemperature(), s, c);
@@ -104,8 +117,8 @@ void defaultFlowComRegisters(uint8_t regs[256])
     for (int i = 0; i < 8; ++i)
         set(reg::kZero0 + 2 * i, 2000);
     set(reg::kFull0 + 0, 10000); // flow channel
-    set(reg::kFull0 + 2, 1000);  // depression: 1000 / 2.54 / 10 = 39.4 in H2O full scale
-    set(reg::kFull0 + 4, 1000);  // pitot
+    set(reg::kFull0 + 2, 1000); // depression: 1000 / 2.54 / 10 = 39.4 in H2O full scale
+    set(reg::kFull0 + 4, 1000); // pitot
     set(reg::kFull0 + 12, 2000); // auxiliary 6
     set(reg::kFull0 + 14, 2000); // auxiliary 7
 }
@@ -142,7 +155,7 @@ Bytes dialFormatA(double lift)
         d[i] = int(m % 10);
         m /= 10;
     }
-    Bytes out {bcd(d[0], d[1]), bcd(d[2], d[3]), bcd(d[4], d[5]), uint8_t(0x05 | (lift < 0 ? 0x10 : 0))};
+    Bytes out { bcd(d[0], d[1]), bcd(d[2], d[3]), bcd(d[4], d[5]), uint8_t(0x05 | (lift < 0 ? 0x10 : 0)) };
     return out;
 }
 
@@ -158,7 +171,8 @@ Bytes dialFormatB(double lift)
         m[i] = int(rest % 10);
         rest /= 10;
     }
-    Bytes out {uint8_t(lift < 0 ? 0x00 : 0x08), bcd(m[1], m[0]), bcd(m[3], m[2]), uint8_t(0x40 | m[4]), 0x01};
+    Bytes out { uint8_t(lift < 0 ? 0x00 : 0x08), bcd(m[1], m[0]), bcd(m[3], m[2]), uint8_t(0x40 | m[4]),
+        0x01 };
     return out;
 }
 
@@ -168,7 +182,10 @@ static void putDial(Bytes& f, size_t at, const PhysicalBench& b, const EncodeOpt
     std::copy(d.begin(), d.end(), f.begin() + long(at));
 }
 
-static uint16_t rangeWord(int range) { return uint16_t((std::abs(range) - 1) * 512); }
+static uint16_t rangeWord(int range)
+{
+    return uint16_t((std::abs(range) - 1) * 512);
+}
 
 Bytes encodeVer2(const PhysicalBench& b, const EncodeOptions& o)
 {
@@ -254,7 +271,9 @@ Bytes encodeVer12(const PhysicalBench& b, const EncodeOptions& o)
     Bytes f(20, 0);
     const int r = b.range();
     // Test pressure kind 2 = 28 in H2O, 1 = 10, 0 = the measured depression.
-    const int tp = std::fabs(b.depression() - 28.0) < 0.5 ? 2 : std::fabs(b.depression() - 10.0) < 0.5 ? 1 : 0;
+    const int tp = std::fabs(b.depression() - 28.0) < 0.5 ? 2
+        : std::fabs(b.depression() - 10.0) < 0.5          ? 1
+                                                          : 0;
     f[0] = uint8_t(tp | (o.recordKey ? 8 : 0) | (o.metric ? 16 : 0) | (o.ackRequest ? 64 : 0));
     f[1] = uint8_t(r < 0 ? (-r - 1) : (8 | (r - 1)));
     putLE(f, 2, pressureWord(b.pitot(), o.metric));
@@ -270,9 +289,9 @@ Bytes encodeRevD(const PhysicalBench& b, const EncodeOptions& o)
 {
     Bytes f(21, 0);
     f[0] = uint8_t((o.recordKey ? 0 : 1) | (o.ackRequest ? 2 : 0) | (o.metric ? 4 : 0));
-    f[1] = 0;                                   // mode 0: flag mask 1
+    f[1] = 0; // mode 0: flag mask 1
     f[2] = uint8_t(std::abs(b.range()) & 0xFF); // range group
-    f[3] = 1;                                   // pitot channel reports pressure
+    f[3] = 1; // pitot channel reports pressure
     putLE(f, 4, pressureWord(b.pitot(), o.metric));
     putLE(f, 6, speedWord(b.airSpeed(), o.metric));
     putLE(f, 8, pressureWord(b.depression(), o.metric));
@@ -345,7 +364,7 @@ Bytes encodeFlowCom(const PhysicalBench& b, const EncodeOptions& o, int length, 
 std::string textModelLine(const PhysicalBench& b, const EncodeOptions& o)
 {
     // Character 1: range code in the high nibble, record key in bit 2.
-    static const int kRangeCode[7] = {0, 6, 5, 3, 11, 13, 14};
+    static const int kRangeCode[7] = { 0, 6, 5, 3, 11, 13, 14 };
     const int r = std::clamp(std::abs(b.range()), 1, 6);
     const char c1 = char(kRangeCode[r] * 16 + (o.recordKey ? 4 : 0) + 1);
     // Characters 2-5: depression x 110 (x 50 on model 3) as four digits.
@@ -385,13 +404,13 @@ std::string textModelLine(const PhysicalBench& b, const EncodeOptions& o)
 Bytes swirlFrame(int value)
 {
     const uint16_t w = signMagnitude(value);
-    return {255, 255, uint8_t(w & 0xFF), uint8_t(w >> 8)};
+    return { 255, 255, uint8_t(w & 0xFF), uint8_t(w >> 8) };
 }
 
 Bytes tumbleFrame(int a, int b)
 {
     const uint16_t wa = signMagnitude(a), wb = signMagnitude(b);
-    Bytes f {255, 255, uint8_t(wa & 0xFF), uint8_t(wa >> 8), uint8_t(wb & 0xFF), uint8_t(wb >> 8), 0};
+    Bytes f { 255, 255, uint8_t(wa & 0xFF), uint8_t(wa >> 8), uint8_t(wb & 0xFF), uint8_t(wb >> 8), 0 };
     f[6] = uint8_t((f[2] + f[3] + f[4] + f[5]) & 0xFF);
     return f;
 }

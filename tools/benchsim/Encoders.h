@@ -34,14 +34,14 @@ struct SimCalibration {
 
 struct EncodeOptions {
     int hardware = 4;
-    int modelCode = 0;     // version 8: 0-4 text models, 5 binary "Rev. D"
-    int dlgKind = 1;       // dial indicator format: 1 = A, otherwise B
+    int modelCode = 0; // version 8: 0-4 text models, 5 binary "Rev. D"
+    int dlgKind = 1; // dial indicator format: 1 = A, otherwise B
     bool recordKey = false;
     bool ackRequest = false;
-    bool swirlInFrame = false;  // version 11 with the swirl meter on the frame
+    bool swirlInFrame = false; // version 11 with the swirl meter on the frame
     bool tumbleInFrame = false; // version 11 with the tumble meter on the frame
     int flowComChannelSwirl = 0; // 6 or 7: swirl on that auxiliary channel
-    bool metric = false;       // versions 12 and 8 Rev. D report metric units
+    bool metric = false; // versions 12 and 8 Rev. D report metric units
     SimCalibration cal;
 };
 
@@ -49,8 +49,8 @@ struct EncodeOptions {
 uint16_t countFor(double value, int lowCount, int hiCount, double hiReal, double loReal = 0);
 
 // Probe counts for a temperature in deg F.
-uint16_t rtdCount(double tempF, const SimCalibration& cal);         // versions 3, 4, 7, 9, 11
-uint16_t dividerCount(double tempF, const SimCalibration& cal);     // version 2 (resistor divider)
+uint16_t rtdCount(double tempF, const SimCalibration& cal); // versions 3, 4, 7, 9, 11
+uint16_t dividerCount(double tempF, const SimCalibration& cal); // version 2 (resistor divider)
 
 // Dial indicator bytes for a lift in inches: format A (4 bytes, inch display)
 // and format B (5 bytes, inch display).
@@ -75,7 +75,7 @@ Bytes tumbleFrame(int a, int b);
 
 // Flow Com / Companion register numbers of the calibration the electronics hold.
 namespace reg {
-constexpr int kZero0 = 87;  // zero counts of channels 0..7 at 87 + 2i
+constexpr int kZero0 = 87; // zero counts of channels 0..7 at 87 + 2i
 constexpr int kFull0 = 103; // full scales of channels 0..7 at 103 + 2i
 constexpr int kSetpointCounts = 146;
 constexpr int kSetpointFraction = 150;

@@ -93,16 +93,22 @@ double PhysicalBench::flowCfm() const
     const double d = p_.valveDiameter;
     const double ld = d > 0 ? lift_ / d : 0;
     const double cd = p_.maxCd * (1.0 - std::exp(-ld / std::max(1e-6, p_.cdLiftScale)));
-    const double curtain = kPi * d * lift_;                        // in^2
+    const double curtain = kPi * d * lift_; // in^2
     const double throat = p_.portAreaFraction * kPi * d * d / 4.0; // in^2
     const double area = std::min(curtain, throat) * cd + p_.leakArea;
     const double v = velocityFtPerS(depression_ * noise_, density());
     return area / 144.0 * v * 60.0;
 }
 
-double PhysicalBench::pitot() const { return depression_ * s_.pitotFraction * noise_; }
+double PhysicalBench::pitot() const
+{
+    return depression_ * s_.pitotFraction * noise_;
+}
 
-double PhysicalBench::airSpeed() const { return velocityFtPerS(pitot(), density()); }
+double PhysicalBench::airSpeed() const
+{
+    return velocityFtPerS(pitot(), density());
+}
 
 double PhysicalBench::rangeFullScale(int r) const
 {

@@ -10,27 +10,27 @@
 namespace benchsim {
 
 struct TestPiece {
-    double valveDiameter = 1.8;  // in
-    double maxCd = 0.62;         // discharge coefficient at high lift (curtain area basis)
-    double cdLiftScale = 0.12;   // L/D at which Cd reaches ~63 % of maxCd
+    double valveDiameter = 1.8; // in
+    double maxCd = 0.62; // discharge coefficient at high lift (curtain area basis)
+    double cdLiftScale = 0.12; // L/D at which Cd reaches ~63 % of maxCd
     double portAreaFraction = 0.85; // throat area as a fraction of the valve head area
-    double leakArea = 0.002;     // in^2 through a closed valve
+    double leakArea = 0.002; // in^2 through a closed valve
 };
 
 struct BenchSettings {
-    double barometer = 29.92;     // in Hg
+    double barometer = 29.92; // in Hg
     double airTemperature = 70.0; // deg F, probe 1
     double benchTemperature = 72.0; // deg F, probe 2 (downstream of the motors)
-    double humidity = 40.0;       // percent
+    double humidity = 40.0; // percent
     double fixedDepression = 28.0; // in H2O held when no depression control is fitted
-    double motorLag = 0.8;        // s, first-order time constant of the depression
-    double maxDepression = 65.0;  // in H2O at full power with the valve shut
+    double motorLag = 0.8; // s, first-order time constant of the depression
+    double maxDepression = 65.0; // in H2O at full power with the valve shut
     double valveStepsPerSecond = 400.0;
-    double pitotFraction = 0.35;  // pitot pressure as a fraction of the depression
-    double noise = 0.002;         // relative noise on pressures
-    double swirlPerCfm = 0.9;     // swirl meter units per CFM
+    double pitotFraction = 0.35; // pitot pressure as a fraction of the depression
+    double noise = 0.002; // relative noise on pressures
+    double swirlPerCfm = 0.9; // swirl meter units per CFM
     double tumblePerCfm = 0.6;
-    int intake = 1;               // +1 intake ranges, -1 exhaust
+    int intake = 1; // +1 intake ranges, -1 exhaust
     // Full-scale flow of range 1; each further range doubles it. The bench picks
     // the lowest range that holds the flow below 100 %.
     double range1FullScale = 25.0; // CFM
@@ -49,8 +49,16 @@ public:
     // --- commands from the program --------------------------------------
     void startMotors() { motorsRunning_ = true; }
     void stopMotors() { motorsRunning_ = false; }
-    void setSetpoint(double inH2O) { setpoint_ = inH2O; powerMode_ = false; }
-    void setPowerLevel(double percent) { power_ = percent; powerMode_ = true; }
+    void setSetpoint(double inH2O)
+    {
+        setpoint_ = inH2O;
+        powerMode_ = false;
+    }
+    void setPowerLevel(double percent)
+    {
+        power_ = percent;
+        powerMode_ = true;
+    }
     void setPowerMode(bool on) { powerMode_ = on; }
     // Positive steps open the valve; one step is 0.001 in of lift.
     void commandSteps(int steps) { stepsPending_ += steps; }
@@ -59,12 +67,12 @@ public:
     // --- what the sensors see -------------------------------------------
     double lift() const { return lift_; }
     int valveStepsPending() const { return stepsPending_; }
-    double depression() const { return depression_; }  // in H2O
-    double pitot() const;                                 // in H2O
-    double flowCfm() const;                               // actual CFM through the test piece
-    int range() const;                                    // signed, 1..maxRange
-    double rangeFullScale(int range) const;               // CFM
-    double flowPercent() const;                           // of the current range
+    double depression() const { return depression_; } // in H2O
+    double pitot() const; // in H2O
+    double flowCfm() const; // actual CFM through the test piece
+    int range() const; // signed, 1..maxRange
+    double rangeFullScale(int range) const; // CFM
+    double flowPercent() const; // of the current range
     double airTemperature() const { return s_.airTemperature; }
     double benchTemperature() const { return s_.benchTemperature; }
     double humidity() const { return s_.humidity; }

@@ -16,13 +16,17 @@ PtyPort::PtyPort(QObject* parent)
 {
 }
 
-PtyPort::~PtyPort() { unplug(); }
+PtyPort::~PtyPort()
+{
+    unplug();
+}
 
 bool PtyPort::open(const QString& link)
 {
     fd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0 || ::grantpt(fd_) != 0 || ::unlockpt(fd_) != 0) {
-        error_ = QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        error_ = QStringLiteral("cannot open a pseudo-terminal: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;

@@ -16,7 +16,7 @@ bool toDouble(const std::string& s, double& v)
 
 bool portFromName(const std::string& s, Port& p)
 {
-    for (Port q : {Port::Sensor, Port::DC, Port::Swirl, Port::Tumble}) {
+    for (Port q : { Port::Sensor, Port::DC, Port::Swirl, Port::Tumble }) {
         if (s == portName(q)) {
             p = q;
             return true;
@@ -82,13 +82,21 @@ bool applyEvent(const ScenarioEvent& e, Device& device, Port* unplugPort, std::s
             return false;
         }
         const std::string& n = e.args[0];
-        if (n == "lift") b.setLift(v);
-        else if (n == "depression") { b.setDepression(v); b.settings().fixedDepression = v; }
-        else if (n == "temperature") b.settings().airTemperature = v;
-        else if (n == "bench-temperature") b.settings().benchTemperature = v;
-        else if (n == "humidity") b.settings().humidity = v;
-        else if (n == "barometer") b.settings().barometer = v;
-        else if (n == "setpoint") b.setSetpoint(v);
+        if (n == "lift")
+            b.setLift(v);
+        else if (n == "depression") {
+            b.setDepression(v);
+            b.settings().fixedDepression = v;
+        } else if (n == "temperature")
+            b.settings().airTemperature = v;
+        else if (n == "bench-temperature")
+            b.settings().benchTemperature = v;
+        else if (n == "humidity")
+            b.settings().humidity = v;
+        else if (n == "barometer")
+            b.settings().barometer = v;
+        else if (n == "setpoint")
+            b.setSetpoint(v);
         else {
             error = "unknown quantity '" + n + "'";
             return false;
@@ -98,7 +106,8 @@ bool applyEvent(const ScenarioEvent& e, Device& device, Port* unplugPort, std::s
     if (e.action == "fault") {
         Fault f;
         double count = 1;
-        if (e.args.empty() || !faultFromName(e.args[0], f) || (e.args.size() > 1 && !toDouble(e.args[1], count))) {
+        if (e.args.empty() || !faultFromName(e.args[0], f)
+            || (e.args.size() > 1 && !toDouble(e.args[1], count))) {
             error = "fault takes badcrc, split, garbage, double or silence, and a count";
             return false;
         }

@@ -18,10 +18,10 @@ struct SimulatorOptions {
     DeviceConfig device;
     BenchSettings bench;
     TestPiece piece;
-    QString links[4];           // per Port; the sensor port is always opened
-    bool openPort[4] = {true, false, false, false};
+    QString links[4]; // per Port; the sensor port is always opened
+    bool openPort[4] = { true, false, false, false };
     std::vector<ScenarioEvent> scenario;
-    int tickMs = 5;             // how often streams, split frames and physics advance
+    int tickMs = 5; // how often streams, split frames and physics advance
 };
 
 class Simulator : public QObject {

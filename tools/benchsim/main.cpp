@@ -38,28 +38,30 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
 
     QCommandLineParser p;
-    p.setApplicationDescription("Simulated flow bench electronics, meters and motor controller on pseudo-terminals.");
+    p.setApplicationDescription(
+        "Simulated flow bench electronics, meters and motor controller on pseudo-terminals.");
     p.addHelpOption();
     p.addOptions({
-        {"hardware", "Electronics version: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.", "n", "4"},
-        {"model", "Model code for version 8 (0-4 text models, 5 binary).", "n", "0"},
-        {"link", "Create a symbolic link to the sensor port here.", "path"},
-        {"dc-link", "Serve a vacuum-motor controller port, linked here.", "path"},
-        {"swirl-link", "Serve a swirl meter port, linked here.", "path"},
-        {"tumble-link", "Serve a tumble meter port, linked here.", "path"},
-        {"dial", "Dial indicator format: A or B.", "A|B", "A"},
-        {"swirl-in-frame", "Version 11: the swirl value travels in the sensor frame."},
-        {"tumble-in-frame", "Version 11: the tumble values travel in the sensor frame."},
-        {"no-depression-control", "The depression is fixed instead of following the motors."},
-        {"depression", "Fixed depression (in H2O) without depression control.", "inH2O", "28"},
-        {"exhaust", "Flow the exhaust side (negative ranges)."},
-        {"valve-diameter", "Valve diameter of the test piece (in).", "in", "1.8"},
-        {"lift", "Starting valve lift (in).", "in", "0"},
-        {"range1", "Full-scale flow of range 1 (CFM); each range doubles it.", "cfm", "25"},
-        {"v3-pair-window", "Version 3: largest gap (s) between the two S of a request; 0 accepts any.", "s", "0.05"},
-        {"metric", "Versions 12 and 8 Rev. D report metric units."},
-        {"scenario", "Scenario file of timed events.", "file"},
-        {"log", "Append every command received to this file.", "file"},
+        { "hardware", "Electronics version: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.", "n", "4" },
+        { "model", "Model code for version 8 (0-4 text models, 5 binary).", "n", "0" },
+        { "link", "Create a symbolic link to the sensor port here.", "path" },
+        { "dc-link", "Serve a vacuum-motor controller port, linked here.", "path" },
+        { "swirl-link", "Serve a swirl meter port, linked here.", "path" },
+        { "tumble-link", "Serve a tumble meter port, linked here.", "path" },
+        { "dial", "Dial indicator format: A or B.", "A|B", "A" },
+        { "swirl-in-frame", "Version 11: the swirl value travels in the sensor frame." },
+        { "tumble-in-frame", "Version 11: the tumble values travel in the sensor frame." },
+        { "no-depression-control", "The depression is fixed instead of following the motors." },
+        { "depression", "Fixed depression (in H2O) without depression control.", "inH2O", "28" },
+        { "exhaust", "Flow the exhaust side (negative ranges)." },
+        { "valve-diameter", "Valve diameter of the test piece (in).", "in", "1.8" },
+        { "lift", "Starting valve lift (in).", "in", "0" },
+        { "range1", "Full-scale flow of range 1 (CFM); each range doubles it.", "cfm", "25" },
+        { "v3-pair-window", "Version 3: largest gap (s) between the two S of a request; 0 accepts any.", "s",
+            "0.05" },
+        { "metric", "Versions 12 and 8 Rev. D report metric units." },
+        { "scenario", "Scenario file of timed events.", "file" },
+        { "log", "Append every command received to this file.", "file" },
     });
     p.process(app);
 
@@ -78,13 +80,14 @@ int main(int argc, char** argv)
     opt.bench.depressionControl = !p.isSet("no-depression-control");
     opt.bench.intake = p.isSet("exhaust") ? -1 : 1;
     double lift = 0;
-    if (!number(p, "depression", opt.bench.fixedDepression) || !number(p, "valve-diameter", opt.piece.valveDiameter)
-        || !number(p, "lift", lift) || !number(p, "range1", opt.bench.range1FullScale)
+    if (!number(p, "depression", opt.bench.fixedDepression)
+        || !number(p, "valve-diameter", opt.piece.valveDiameter) || !number(p, "lift", lift)
+        || !number(p, "range1", opt.bench.range1FullScale)
         || !number(p, "v3-pair-window", opt.device.version3PairWindow))
         return 2;
 
     opt.links[int(Port::Sensor)] = p.value("link");
-    const char* extra[3] = {"dc-link", "swirl-link", "tumble-link"};
+    const char* extra[3] = { "dc-link", "swirl-link", "tumble-link" };
     for (int i = 1; i < 4; ++i) {
         if (p.isSet(extra[i - 1])) {
             opt.links[i] = p.value(extra[i - 1]);
@@ -113,7 +116,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "benchsim: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
-    for (Port port : {Port::Sensor, Port::DC, Port::Swirl, Port::Tumble}) {
+    for (Port port : { Port::Sensor, Port::DC, Port::Swirl, Port::Tumble }) {
         if (!sim.devicePath(port).isEmpty())
             std::printf("%s %s\n", portName(port), qPrintable(sim.devicePath(port)));
     }
@@ -143,7 +146,9 @@ int main(int argc, char** argv)
             }
         }
     });
-    QObject::connect(&sim, &Simulator::unplugged, &sim,
-                     [](int port) { std::printf("%s unplugged\n", portName(Port(port))); std::fflush(stdout); });
+    QObject::connect(&sim, &Simulator::unplugged, &sim, [](int port) {
+        std::printf("%s unplugged\n", portName(Port(port)));
+        std::fflush(stdout);
+    });
     return app.exec();
 }

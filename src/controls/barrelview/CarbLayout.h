@@ -22,8 +22,8 @@ enum CarbVenturiID : int16_t {
 };
 
 constexpr double kDesignSize = 2400.0;
-constexpr uint32_t kBodyFill = 0xFFFFFF;      // white
-constexpr uint32_t kBarrelFill = 0x808080;    // grey
+constexpr uint32_t kBodyFill = 0xFFFFFF; // white
+constexpr uint32_t kBarrelFill = 0x808080; // grey
 constexpr uint32_t kHighlightFill = 0x00FFFF; // yellow (red and green)
 
 struct Circle {
@@ -34,14 +34,14 @@ struct Circle {
 struct BarrelLabel {
     bool visible = false;
     QString caption; // lines separated by a carriage return
-    QRectF rect;     // twips
+    QRectF rect; // twips
 };
 
 struct CarbLayout {
     int16_t venturiCount = 4; // the count actually laid out: 1, 2 or 4
     Circle body;
-    std::array<Circle, 4> barrels;      // barrels 1..4 at index 0..3
-    std::array<BarrelLabel, 4> labels;  // labels 1..4 at index 0..3
+    std::array<Circle, 4> barrels; // barrels 1..4 at index 0..3
+    std::array<BarrelLabel, 4> labels; // labels 1..4 at index 0..3
 };
 
 // 1, 2 and 4 stand; any other count is laid out as 4.

@@ -10,16 +10,17 @@ namespace {
 
 // Labels keep one width whatever the barrel size: the widest caption, "RIGHT",
 // at the label font, with a little room.
-constexpr double kLabelWidth = 900.0;   // twips
+constexpr double kLabelWidth = 900.0; // twips
 constexpr double kLabelPointSize = 8.0; // points
 
 } // namespace
 
-CarburetorMap::CarburetorMap(QWidget* parent) : QWidget(parent)
+CarburetorMap::CarburetorMap(QWidget* parent)
+    : QWidget(parent)
 {
     fills_ = barrelFills(CARB_VENTURI_TOTAL);
-    captions_ = {QStringLiteral("LEFT FRONT"), QStringLiteral("RIGHT FRONT"), QStringLiteral("LEFT REAR"),
-                 QStringLiteral("RIGHT REAR")};
+    captions_ = { QStringLiteral("LEFT FRONT"), QStringLiteral("RIGHT FRONT"), QStringLiteral("LEFT REAR"),
+        QStringLiteral("RIGHT REAR") };
     resize(160, 160);
 }
 
@@ -50,7 +51,7 @@ void CarburetorMap::paintEvent(QPaintEvent*)
     venturiCount_ = l.venturiCount;
     auto toPixels = [&](const QRectF& r) {
         return QRectF(scale.toPixelsX(r.left()), scale.toPixelsY(r.top()), scale.toPixelsX(r.width()),
-                      scale.toPixelsY(r.height()));
+            scale.toPixelsY(r.height()));
     };
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -40,8 +40,14 @@ enum class SystemColour : uint8_t {
     InfoBackground = 24,
 };
 
-constexpr bool isSystemColour(uint32_t colour) { return (colour & kSystemColourBit) != 0; }
-constexpr uint32_t systemColour(SystemColour which) { return kSystemColourBit | static_cast<uint8_t>(which); }
+constexpr bool isSystemColour(uint32_t colour)
+{
+    return (colour & kSystemColourBit) != 0;
+}
+constexpr uint32_t systemColour(SystemColour which)
+{
+    return kSystemColourBit | static_cast<uint8_t>(which);
+}
 constexpr uint32_t rgbColour(uint8_t r, uint8_t g, uint8_t b)
 {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);

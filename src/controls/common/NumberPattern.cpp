@@ -56,7 +56,10 @@ void roundTo(Decimal& d, size_t decimals)
     d.fraction = digits.substr(digits.size() - decimals);
 }
 
-bool isPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
 
 template <typename T> QString formatWith(T value, QStringView pattern, QChar decimalPoint)
 {
@@ -148,8 +151,8 @@ QString generalNumberText(float value, QChar decimalPoint)
     // Seven significant digits is all a single holds; beyond that range the
     // fixed form would invent digits, so exponent form takes over.
     const bool fixed = magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e7f);
-    const auto res = std::to_chars(buf, buf + sizeof buf, value,
-                                   fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    const auto res = std::to_chars(
+        buf, buf + sizeof buf, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
     QString text = QString::fromLatin1(buf, res.ptr - buf);
     text.replace(u'e', u'E');
     if (decimalPoint != u'.')

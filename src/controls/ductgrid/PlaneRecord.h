@@ -29,8 +29,8 @@ struct PlaneRecord {
     int16_t columns2 = 0;
     float depression = 0.0f;
     float temperature = 0.0f;
-    uint8_t reserved[4] = {0, 0, 0, 0};
-    float inches[kMaxRegions] = {};   // index 0 is region 1
+    uint8_t reserved[4] = { 0, 0, 0, 0 };
+    float inches[kMaxRegions] = {}; // index 0 is region 1
     float velocity[kMaxRegions] = {}; // index 0 is region 1
 
     // Region r is 1-based; out-of-range regions have no value.

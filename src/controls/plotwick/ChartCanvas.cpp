@@ -25,7 +25,9 @@ bool sameLine(const Overlay::Line& a, const Overlay::Line& b)
 
 } // namespace
 
-ChartCanvas::ChartCanvas(ChartCanvasOwner* owner, QWidget* parent) : QWidget(parent), owner_(owner)
+ChartCanvas::ChartCanvas(ChartCanvasOwner* owner, QWidget* parent)
+    : QWidget(parent)
+    , owner_(owner)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);

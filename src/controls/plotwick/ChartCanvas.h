@@ -15,18 +15,18 @@ namespace plotwick {
 // What lies over the chart image.
 struct Overlay {
     struct Line {
-        bool shown = false;  // the vertical line on the plot
-        int x = 0;           // canvas pixel column
-        QRgb xorPen = 0;     // background XOR line colour: the line shows in its own colour
+        bool shown = false; // the vertical line on the plot
+        int x = 0; // canvas pixel column
+        QRgb xorPen = 0; // background XOR line colour: the line shows in its own colour
         bool handle = false; // the handle in the strip
-        QPolygon triangle;   // canvas pixels
+        QPolygon triangle; // canvas pixels
         QRgb handleColour = 0;
     };
-    std::array<Line, 4> lines{};
-    QRect plot;      // LG1, canvas pixels
+    std::array<Line, 4> lines {};
+    QRect plot; // LG1, canvas pixels
     QRect cursorBar; // the handle strip
     bool band = false;
-    QRect bandRect;  // outline of the rubber band, canvas pixels
+    QRect bandRect; // outline of the rubber band, canvas pixels
     QRgb bandPen = 0;
 };
 

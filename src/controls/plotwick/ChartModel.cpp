@@ -64,18 +64,21 @@ std::optional<ZoomWindow> sanitizedZoom(double x1, double y1, double x2, double 
         return std::nullopt;
     sanitizePair(x1, x2);
     sanitizePair(y1, y2);
-    return ZoomWindow{float(x1), float(y1), float(x2), float(y2)};
+    return ZoomWindow { float(x1), float(y1), float(x2), float(y2) };
 }
 
-ChartModel::ChartModel() : yScales_(kInitialHighIndex + 1) { }
+ChartModel::ChartModel()
+    : yScales_(kInitialHighIndex + 1)
+{
+}
 
-void ChartModel::SetYScale(float topEdge, float botEdge, const QString& scaleName, const QString& shortName,
-                           int scaleNo)
+void ChartModel::SetYScale(
+    float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo)
 {
     if (!separateEdges(botEdge, topEdge))
         return;
     if (scaleNo < lowIndex_) {
-        yScales_.insert(yScales_.begin(), std::size_t(lowIndex_ - scaleNo), YScale{});
+        yScales_.insert(yScales_.begin(), std::size_t(lowIndex_ - scaleNo), YScale {});
         lowIndex_ = scaleNo;
     } else if (scaleNo > highIndex()) {
         yScales_.resize(std::size_t(scaleNo - lowIndex_ + 1));
@@ -184,14 +187,15 @@ ChartLayout ChartModel::layout(const Frame& frame) const
         const YScale* l = yScale(leftScale);
         const YScale* r = yScale(rightScale);
         const int rightNameLength = twoScales && rightScale != 0 && r ? int(r->shortName.size()) : 0;
-        out.leftWidth = leftAreaWidth(int(l->shortName.size()), out.leftTicks.intDigits + out.leftTicks.decimals);
+        out.leftWidth
+            = leftAreaWidth(int(l->shortName.size()), out.leftTicks.intDigits + out.leftTicks.decimals);
         out.rightWidth = rightAreaWidth(rightNameLength, out.rightTicks.intDigits + out.rightTicks.decimals);
     }
     double plotWidth = frame.width - out.leftWidth - 10 - (out.zoomed ? frame.vScrollWidth : 0.0)
         - (twoScales ? out.rightWidth : 0.0);
     plotWidth = std::max(plotWidth, 100.0);
-    out.plot = {out.leftWidth, out.topMargin, plotWidth, plotHeight};
-    out.cursorBar = {out.leftWidth, out.topMargin - 190, plotWidth, 190};
+    out.plot = { out.leftWidth, out.topMargin, plotWidth, plotHeight };
+    out.cursorBar = { out.leftWidth, out.topMargin - 190, plotWidth, 190 };
     out.hScroll = scrollFor(zoom_.x1, zoom_.x2, false, out.zoomed);
     out.vScroll = scrollFor(zoom_.y1, zoom_.y2, true, out.zoomed);
     return out;

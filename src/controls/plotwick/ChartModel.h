@@ -40,10 +40,10 @@ std::optional<ZoomWindow> sanitizedZoom(double x1, double y1, double x2, double 
 
 // Zoomed view of the left and right Y scales and of the X scale, in user units.
 struct View {
-    double left = 0, right = 1;   // X
-    double bottom = 0, top = 1;   // left Y scale (or the scale asked for)
+    double left = 0, right = 1; // X
+    double bottom = 0, top = 1; // left Y scale (or the scale asked for)
     double rBottom = 0, rTop = 1; // right Y scale
-    UserRect rect() const { return {left, right, bottom, top}; }
+    UserRect rect() const { return { left, right, bottom, top }; }
 };
 
 struct RectT {
@@ -63,8 +63,8 @@ struct ChartLayout {
     bool zoomed = false;
     double topMargin = 0;
     double leftWidth = 600, rightWidth = 600;
-    RectT plot;       // LG1 inside the graph window
-    RectT cursorBar;  // the handle strip above it
+    RectT plot; // LG1 inside the graph window
+    RectT cursorBar; // the handle strip above it
     TickStep leftTicks, rightTicks; // right decimals already include its extra one
     ScrollState hScroll, vScroll;
 };
@@ -76,7 +76,8 @@ public:
     ChartModel();
 
     // Y scale table, widened on demand (starts at 0..20).
-    void SetYScale(float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo);
+    void SetYScale(
+        float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo);
     void KillYScale(int scaleNo);
     bool inTable(int scaleNo) const { return scaleNo >= lowIndex_ && scaleNo <= highIndex(); }
     int lowIndex() const { return lowIndex_; }
@@ -126,7 +127,7 @@ public:
     // Rubber band: result of releasing a band drawn from a to b (user units of
     // the current view of the left scale) whose extent was dx, dy twips.
     struct BandResult {
-        bool click = false;  // under 100 twips both ways: no zoom
+        bool click = false; // under 100 twips both ways: no zoom
         bool widened = false; // beep: the band was narrower than the minimum
         ZoomWindow zoom;
     };

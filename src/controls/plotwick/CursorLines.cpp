@@ -37,8 +37,9 @@ void decade(double step, double lowS, bool upperInclusive, double& s, double& m)
     }
 }
 
-constexpr std::array<float, 12> kCrankUp{0.1f, 0.2f, 0.5f, 1, 2, 5, 10, 15, 30, 60, 90, 120};
-constexpr std::array<float, 15> kCrankDown{120, 90, 60, 30, 15, 10, 5, 2, 1, 0.5f, 0.2f, 0.1f, 0.05f, 0.02f, 0.01f};
+constexpr std::array<float, 12> kCrankUp { 0.1f, 0.2f, 0.5f, 1, 2, 5, 10, 15, 30, 60, 90, 120 };
+constexpr std::array<float, 15> kCrankDown { 120, 90, 60, 30, 15, 10, 5, 2, 1, 0.5f, 0.2f, 0.1f, 0.05f, 0.02f,
+    0.01f };
 constexpr float kCrankMinStep = 0.01f;
 constexpr float kCrankMaxStep = 360;
 
@@ -46,8 +47,8 @@ constexpr float kCrankMaxStep = 360;
 
 CursorLines::CursorLines()
 {
-    pos_ = {0, 0, -1, 1, 2};
-    enabled_ = {false, true, true, true, true};
+    pos_ = { 0, 0, -1, 1, 2 };
+    enabled_ = { false, true, true, true, true };
 }
 
 void CursorLines::setRange(double leftEdge, double rightEdge, int scaleKind)
@@ -237,7 +238,8 @@ LineEffects CursorLines::incrementStep()
         if (stepSize > 90) {
             fx.beep = true;
         } else {
-            const auto it = std::find_if(kCrankUp.begin(), kCrankUp.end(), [this](float v) { return v > stepSize; });
+            const auto it
+                = std::find_if(kCrankUp.begin(), kCrankUp.end(), [this](float v) { return v > stepSize; });
             stepSize = *it; // 120 > 90 always matches
         }
     } else if (!(stepSize > 0)) {
@@ -263,7 +265,8 @@ LineEffects CursorLines::decrementStep()
         if (stepSize <= kCrankMinStep) {
             fx.beep = true;
         } else {
-            const auto it = std::find_if(kCrankDown.begin(), kCrankDown.end(), [this](float v) { return v < stepSize; });
+            const auto it = std::find_if(
+                kCrankDown.begin(), kCrankDown.end(), [this](float v) { return v < stepSize; });
             stepSize = it == kCrankDown.end() ? kCrankMinStep : *it;
         }
     } else if (stepSize > 0 && stepSize > minimumStep) {

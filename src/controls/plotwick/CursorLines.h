@@ -24,7 +24,7 @@ struct LineEffects {
     bool lineChange = false;
     bool stepChange = false;
     unsigned readouts = 0; // bit n: read-out n (1..5) must be rewritten
-    unsigned moved = 0;    // bit n: line n changed place or visibility
+    unsigned moved = 0; // bit n: line n changed place or visibility
 
     LineEffects& operator|=(const LineEffects& o)
     {
@@ -37,7 +37,10 @@ struct LineEffects {
     }
 };
 
-constexpr unsigned bit(int n) { return 1u << n; }
+constexpr unsigned bit(int n)
+{
+    return 1u << n;
+}
 
 class CursorLines {
 public:
@@ -98,8 +101,8 @@ private:
     void separate(float& l, float& r, bool keepLeft) const;
     float clampToRange(double x, bool& clamped) const;
 
-    std::array<float, 5> pos_{};
-    std::array<bool, 5> enabled_{};
+    std::array<float, 5> pos_ {};
+    std::array<bool, 5> enabled_ {};
     bool refUsed_ = false;
     double leftEdge_ = 0, rightEdge_ = 1;
     int kind_ = 0;

@@ -26,7 +26,7 @@ namespace plotwick {
 namespace {
 
 // Read-out numbers in the order the row shows them: LEFT, VALUE, REF., RIGHT, STEP.
-constexpr std::array<int, 5> kRowOrder{kLeftLine, kValueLine, kRefLine, kRightLine, kStepReadout};
+constexpr std::array<int, 5> kRowOrder { kLeftLine, kValueLine, kRefLine, kRightLine, kStepReadout };
 
 constexpr int kBlinkMs = 400;
 constexpr int kSpinFirstRepeatMs = 500;
@@ -42,7 +42,9 @@ int boxIndexOf(int readout)
 // The invisible first stop of the Tab chain: it hands the focus on at once.
 class FirstFocus : public QWidget {
 public:
-    FirstFocus(Plotwick* owner, QWidget* parent) : QWidget(parent), owner_(owner)
+    FirstFocus(Plotwick* owner, QWidget* parent)
+        : QWidget(parent)
+        , owner_(owner)
     {
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(1, 1);
@@ -56,13 +58,14 @@ private:
     Plotwick* owner_;
 };
 
-Plotwick::Plotwick(QWidget* parent) : QWidget(parent)
+Plotwick::Plotwick(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     canvas_ = new ChartCanvas(this, this);
     hScroll_ = new QScrollBar(Qt::Horizontal, canvas_);
     vScroll_ = new QScrollBar(Qt::Vertical, canvas_);
-    for (QScrollBar* bar : {hScroll_, vScroll_}) {
+    for (QScrollBar* bar : { hScroll_, vScroll_ }) {
         bar->setRange(0, ChartModel::kScrollMax);
         bar->setValue(16384);
         bar->hide();
@@ -217,8 +220,8 @@ void Plotwick::setRightScale(int n)
 
 // ---- scales and zoom ----------------------------------------------------------
 
-void Plotwick::SetYScale(float topEdge, float botEdge, const QString& scaleName, const QString& shortName,
-                         int scaleNo)
+void Plotwick::SetYScale(
+    float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo)
 {
     model_.SetYScale(topEdge, botEdge, scaleName, shortName, scaleNo);
     if (shortName == QLatin1String("Trab"))
@@ -359,7 +362,7 @@ void Plotwick::applyLayout()
         const int x = int(std::lround(ts.toPixelsX(r.x)));
         const int y = int(std::lround(ts.toPixelsY(r.y)));
         return QRect(x, y, std::max(2, int(std::lround(ts.toPixelsX(r.right()))) - x),
-                     std::max(2, int(std::lround(ts.toPixelsY(r.bottom()))) - y));
+            std::max(2, int(std::lround(ts.toPixelsY(r.bottom()))) - y));
     };
     plotPx_ = toPx(layout_.plot);
     barPx_ = toPx(layout_.cursorBar);
@@ -367,10 +370,10 @@ void Plotwick::applyLayout()
 
     scrollGuard_ = true;
     hScroll_->setGeometry(plotPx_.left(), barPx_.top() - barExtent, plotPx_.width(), barExtent);
-    const int vx = plotPx_.right() + 1
-        + (model_.twoScales ? int(std::lround(ts.toPixelsX(layout_.rightWidth))) : 0);
+    const int vx
+        = plotPx_.right() + 1 + (model_.twoScales ? int(std::lround(ts.toPixelsX(layout_.rightWidth))) : 0);
     vScroll_->setGeometry(std::min(vx, width() - barExtent), plotPx_.top(), barExtent, plotPx_.height());
-    for (auto [bar, s] : {std::pair{hScroll_, layout_.hScroll}, {vScroll_, layout_.vScroll}}) {
+    for (auto [bar, s] : { std::pair { hScroll_, layout_.hScroll }, { vScroll_, layout_.vScroll } }) {
         bar->setSingleStep(s.smallChange);
         bar->setPageStep(s.largeChange);
         bar->setValue(s.value);
@@ -400,8 +403,8 @@ void Plotwick::layoutReadoutRow()
         x += boxWidth;
         spins_[readout]->setGeometry(x, rowTop, 12, rowHeight);
         x += 12 + 10;
-        for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(boxes_[readout]),
-                           static_cast<QWidget*>(spins_[readout])})
+        for (QWidget* w : { static_cast<QWidget*>(label), static_cast<QWidget*>(boxes_[readout]),
+                 static_cast<QWidget*>(spins_[readout]) })
             w->setVisible(show);
     }
 }
@@ -449,7 +452,7 @@ Plotwick::PlotMap Plotwick::mapFor(int scaleNo) const
 QPointF Plotwick::toPixel(double x, double y) const
 {
     const PlotMap m = mapFor(model_.leftScale);
-    return {m.x(x), m.y(y)};
+    return { m.x(x), m.y(y) };
 }
 
 // ---- cursor lines and read-outs ----------------------------------------------------
@@ -580,7 +583,7 @@ void Plotwick::firstFocusEntered()
         focusReadout(boxIndexOf(kStepReadout));
         return;
     }
-    for (int readout : {kLeftLine, kValueLine, kRefLine, kRightLine}) {
+    for (int readout : { kLeftLine, kValueLine, kRefLine, kRightLine }) {
         if (lines_.enabled(readout)) {
             focusReadout(boxIndexOf(readout));
             return;
@@ -691,8 +694,8 @@ void Plotwick::canvasMove(QMouseEvent* e)
         return;
     const PlotMap map = mapFor(model_.leftScale);
     if (lines_.grabbed() != 0) {
-        const double x = std::clamp(map.ux(e->position().x()), std::min(map.left, map.right),
-                                    std::max(map.left, map.right));
+        const double x = std::clamp(
+            map.ux(e->position().x()), std::min(map.left, map.right), std::max(map.left, map.right));
         apply(lines_.dragTo(x));
         return;
     }
@@ -713,8 +716,8 @@ void Plotwick::canvasRelease(QMouseEvent* e)
         return;
     const PlotMap map = mapFor(model_.leftScale);
     if (lines_.grabbed() != 0) {
-        const double x = std::clamp(map.ux(e->position().x()), std::min(map.left, map.right),
-                                    std::max(map.left, map.right));
+        const double x = std::clamp(
+            map.ux(e->position().x()), std::min(map.left, map.right), std::max(map.left, map.right));
         const double rounded = controlkit::parseNumber(controlkit::formatPattern(x, lineLocFmt_)).value_or(x);
         apply(lines_.release(rounded));
         refreshOverlay();
@@ -728,8 +731,8 @@ void Plotwick::canvasRelease(QMouseEvent* e)
     const QPoint end = e->position().toPoint();
     const double dx = std::abs(end.x() - bandStart_.x()) * twipsPerPixelX();
     const double dy = std::abs(end.y() - bandStart_.y()) * twipsPerPixelY();
-    const UserPoint a{map.ux(bandStart_.x()), map.uy(bandStart_.y())};
-    const UserPoint b{map.ux(end.x()), map.uy(end.y())};
+    const UserPoint a { map.ux(bandStart_.x()), map.uy(bandStart_.y()) };
+    const UserPoint b { map.ux(end.x()), map.uy(end.y()) };
     const ChartModel::BandResult r = model_.releaseBand(a, b, dx, dy);
     if (r.click) {
         emit GraphClick(NoZoomTwipsX(float(b.x)), NoZoomTwipsY(float(b.y), model_.leftScale));
@@ -779,7 +782,7 @@ void Plotwick::startBlink(const PlotData& data, uint32_t colour, int scaleNo, bo
     blink_.phaseOn = false;
     blink_.curveOn = curve && valid;
     blink_.pointsOn = points && valid;
-    blink_.data = valid ? data : PlotData{};
+    blink_.data = valid ? data : PlotData {};
     blink_.colour = colour;
     blink_.scaleNo = scaleNo;
 }
@@ -794,8 +797,8 @@ void Plotwick::BlinkPoints(const PlotData& data, uint32_t colour, int scaleNo)
     startBlink(data, colour, scaleNo, false, true);
 }
 
-void Plotwick::BlinkCurveAndPoints(const PlotData& data, uint32_t colour, int scaleNo, bool curveOn,
-                                   bool pointsOn)
+void Plotwick::BlinkCurveAndPoints(
+    const PlotData& data, uint32_t colour, int scaleNo, bool curveOn, bool pointsOn)
 {
     startBlink(data, colour, scaleNo, curveOn, pointsOn);
 }
@@ -834,11 +837,11 @@ void Plotwick::ReadProperties(const controlkit::PropertyBag& bag)
     setGridThreshold(bag.readInt16("intGridThreshold", 3));
     // Fractions from a file may be anything: made sound, or refused whole.
     if (!model_.setZoom(bag.readDouble("sngScaleX1Zoom", 0), bag.readDouble("sngScaleY1Zoom", 0),
-                        bag.readDouble("sngScaleX2Zoom", 1), bag.readDouble("sngScaleY2Zoom", 1)))
+            bag.readDouble("sngScaleX2Zoom", 1), bag.readDouble("sngScaleY2Zoom", 1)))
         model_.unzoom();
     graphVisible_ = bag.readBool("blnGraphVisible", true);
-    const std::array<double, 4> defaults{0, -1, 1, 2};
-    std::array<float, 4> pos{};
+    const std::array<double, 4> defaults { 0, -1, 1, 2 };
+    std::array<float, 4> pos {};
     for (int i = 0; i < 4; ++i) {
         const double v = bag.readDouble(QStringLiteral("sngCsrLine%1").arg(i + 1), defaults[std::size_t(i)]);
         pos[std::size_t(i)] = std::isfinite(v) ? float(v) : float(defaults[std::size_t(i)]);

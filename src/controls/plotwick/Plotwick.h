@@ -38,8 +38,8 @@ struct PrintRun;
 // What a printer configuration record carries into HardCopy2.
 struct PrinterConfig {
     int orientation = 1; // 2 landscape
-    int color = 1;       // 2 colour
-    int paperSize = 0;   // 0 leaves the printer's paper
+    int color = 1; // 2 colour
+    int paperSize = 0; // 0 leaves the printer's paper
     int copies = 1;
     int printQuality = 0; // dots per inch when positive
 };
@@ -51,7 +51,7 @@ public:
     ~Plotwick() override;
 
     // Plain fields the host reads and writes.
-    bool NoRepaint = false;   // every drawing entry point returns at once while set
+    bool NoRepaint = false; // every drawing entry point returns at once while set
     bool ThickCurves = false; // curves two pixels wide
 
     float LineStepSize() const { return lines_.stepSize; }
@@ -107,7 +107,8 @@ public:
     void setRightScale(int n);
 
     // Scales and zoom.
-    void SetYScale(float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo);
+    void SetYScale(
+        float topEdge, float botEdge, const QString& scaleName, const QString& shortName, int scaleNo);
     void KillYScale(int scaleNo);
     void SetBothScales(int leftSN, int rightSN);
     void SetXScale(float leftEdge, float rightEdge, const QString& scaleName, int scaleKind);
@@ -154,9 +155,9 @@ public:
 
     // Printing and saving; each returns 0 or the failure of a failing step.
     int HardCopy(QPrinter& printer, const QStringList& customerHeading, const QStringList& legendHead,
-                 const QString& graphTitle, const QString& annotation);
+        const QString& graphTitle, const QString& annotation);
     int HardCopy2(const PrinterConfig& config, QPrinter& printer, const QStringList& customerHeading,
-                  const QStringList& legendHead, const QString& graphTitle, const QString& annotation);
+        const QStringList& legendHead, const QString& graphTitle, const QString& annotation);
     int PrintCurve(const PlotData& data, uint32_t plotColor, int scaleNo);
     int PrintPoints(const PlotData& data, uint32_t plotColor, int scaleNo);
     int PrintOneLegend(const QStringList& legend, uint32_t lineColor);
@@ -248,7 +249,10 @@ private:
         double x(double u) const { return px.left() + (u - left) * (px.width() - 1) / (right - left); }
         double y(double u) const { return px.bottom() - (u - bottom) * (px.height() - 1) / (top - bottom); }
         double ux(double pxX) const { return left + (pxX - px.left()) * (right - left) / (px.width() - 1); }
-        double uy(double pxY) const { return bottom + (px.bottom() - pxY) * (top - bottom) / (px.height() - 1); }
+        double uy(double pxY) const
+        {
+            return bottom + (px.bottom() - pxY) * (top - bottom) / (px.height() - 1);
+        }
     };
     PlotMap mapFor(int scaleNo) const;
     double twipsPerPixelX() const;
@@ -264,7 +268,7 @@ private:
     QString lineLocFmt_ = QStringLiteral("####00");
     QFont labelFont_;
     QPainter* curvePainter_ = nullptr; // open on the image while the host plots
-    ClippedRuns clipScratch_;           // reused by PlotCurve
+    ClippedRuns clipScratch_; // reused by PlotCurve
     std::vector<QPointF> pointScratch_;
     uint32_t backColor_ = 0xC0C0C0;
     int borderStyle_ = 0;
@@ -295,9 +299,9 @@ private:
     ChartCanvas* canvas_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
-    std::array<QLabel*, 6> labels_{};
-    std::array<QLineEdit*, 6> boxes_{};
-    std::array<SpinButton*, 6> spins_{};
+    std::array<QLabel*, 6> labels_ {};
+    std::array<QLineEdit*, 6> boxes_ {};
+    std::array<SpinButton*, 6> spins_ {};
     FirstFocus* firstFocus_ = nullptr;
     QTimer* blinkTimer_ = nullptr;
     QTimer* spinTimer_ = nullptr;
@@ -309,7 +313,7 @@ private:
     // Heading or new page as due before a legend; 0 or the failure.
     int startLegend(PrintRun& run, int rowsNeeded);
     int runHardCopy(QPrinter& printer, bool landscape, bool colour, const QStringList& customerHeading,
-                    const QStringList& legendHead, const QString& graphTitle, const QString& annotation);
+        const QStringList& legendHead, const QString& graphTitle, const QString& annotation);
 };
 
 } // namespace plotwick

@@ -22,7 +22,7 @@ constexpr double kMinorTick = 40;
 constexpr double kMajorTick = 80;
 
 // Line colours as 0x00BBGGRR: boundaries blue, value green, reference red.
-constexpr std::array<uint32_t, 5> kLineColour{0, 0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF};
+constexpr std::array<uint32_t, 5> kLineColour { 0, 0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF };
 // The rubber band shows in this colour over the background.
 constexpr uint32_t kBandColour = 0xF0FFF0;
 
@@ -146,13 +146,14 @@ void Plotwick::drawYAxes()
     const int textHeight = p.fontMetrics().height();
     p.setPen(Qt::black);
     p.drawText(QPointF(ts.toPixelsX(140), areaTop + p.fontMetrics().ascent()),
-               ls ? withoutLeadingBlanks(ls->shortName) : QString());
+        ls ? withoutLeadingBlanks(ls->shortName) : QString());
     if (model_.twoScales) {
-        p.fillRect(QRect(plotPx_.right() + 1, areaTop, canvas_->width() - plotPx_.right(), areaBottom - areaTop + 1),
-                   bg);
+        p.fillRect(
+            QRect(plotPx_.right() + 1, areaTop, canvas_->width() - plotPx_.right(), areaBottom - areaTop + 1),
+            bg);
         if (rightLabels && rs)
             p.drawText(QPointF(plotPx_.right() + ts.toPixelsX(140), areaTop + p.fontMetrics().ascent()),
-                       withoutLeadingBlanks(rs->shortName));
+                withoutLeadingBlanks(rs->shortName));
     }
     const QString leftFmt = labelFormat(left.decimals);
     const QString rightFmt = labelFormat(right.decimals);
@@ -166,12 +167,12 @@ void Plotwick::drawYAxes()
         if (t.labelled) {
             const double textTop = y - ts.toPixelsY(u);
             const QString text = controlkit::formatPattern(t.value, leftFmt);
-            p.drawText(QRectF(0, textTop, plotPx_.left() - labelGap, textHeight), Qt::AlignRight | Qt::AlignTop,
-                       text);
+            p.drawText(QRectF(0, textTop, plotPx_.left() - labelGap, textHeight),
+                Qt::AlignRight | Qt::AlignTop, text);
             if (rightLabels) {
                 const double rv = rightScaleValue(t.value, v.bottom, v.top, v.rBottom, v.rTop);
                 p.drawText(QPointF(plotPx_.right() + ts.toPixelsX(100), textTop + p.fontMetrics().ascent()),
-                           controlkit::formatPattern(rv, rightFmt));
+                    controlkit::formatPattern(rv, rightFmt));
             }
         }
         p.drawLine(QPointF(plotPx_.left() - 1, yi), QPointF(plotPx_.left() - len, yi));
@@ -200,16 +201,18 @@ void Plotwick::drawXAxis()
         const int xi = int(std::lround(x));
         p.drawLine(QPointF(xi, top), QPointF(xi, top + ts.toPixelsY(t.labelled ? kMajorTick : kMinorTick)));
         if (t.labelled) {
-            const QString text = crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, fmt));
+            const QString text
+                = crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, fmt));
             const double w = p.fontMetrics().horizontalAdvance(text);
-            p.drawText(QPointF(xi - w / 2, plotPx_.bottom() + ts.toPixelsY(105) + p.fontMetrics().ascent()), text);
+            p.drawText(
+                QPointF(xi - w / 2, plotPx_.bottom() + ts.toPixelsY(105) + p.fontMetrics().ascent()), text);
         }
     }
     if (!xs.scaleName.isEmpty()) {
         const double w = p.fontMetrics().horizontalAdvance(xs.scaleName);
         p.drawText(QPointF((plotPx_.left() + plotPx_.right()) / 2.0 - w / 2,
-                           plotPx_.bottom() + ts.toPixelsY(270) + p.fontMetrics().ascent()),
-                   xs.scaleName);
+                       plotPx_.bottom() + ts.toPixelsY(270) + p.fontMetrics().ascent()),
+            xs.scaleName);
     }
 }
 
@@ -265,7 +268,7 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     // Whole segments are cut against the view enlarged four times over, so a
     // far-off point neither bends the visible part nor reaches the rasteriser.
     ClippedRuns& runs = clipScratch_;
-    clipPolyline(data.rows, enlarged({map.left, map.right, map.bottom, map.top}, 4), runs);
+    clipPolyline(data.rows, enlarged({ map.left, map.right, map.bottom, map.top }, 4), runs);
     if (runs.runStarts.empty())
         return;
     std::optional<QPainter> own;

@@ -21,8 +21,8 @@
 namespace plotwick {
 
 // Failure codes of the printing and saving members (0 is success).
-constexpr int kPrintNotStarted = 1;  // the printer refused to start a document
-constexpr int kNotPrinting = 2;      // a page-run member called outside a run
+constexpr int kPrintNotStarted = 1; // the printer refused to start a document
+constexpr int kNotPrinting = 2; // a page-run member called outside a run
 constexpr int kNewPageFailed = 3;
 constexpr int kSaveFailed = 4;
 
@@ -39,13 +39,13 @@ double limited(double v)
 bool offered(const QStringList& families, const QString& name)
 {
     return std::any_of(families.begin(), families.end(),
-                       [&name](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+        [&name](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QString fixedPitchFamily()
 {
     const QStringList families = QFontDatabase::families();
-    for (const char* name : {"Courier New", "Courier"})
+    for (const char* name : { "Courier New", "Courier" })
         if (offered(families, QLatin1String(name)))
             return QLatin1String(name);
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -54,7 +54,7 @@ QString fixedPitchFamily()
 QString labelFamily()
 {
     const QStringList families = QFontDatabase::families();
-    for (const char* name : {"MS San Serif", "Helvetica", "Sans", "Swiss"})
+    for (const char* name : { "MS San Serif", "Helvetica", "Sans", "Swiss" })
         if (offered(families, QLatin1String(name)))
             return QLatin1String(name);
     return QStringLiteral("Arial");
@@ -71,7 +71,7 @@ QFont makeFont(const QString& family, double points, bool bold)
 } // namespace
 
 int Plotwick::HardCopy(QPrinter& printer, const QStringList& customerHeading, const QStringList& legendHead,
-                       const QString& graphTitle, const QString& annotation)
+    const QString& graphTitle, const QString& annotation)
 {
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     const bool colour = printer.colorMode() == QPrinter::Color;
@@ -79,7 +79,7 @@ int Plotwick::HardCopy(QPrinter& printer, const QStringList& customerHeading, co
 }
 
 int Plotwick::HardCopy2(const PrinterConfig& config, QPrinter& printer, const QStringList& customerHeading,
-                        const QStringList& legendHead, const QString& graphTitle, const QString& annotation)
+    const QStringList& legendHead, const QString& graphTitle, const QString& annotation)
 {
     const bool landscape = config.orientation == 2;
     const bool colour = config.color == 2;
@@ -113,7 +113,7 @@ int Plotwick::HardCopy2(const PrinterConfig& config, QPrinter& printer, const QS
 }
 
 int Plotwick::runHardCopy(QPrinter& printer, bool landscape, bool colour, const QStringList& customerHeading,
-                          const QStringList& legendHead, const QString& graphTitle, const QString& annotation)
+    const QStringList& legendHead, const QString& graphTitle, const QString& annotation)
 {
     // Every run starts from a fresh legend position on page 1.
     print_ = std::make_unique<PrintRun>();
@@ -190,7 +190,9 @@ void Plotwick::printChart(PrintRun& run, const QStringList& customerHeading, con
     TickStep left = layout_.leftTicks, right = layout_.rightTicks;
     model_.yTicks(plotH, v, left, right);
     const TickStep xstep = model_.xTicks(plotW);
-    auto mapX = [&](double x) { return limited(std::round(pg.chartLeft + (x - v.left) * pg.chartWidth / (v.right - v.left))); };
+    auto mapX = [&](double x) {
+        return limited(std::round(pg.chartLeft + (x - v.left) * pg.chartWidth / (v.right - v.left)));
+    };
     auto mapY = [&](double y) {
         return limited(std::round(pg.chartBottom() - (y - v.bottom) * pg.chartHeight / (v.top - v.bottom)));
     };
@@ -209,11 +211,13 @@ void Plotwick::printChart(PrintRun& run, const QStringList& customerHeading, con
                 continue;
             (t.labelled ? labelledX : minorX).push_back(x);
             if (t.labelled) {
-                const QString text = crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, xfmt));
-                run.text({x - fm8.horizontalAdvance(text) / 2, pg.chartBottom() + pg.chartHeight / 70}, text);
+                const QString text
+                    = crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, xfmt));
+                run.text(
+                    { x - fm8.horizontalAdvance(text) / 2, pg.chartBottom() + pg.chartHeight / 70 }, text);
             }
             p.drawLine(QPointF(x, pg.chartBottom()),
-                       QPointF(x, pg.chartBottom() + pg.chartHeight / (t.labelled ? 90 : 200)));
+                QPointF(x, pg.chartBottom() + pg.chartHeight / (t.labelled ? 90 : 200)));
         }
     }
     const bool rightLabels = model_.twoScales && model_.rightScale != 0;
@@ -228,11 +232,11 @@ void Plotwick::printChart(PrintRun& run, const QStringList& customerHeading, con
             if (t.labelled) {
                 const QString text = controlkit::formatPattern(t.value, lfmt);
                 const double rightEdge = pg.chartLeft - pg.chartHeight / 90 - run.cw8 / 2;
-                run.text({rightEdge - fm8.horizontalAdvance(text), y - run.h8 / 2}, text);
+                run.text({ rightEdge - fm8.horizontalAdvance(text), y - run.h8 / 2 }, text);
                 if (rightLabels) {
                     const double rv = rightScaleValue(t.value, v.bottom, v.top, v.rBottom, v.rTop);
-                    run.text({pg.chartRight() + pg.chartHeight / 90, y - run.h8 / 2},
-                             controlkit::formatPattern(rv, rfmt));
+                    run.text({ pg.chartRight() + pg.chartHeight / 90, y - run.h8 / 2 },
+                        controlkit::formatPattern(rv, rfmt));
                 }
             }
             p.drawLine(QPointF(pg.chartLeft, y), QPointF(pg.chartLeft - len, y));
@@ -253,19 +257,21 @@ void Plotwick::printChart(PrintRun& run, const QStringList& customerHeading, con
     }
     p.setPen(QPen(Qt::black, 1));
     if (!xs.scaleName.isEmpty())
-        run.text({(pg.chartLeft + pg.chartRight()) / 2 - fm8.horizontalAdvance(xs.scaleName) / 2,
-                  pg.chartBottom() + pg.chartHeight / 25},
-                 xs.scaleName);
+        run.text({ (pg.chartLeft + pg.chartRight()) / 2 - fm8.horizontalAdvance(xs.scaleName) / 2,
+                     pg.chartBottom() + pg.chartHeight / 25 },
+            xs.scaleName);
     if (const YScale* ls = model_.usedYScale(model_.leftScale))
-        run.text({pg.chartLeft - run.cw8 * ls->scaleName.size(), pg.chartTop - 1.5 * run.h8}, ls->scaleName);
+        run.text(
+            { pg.chartLeft - run.cw8 * ls->scaleName.size(), pg.chartTop - 1.5 * run.h8 }, ls->scaleName);
     if (const YScale* rs = model_.usedYScale(model_.rightScale); rs && rightLabels)
-        run.text({pg.chartRight() - fm8.horizontalAdvance(rs->scaleName), pg.chartTop - 1.5 * run.h8},
-                 rs->scaleName);
+        run.text({ pg.chartRight() - fm8.horizontalAdvance(rs->scaleName), pg.chartTop - 1.5 * run.h8 },
+            rs->scaleName);
 
     const QFont title = makeFont(run.labelFamily, 12, true);
     p.setFont(title);
-    run.text({run.pageWidth / 2 - QFontMetricsF(title, run.printer).horizontalAdvance(graphTitle) / 2, run.h8},
-             graphTitle);
+    run.text(
+        { run.pageWidth / 2 - QFontMetricsF(title, run.printer).horizontalAdvance(graphTitle) / 2, run.h8 },
+        graphTitle);
     const QFont heading = makeFont(run.labelFamily, 10, false);
     p.setFont(heading);
     const QFontMetricsF fm10(heading, run.printer);
@@ -273,7 +279,9 @@ void Plotwick::printChart(PrintRun& run, const QStringList& customerHeading, con
         const QString line = customerHeading[t].trimmed();
         if (line.isEmpty())
             continue;
-        run.text({run.pageWidth / 2 - fm10.horizontalAdvance(line) / 2, pg.y0 + (double(t) - 2.5) * run.h10}, line);
+        run.text(
+            { run.pageWidth / 2 - fm10.horizontalAdvance(line) / 2, pg.y0 + (double(t) - 2.5) * run.h10 },
+            line);
     }
 
     p.setClipRect(QRectF(pg.chartLeft, pg.chartTop, pg.chartWidth + 1, pg.chartHeight + 1));
@@ -294,8 +302,8 @@ int Plotwick::PrintCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     const ClippedRuns runs = clipPolyline(data.rows, enlarged(v.rect(), 4));
     std::vector<QPointF> pts(runs.points.size());
     for (std::size_t i = 0; i < pts.size(); ++i)
-        pts[i] = {limited(pg.chartLeft + (runs.points[i].x - v.left) * pg.chartWidth / (v.right - v.left)),
-                  limited(pg.chartBottom() - (runs.points[i].y - v.bottom) * pg.chartHeight / (v.top - v.bottom))};
+        pts[i] = { limited(pg.chartLeft + (runs.points[i].x - v.left) * pg.chartWidth / (v.right - v.left)),
+            limited(pg.chartBottom() - (runs.points[i].y - v.bottom) * pg.chartHeight / (v.top - v.bottom)) };
     for (std::size_t r = 0; r < runs.runStarts.size(); ++r) {
         const int begin = runs.runStarts[r];
         const int end = r + 1 < runs.runStarts.size() ? runs.runStarts[r + 1] : int(pts.size());
@@ -320,7 +328,7 @@ int Plotwick::PrintPoints(const PlotData& data, uint32_t plotColor, int scaleNo)
         if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
             continue;
         const QPointF c(limited(pg.chartLeft + (pt.x - v.left) * pg.chartWidth / (v.right - v.left)),
-                        limited(pg.chartBottom() - (pt.y - v.bottom) * pg.chartHeight / (v.top - v.bottom)));
+            limited(pg.chartBottom() - (pt.y - v.bottom) * pg.chartHeight / (v.top - v.bottom)));
         run.painter.drawEllipse(c, rx, ry);
     }
     return 0;
@@ -419,7 +427,8 @@ int Plotwick::PrintTwoLegends(const QStringList& legend, const std::vector<uint3
         const double o = i == 0 ? 0 : offset;
         const uint32_t c = std::size_t(i) < lineColor.size() ? lineColor[std::size_t(i)] : 0;
         run.choosePen(c, 1, qcolor(c));
-        run.painter.drawLine(run.cell(o + 1, run.linePosition + 0.5), run.cell(o + 7, run.linePosition + 0.5));
+        run.painter.drawLine(
+            run.cell(o + 1, run.linePosition + 0.5), run.cell(o + 7, run.linePosition + 0.5));
         run.painter.setPen(QPen(Qt::black, 1));
         run.text(run.cell(o + 8, run.linePosition), legend[i]);
     }

@@ -112,19 +112,19 @@ bool monochromePen(int styleNo, MonoPen& pen)
 {
     switch (styleNo) {
     case 1:
-        pen = {2, MonoPen::Solid};
+        pen = { 2, MonoPen::Solid };
         return true;
     case 2:
-        pen = {1, MonoPen::Solid};
+        pen = { 1, MonoPen::Solid };
         return true;
     case 3:
-        pen = {1, MonoPen::Dashed};
+        pen = { 1, MonoPen::Dashed };
         return true;
     case 4:
-        pen = {5, MonoPen::Solid};
+        pen = { 5, MonoPen::Solid };
         return true;
     case 5:
-        pen = {1, MonoPen::Dotted};
+        pen = { 1, MonoPen::Dotted };
         return true;
     default:
         return false;

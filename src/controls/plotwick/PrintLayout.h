@@ -13,7 +13,7 @@ struct PageInput {
     double dpiX = 600, dpiY = 600;
     bool landscape = false;
     bool twoScales = false;
-    int lastHeadingLine = -1;   // index of the last non-blank customer heading line
+    int lastHeadingLine = -1; // index of the last non-blank customer heading line
     double fixed12BoldHeight = 0; // text heights of the fonts the layout measures
     double fixed10Height = 0;
     double label10Height = 0;

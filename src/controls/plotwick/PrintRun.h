@@ -39,7 +39,7 @@ struct PrintRun {
     int rows() const { return rowsPerBlock(legendHeight(), lineHeight, firstLegend); }
     QPointF cell(double column, double row) const
     {
-        return {std::round(page.legendLeft + column * charWidth), std::round(legendTop + row * lineHeight)};
+        return { std::round(page.legendLeft + column * charWidth), std::round(legendTop + row * lineHeight) };
     }
     void clipToBlock()
     {
@@ -55,7 +55,8 @@ struct PrintRun {
     }
     void text(QPointF topLeft, const QString& s)
     {
-        painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(painter.font(), printer).ascent()), s);
+        painter.drawText(
+            QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(painter.font(), printer).ascent()), s);
     }
     // The pen of a curve or legend sample: a colour, or one of the five
     // monochrome styles (any other style number keeps the pen).
@@ -67,8 +68,8 @@ struct PrintRun {
             MonoPen mono;
             if (monochromePen(int(colourOrStyle), mono)) {
                 const Qt::PenStyle style = mono.style == MonoPen::Dashed ? Qt::DashLine
-                    : mono.style == MonoPen::Dotted                       ? Qt::DotLine
-                                                                          : Qt::SolidLine;
+                    : mono.style == MonoPen::Dotted                      ? Qt::DotLine
+                                                                         : Qt::SolidLine;
                 pen = QPen(Qt::black, mono.width, style);
             }
         }

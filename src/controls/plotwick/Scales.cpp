@@ -80,16 +80,8 @@ TickStep calcCrankTickStep(float lo, float hi, int maxDiv)
         int labelEvery;
         int decimals;
     };
-    static constexpr std::array<Row, 10> kRows{{{0.05f, 2, 1},
-                                                {0.1f, 5, 1},
-                                                {0.2f, 5, 1},
-                                                {0.5f, 2, 1},
-                                                {1, 5, 0},
-                                                {5, 2, 0},
-                                                {10, 3, 0},
-                                                {30, 3, 0},
-                                                {90, 2, 0},
-                                                {90, 2, 0}}};
+    static constexpr std::array<Row, 10> kRows { { { 0.05f, 2, 1 }, { 0.1f, 5, 1 }, { 0.2f, 5, 1 },
+        { 0.5f, 2, 1 }, { 1, 5, 0 }, { 5, 2, 0 }, { 10, 3, 0 }, { 30, 3, 0 }, { 90, 2, 0 }, { 90, 2, 0 } } };
     const float range = std::fabs(hi - lo);
     TickStep out;
     if (range == 0 || !std::isfinite(range) || maxDiv < 1) {
@@ -178,7 +170,7 @@ std::vector<Tick> ticksBetween(double lo, double hi, const TickStep& step, doubl
     const int every = std::max(step.labelEvery, 1);
     ticks.reserve(std::size_t(kHi - kLo) + 1);
     for (int k = int(kLo); k <= int(kHi); ++k)
-        ticks.push_back({k, double(float(k) * step.step), k % every == 0});
+        ticks.push_back({ k, double(float(k) * step.step), k % every == 0 });
     return ticks;
 }
 
@@ -192,7 +184,7 @@ uint32_t brightened(uint32_t colour)
     auto round = [](double v) { return int(std::nearbyint(v)); };
     int r2, g2, b2;
     if (r <= 145 && g <= 145 && b <= 145) {
-        const int m = std::max({r, g, b});
+        const int m = std::max({ r, g, b });
         if (m == 0)
             return 250u | (250u << 8) | (250u << 16);
         const double k = 240.0 / m;
@@ -211,7 +203,7 @@ UserRect enlarged(const UserRect& view, double views)
 {
     const double w = view.right - view.left;
     const double h = view.top - view.bottom;
-    return {view.left - views * w, view.right + views * w, view.bottom - views * h, view.top + views * h};
+    return { view.left - views * w, view.right + views * w, view.bottom - views * h, view.top + views * h };
 }
 
 namespace {
@@ -219,11 +211,11 @@ namespace {
 // Liang-Barsky: cuts the segment p0 + t (p1 - p0) to the rectangle; false when
 // nothing of it lies inside. t0 > 0 or t1 < 1 tell which end was cut.
 bool clipSegment(const UserPoint& p0, const UserPoint& p1, double xmin, double xmax, double ymin, double ymax,
-                 double& t0, double& t1)
+    double& t0, double& t1)
 {
     const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {p0.x - xmin, xmax - p0.x, p0.y - ymin, ymax - p0.y};
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4] = { p0.x - xmin, xmax - p0.x, p0.y - ymin, ymax - p0.y };
     t0 = 0;
     t1 = 1;
     for (int i = 0; i < 4; ++i) {
@@ -263,10 +255,11 @@ void clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip, Clipped
     const double ymin = std::min(clip.bottom, clip.top), ymax = std::max(clip.bottom, clip.top);
     bool open = false; // the last point written is the current segment's start
     out.points.reserve(rows.size());
-    auto inside = [&](const UserPoint& p) { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; };
+    auto inside
+        = [&](const UserPoint& p) { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; };
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-        const UserPoint a{rows[i].x, rows[i].y};
-        const UserPoint b{rows[i + 1].x, rows[i + 1].y};
+        const UserPoint a { rows[i].x, rows[i].y };
+        const UserPoint b { rows[i + 1].x, rows[i + 1].y };
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
             open = false;
             continue;
@@ -286,10 +279,10 @@ void clipPolyline(std::span<const PlotPoint> rows, const UserRect& clip, Clipped
             open = false;
             continue;
         }
-        const UserPoint end{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+        const UserPoint end { a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y) };
         if (!(open && t0 == 0)) {
             out.runStarts.push_back(int(out.points.size()));
-            out.points.push_back({a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)});
+            out.points.push_back({ a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y) });
         }
         out.points.push_back(end);
         open = t1 == 1;

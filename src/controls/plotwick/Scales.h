@@ -15,9 +15,12 @@ namespace plotwick {
 constexpr int kXDecimal = 0;
 constexpr int kXCrank360 = 1; // crank angle, 360 degree cycle
 constexpr int kXCrank180 = 2; // crank angle, 180 degree cycle
-constexpr int kXNone = -1;    // no X axis drawn
+constexpr int kXNone = -1; // no X axis drawn
 
-inline bool isCrankKind(int kind) { return kind == kXCrank360 || kind == kXCrank180; }
+inline bool isCrankKind(int kind)
+{
+    return kind == kXCrank360 || kind == kXCrank180;
+}
 
 // Decimals beyond this are noise in a single and overflow the ten-character
 // label pattern, so they are clamped here.
@@ -26,7 +29,7 @@ constexpr int kMaxLabelDecimals = 9;
 struct TickStep {
     int labelEvery = 5; // tick intervals between two labelled ticks
     float step = 1;
-    int intDigits = 1;  // characters before the decimals, sign and point included
+    int intDigits = 1; // characters before the decimals, sign and point included
     int decimals = 0;
 };
 
@@ -50,7 +53,7 @@ double leftAreaWidth(int shortNameLength, int digits);
 double rightAreaWidth(int shortNameLength, int digits);
 
 struct Tick {
-    int k = 0;         // value = k * step
+    int k = 0; // value = k * step
     double value = 0;
     bool labelled = false;
 };

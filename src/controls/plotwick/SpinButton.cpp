@@ -6,7 +6,8 @@
 
 namespace plotwick {
 
-SpinButton::SpinButton(QWidget* parent) : QWidget(parent)
+SpinButton::SpinButton(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -26,8 +27,8 @@ void SpinButton::paintEvent(QPaintEvent*)
         style()->drawControl(QStyle::CE_PushButtonBevel, &o, &p, this);
         QStyleOption arrow = o;
         arrow.rect = o.rect.adjusted(2, 1, -2, -1);
-        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow, &p,
-                               this);
+        style()->drawPrimitive(
+            i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow, &p, this);
     }
 }
 

@@ -9,7 +9,7 @@ class SpinButton : public QWidget {
     Q_OBJECT
 public:
     explicit SpinButton(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {14, 20}; }
+    QSize sizeHint() const override { return { 14, 20 }; }
 
 signals:
     void stepPressed(bool up);

@@ -16,9 +16,12 @@ using controlkit::toQColor;
 MouseButton buttonOf(const QMouseEvent* e)
 {
     switch (e->button()) {
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::Left;
     }
 }
 
@@ -26,7 +29,9 @@ MouseButton buttonOf(const QMouseEvent* e)
 class CellPainter {
 public:
     CellPainter(QPainter& p, const TabuloCore& core, const QPalette& palette)
-        : p_(p), core_(core), rh_(core.rowHeight())
+        : p_(p)
+        , core_(core)
+        , rh_(core.rowHeight())
     {
         const GridColours& c = core.colours();
         backTitle_ = toQColor(c.backColorTitle, palette);
@@ -57,7 +62,8 @@ public:
     }
 
 private:
-    void cell(int16_t r, int16_t c, int x, int y, const QColor& fill, const QColor& border, const QColor& text)
+    void cell(
+        int16_t r, int16_t c, int x, int y, const QColor& fill, const QColor& border, const QColor& text)
     {
         const ColumnRecord& col = core_.column(c);
         const int w = col.width;
@@ -86,9 +92,15 @@ private:
         if (t.isEmpty())
             return;
         switch (col.align) {
-        case 1: p_.drawText(inner.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, t); break;
-        case 2: p_.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, t); break;
-        default: p_.drawText(inner.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignTop, t); break;
+        case 1:
+            p_.drawText(inner.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, t);
+            break;
+        case 2:
+            p_.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, t);
+            break;
+        default:
+            p_.drawText(inner.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignTop, t);
+            break;
         }
     }
 
@@ -103,7 +115,7 @@ private:
             p_.setPen(Qt::black);
             const int cx = ref ? centre - 5 : centre;
             p_.drawText(QRect(cx - rh_, y + 2, 2 * rh_, rh_ - 2), Qt::AlignHCenter | Qt::AlignTop,
-                        QStringLiteral("X"));
+                QStringLiteral("X"));
             p_.restore();
         }
         if (ref && core_.refTagged(r)) {
@@ -127,7 +139,10 @@ private:
 
 } // namespace
 
-TabuloBody::TabuloBody(TabuloGrid* grid) : QWidget(grid), grid_(grid), core_(grid->core_)
+TabuloBody::TabuloBody(TabuloGrid* grid)
+    : QWidget(grid)
+    , grid_(grid)
+    , core_(grid->core_)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -9,7 +9,11 @@ namespace {
 // Guards one event against being raised again from inside its own handler.
 class EventGuard {
 public:
-    explicit EventGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    explicit EventGuard(bool& flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
     ~EventGuard() { flag_ = false; }
     EventGuard(const EventGuard&) = delete;
     EventGuard& operator=(const EventGuard&) = delete;
@@ -49,7 +53,9 @@ template <typename F> bool TabuloCore::raise(Event e, F&& f)
     return true;
 }
 
-TabuloCore::TabuloCore() : sink_(&nullSink_), currentHL_(colours_.backColorHL)
+TabuloCore::TabuloCore()
+    : sink_(&nullSink_)
+    , currentHL_(colours_.backColorHL)
 {
     rows_ = 2;
     setCols(2);
@@ -96,7 +102,8 @@ void TabuloCore::setTextMatrix(int16_t row, int16_t col, const QString& text)
     if (!inRange(row, col))
         return;
     const ColumnRecord& c = columns_[size_t(col)];
-    const bool formatted = row > 0 && c.editMode == EDITMODE_Standard && !text.isEmpty() && !c.format.isEmpty();
+    const bool formatted
+        = row > 0 && c.editMode == EDITMODE_Standard && !text.isEmpty() && !c.format.isEmpty();
     cell(row, col) = formatted ? numberCellText(safeCSng(text), true, c.format, locale_) : text;
     showInEntry(row, col);
 }
@@ -722,7 +729,8 @@ bool TabuloCore::navigate(int16_t keyCode)
         else
             setPage(t + v, hlRow_ + v);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -35,7 +35,7 @@ struct ColumnRecord {
     QString format;
     int16_t editMode = EDITMODE_Standard;
     int16_t align = 0; // 0 right, 1 left, 2 centred
-    int32_t left = 0;  // sum of the widths of the columns before it
+    int32_t left = 0; // sum of the widths of the columns before it
 };
 
 // Colours, 0x00BBGGRR or system colours; defaults are those of a new control.
@@ -51,7 +51,7 @@ struct GridColours {
 
 // What the widget must know of the window it sits in, for a layout pass.
 struct LayoutInput {
-    int width = 0;  // the control's inner size
+    int width = 0; // the control's inner size
     int height = 0;
     int hBarHeight = 16; // the toolkit's scroll bar extents
     int vBarWidth = 16;
@@ -66,17 +66,17 @@ struct LayoutResult {
     QRect hBarRect;
     QRect vBarRect;
     int vMax = 0, vLarge = 1; // vertical bar range 0..vMax, page step
-    int hMax = 1;             // horizontal bar range 0..hMax
+    int hMax = 1; // horizontal bar range 0..hMax
 };
 
 // The entry box as the grid sees it.
 struct EntryState {
     bool visible = false; // exactly when the grid is editable
-    QRect rect;           // on the surface
+    QRect rect; // on the surface
     QString text;
     bool selectAll = false; // after a load: all of the text selected
-    int caret = -1;         // after a filtered key: caret here, nothing selected; -1 none
-    int cursorSerial = 0;   // changes whenever selectAll or caret is to be applied anew
+    int caret = -1; // after a filtered key: caret here, nothing selected; -1 none
+    int cursorSerial = 0; // changes whenever selectAll or caret is to be applied anew
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -85,28 +85,28 @@ class TabuloSink {
 public:
     virtual ~TabuloSink() = default;
     // Events; the host may change every argument.
-    virtual void columnMove(int16_t& fromCol, int16_t& toCol) {}
-    virtual void rowChange(int16_t& newRow) {}
-    virtual void hlChange(int16_t& oldRow, int16_t& oldCol, int16_t& newRow, int16_t& newCol) {}
-    virtual void dataChange(int16_t& row, int16_t& col) {}
-    virtual void rightClick(int16_t& row, int16_t& col) {}
-    virtual void ctrlClick(int16_t& row, int16_t& col) {}
-    virtual void columnWidthChange(int16_t& col) {}
-    virtual void tagChange(int16_t& row, bool& newState) {}
-    virtual void keyPress(int16_t& keyAscii) {}
-    virtual void keyKeyDown(int16_t& keyCode, int16_t& shift) {}
-    virtual void validater(bool& cancel) {}
+    virtual void columnMove(int16_t& fromCol, int16_t& toCol) { }
+    virtual void rowChange(int16_t& newRow) { }
+    virtual void hlChange(int16_t& oldRow, int16_t& oldCol, int16_t& newRow, int16_t& newCol) { }
+    virtual void dataChange(int16_t& row, int16_t& col) { }
+    virtual void rightClick(int16_t& row, int16_t& col) { }
+    virtual void ctrlClick(int16_t& row, int16_t& col) { }
+    virtual void columnWidthChange(int16_t& col) { }
+    virtual void tagChange(int16_t& row, bool& newState) { }
+    virtual void keyPress(int16_t& keyAscii) { }
+    virtual void keyKeyDown(int16_t& keyCode, int16_t& shift) { }
+    virtual void validater(bool& cancel) { }
     // Repaint requests, in surface pixels.
-    virtual void repaintSurface() {}
-    virtual void repaintRect(const QRect& rect) {}
+    virtual void repaintSurface() { }
+    virtual void repaintRect(const QRect& rect) { }
     // Layout, entry box and focus.
-    virtual void layoutApplied() {}
-    virtual void entryChanged() {}
-    virtual void focusEntry() {}
-    virtual void focusSurface() {}
-    virtual void focusLeave(bool forward) {}
+    virtual void layoutApplied() { }
+    virtual void entryChanged() { }
+    virtual void focusEntry() { }
+    virtual void focusSurface() { }
+    virtual void focusLeave(bool forward) { }
     // Let what was asked to repaint be painted before a host handler runs.
-    virtual void flushPainting() {}
+    virtual void flushPainting() { }
 };
 
 class TabuloCore {
@@ -249,12 +249,30 @@ public:
     void loadEntry();
 
 private:
-    enum Event { EvColumnMove, EvRowChange, EvHLChange, EvDataChange, EvRightClick, EvCtrlClick,
-                 EvColumnWidthChange, EvTagChange, EvKeyPress, EvKeyKeyDown, EvValidater, EvCount };
+    enum Event {
+        EvColumnMove,
+        EvRowChange,
+        EvHLChange,
+        EvDataChange,
+        EvRightClick,
+        EvCtrlClick,
+        EvColumnWidthChange,
+        EvTagChange,
+        EvKeyPress,
+        EvKeyKeyDown,
+        EvValidater,
+        EvCount
+    };
     template <typename F> bool raise(Event e, F&& f);
-    bool inRange(int16_t row, int16_t col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
+    bool inRange(int16_t row, int16_t col) const
+    {
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+    }
     QString& cell(int16_t row, int16_t col) { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
-    const QString& cell(int16_t row, int16_t col) const { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
+    const QString& cell(int16_t row, int16_t col) const
+    {
+        return cells_[size_t(row) * size_t(cols_) + size_t(col)];
+    }
     void showInEntry(int16_t row, int16_t col);
     void recomputeLefts();
     void evaluateEditable();
@@ -312,7 +330,7 @@ private:
     int rowHeight_ = 18, visibleRows_ = 0, drawnHeight_ = 0;
     EntryState entry_;
 
-    std::array<bool, EvCount> raising_{};
+    std::array<bool, EvCount> raising_ {};
     bool layingOut_ = false, relayoutPending_ = false;
     // Set while a key is handled when an ordinary move already announced the new cell.
     bool announcedDuringKey_ = false;

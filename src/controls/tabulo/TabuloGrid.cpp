@@ -21,24 +21,41 @@ int16_t hostKeyCode(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return int16_t(112 + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Backspace: return keys::kBack;
+    case Qt::Key_Backspace:
+        return keys::kBack;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return keys::kReturn;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return keys::kSpace;
-    case Qt::Key_PageUp: return keys::kPageUp;
-    case Qt::Key_PageDown: return keys::kPageDown;
-    case Qt::Key_End: return keys::kEnd;
-    case Qt::Key_Home: return keys::kHome;
-    case Qt::Key_Left: return keys::kLeft;
-    case Qt::Key_Up: return keys::kUp;
-    case Qt::Key_Right: return keys::kRight;
-    case Qt::Key_Down: return keys::kDown;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return keys::kDelete;
-    case Qt::Key_Shift: return keys::kShift;
-    case Qt::Key_Control: return keys::kControl;
-    default: return 0;
+    case Qt::Key_Enter:
+        return keys::kReturn;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return keys::kSpace;
+    case Qt::Key_PageUp:
+        return keys::kPageUp;
+    case Qt::Key_PageDown:
+        return keys::kPageDown;
+    case Qt::Key_End:
+        return keys::kEnd;
+    case Qt::Key_Home:
+        return keys::kHome;
+    case Qt::Key_Left:
+        return keys::kLeft;
+    case Qt::Key_Up:
+        return keys::kUp;
+    case Qt::Key_Right:
+        return keys::kRight;
+    case Qt::Key_Down:
+        return keys::kDown;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return keys::kDelete;
+    case Qt::Key_Shift:
+        return keys::kShift;
+    case Qt::Key_Control:
+        return keys::kControl;
+    default:
+        return 0;
     }
 }
 
@@ -68,7 +85,8 @@ int16_t hostAscii(const QKeyEvent* e)
 
 } // namespace
 
-TabuloGrid::TabuloGrid(QWidget* parent) : QWidget(parent)
+TabuloGrid::TabuloGrid(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -91,9 +109,9 @@ TabuloGrid::TabuloGrid(QWidget* parent) : QWidget(parent)
             core_.entryEdited(text);
     });
     connect(vBar_, &QScrollBar::valueChanged, this,
-            [this](int v) { core_.scrollTo(int16_t(v), core_.leftCol()); });
+        [this](int v) { core_.scrollTo(int16_t(v), core_.leftCol()); });
     connect(hBar_, &QScrollBar::valueChanged, this,
-            [this](int v) { core_.scrollTo(core_.topOffset(), int16_t(v)); });
+        [this](int v) { core_.scrollTo(core_.topOffset(), int16_t(v)); });
     core_.setScale(controlkit::TwipScale::of(*this));
     core_.setSink(this);
     resize(240, 120);
@@ -362,7 +380,8 @@ bool TabuloGrid::eventFilter(QObject* watched, QEvent* e)
         if (isEntry && core_.tagOnClick() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
             core_.doubleClickInEntry();
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, e);
 }

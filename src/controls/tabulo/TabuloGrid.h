@@ -139,7 +139,10 @@ private:
     // TabuloSink
     void columnMove(int16_t& fromCol, int16_t& toCol) override { emit ColumnMove(fromCol, toCol); }
     void rowChange(int16_t& newRow) override { emit RowChange(newRow); }
-    void hlChange(int16_t& r0, int16_t& c0, int16_t& r1, int16_t& c1) override { emit HLChange(r0, c0, r1, c1); }
+    void hlChange(int16_t& r0, int16_t& c0, int16_t& r1, int16_t& c1) override
+    {
+        emit HLChange(r0, c0, r1, c1);
+    }
     void dataChange(int16_t& row, int16_t& col) override { emit DataChange(row, col); }
     void rightClick(int16_t& row, int16_t& col) override { emit RightClick(row, col); }
     void ctrlClick(int16_t& row, int16_t& col) override { emit CtrlClick(row, col); }

@@ -26,10 +26,10 @@ QString flowRangeText(const QString& typed, const QLocale& locale)
 QString venturiText(const QString& typed)
 {
     const QString t = typed.trimmed().toUpper();
-    static const char* const byDigit[] = {"ALL", "LF", "RF", "LR", "RR"};
+    static const char* const byDigit[] = { "ALL", "LF", "RF", "LR", "RR" };
     if (t.size() == 1 && t[0] >= u'0' && t[0] <= u'4')
         return QString::fromLatin1(byDigit[t[0].unicode() - u'0']);
-    static const char* const kept[] = {"LF", "RF", "F", "R", "LR", "RR", "ALL"};
+    static const char* const kept[] = { "LF", "RF", "F", "R", "LR", "RR", "ALL" };
     for (const char* k : kept) {
         if (t == QLatin1String(k))
             return t;
@@ -68,13 +68,16 @@ constexpr char16_t kBackspace = 8;
 QString committedText(int16_t mode, const QString& format, const QString& typed, const QLocale& locale)
 {
     switch (mode) {
-    case EDITMODE_FlowRange1: return flowRangeText(typed, locale);
-    case EDITMODE_Venturi: return venturiText(typed);
+    case EDITMODE_FlowRange1:
+        return flowRangeText(typed, locale);
+    case EDITMODE_Venturi:
+        return venturiText(typed);
     case EDITMODE_Standard:
         if (!format.isEmpty())
             return numberCellText(safeCSng(typed, locale), true, format, locale);
         return typed;
-    default: return typed;
+    default:
+        return typed;
     }
 }
 
@@ -111,7 +114,8 @@ EntryKeyResult filterEntryKey(int16_t mode, const QString& format, const QString
         if (k != kBackspace && format.contains(key, Qt::CaseSensitive))
             return replaced(QString(key.toUpper()));
         return k == kBackspace ? passed(key) : dropped();
-    default: return passed(key);
+    default:
+        return passed(key);
     }
 }
 

@@ -11,10 +11,10 @@
 namespace tabulo {
 
 enum TabuloListEditMode : int16_t {
-    EDITMODE_Standard = 0,   // free text
+    EDITMODE_Standard = 0, // free text
     EDITMODE_FlowRange1 = 1, // "I" or "E" followed by a range number
     EDITMODE_FlowRange2 = 2, // only the letter "I" or "E"
-    EDITMODE_Venturi = 3,    // a venturi position: ALL, LF, RF, LR, RR, F, R
+    EDITMODE_Venturi = 3, // a venturi position: ALL, LF, RF, LR, RR, F, R
 };
 // Only the characters listed in the column's format may be typed.
 constexpr int16_t kEditModeCharSet = 4;
@@ -26,8 +26,8 @@ QString committedText(int16_t mode, const QString& format, const QString& typed,
 // A character typed into the entry box, after the grid's own handling.
 struct EntryKeyResult {
     enum Action {
-        Pass,    // the entry box types `character`
-        Drop,    // the key is thrown away
+        Pass, // the entry box types `character`
+        Drop, // the key is thrown away
         Replace, // the entry text becomes `text`, caret at `caret`, nothing selected
     };
     Action action = Pass;

@@ -37,10 +37,10 @@ TEST(CarbLayout, ThreeLayoutsInDesignUnits)
         const char* firstCaption;
     };
     const Case cases[] = {
-        {1, {true, false, false, false}, QRectF(300, 300, 1800, 1800), 240, ""},
-        {2, {true, false, true, false}, QRectF(650, 75, 1100, 1100), 240, "FRONT"},
-        {4, {true, true, true, true}, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT"},
-        {3, {true, true, true, true}, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT"},
+        { 1, { true, false, false, false }, QRectF(300, 300, 1800, 1800), 240, "" },
+        { 2, { true, false, true, false }, QRectF(650, 75, 1100, 1100), 240, "FRONT" },
+        { 4, { true, true, true, true }, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT" },
+        { 3, { true, true, true, true }, QRectF(275, 275, 900, 900), 500, "LEFT\rFRONT" },
     };
     for (const Case& c : cases) {
         const CarbLayout l = layoutCarburetor(c.count, 2400, 900);
@@ -66,11 +66,11 @@ TEST(CarbLayout, HighlightFills)
 {
     using F = std::array<uint32_t, 4>;
     const uint32_t y = kHighlightFill, g = kBarrelFill;
-    EXPECT_EQ(barrelFills(0), (F{y, y, y, y}));
-    EXPECT_EQ(barrelFills(2), (F{g, y, g, g}));
-    EXPECT_EQ(barrelFills(4), (F{g, g, g, y}));
-    EXPECT_EQ(barrelFills(5), (F{g, g, g, g}));
-    EXPECT_EQ(barrelFills(-1), (F{g, g, g, g}));
+    EXPECT_EQ(barrelFills(0), (F { y, y, y, y }));
+    EXPECT_EQ(barrelFills(2), (F { g, y, g, g }));
+    EXPECT_EQ(barrelFills(4), (F { g, g, g, y }));
+    EXPECT_EQ(barrelFills(5), (F { g, g, g, g }));
+    EXPECT_EQ(barrelFills(-1), (F { g, g, g, g }));
 }
 
 TEST(CarburetorMap, CountThreePaintsFourBarrelsAndReadsBackFour)
@@ -117,13 +117,13 @@ TEST(CarburetorMap, WideControlDrawsTheBodyAtTheLeftWithTheHeightAsDiameter)
     map.resize(300, 100);
     map.setVenturiCount(1);
     const QImage img = render(map);
-    EXPECT_EQ(QColor(img.pixel(50, 4)), kWhite);      // inside the body, above the barrel
-    EXPECT_EQ(QColor(img.pixel(4, 50)), kWhite);      // near its left edge
-    EXPECT_EQ(QColor(img.pixel(96, 50)), kWhite);     // near its right edge
-    EXPECT_EQ(QColor(img.pixel(20, 50)), kGrey);      // the one barrel, left of its empty label
-    EXPECT_NE(QColor(img.pixel(103, 50)), kWhite);    // nothing right of the body
+    EXPECT_EQ(QColor(img.pixel(50, 4)), kWhite); // inside the body, above the barrel
+    EXPECT_EQ(QColor(img.pixel(4, 50)), kWhite); // near its left edge
+    EXPECT_EQ(QColor(img.pixel(96, 50)), kWhite); // near its right edge
+    EXPECT_EQ(QColor(img.pixel(20, 50)), kGrey); // the one barrel, left of its empty label
+    EXPECT_NE(QColor(img.pixel(103, 50)), kWhite); // nothing right of the body
     EXPECT_NE(QColor(img.pixel(250, 50)), kWhite);
-    EXPECT_NE(QColor(img.pixel(1, 1)), kWhite);       // the corner lies outside the circle
+    EXPECT_NE(QColor(img.pixel(1, 1)), kWhite); // the corner lies outside the circle
 }
 
 TEST(CarburetorMap, ZeroSizeDrawsNothing)

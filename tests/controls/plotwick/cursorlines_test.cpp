@@ -29,13 +29,13 @@ TEST(StepLadder, DecimalUpAndDown)
         EXPECT_TRUE(c.incrementStep().stepChange);
         up.push_back(c.stepSize);
     }
-    EXPECT_EQ(up, (std::vector<float>{0.025f, 0.05f, 0.1f, 0.25f, 0.5f, 1}));
+    EXPECT_EQ(up, (std::vector<float> { 0.025f, 0.05f, 0.1f, 0.25f, 0.5f, 1 }));
     std::vector<float> down;
     for (int i = 0; i < 6; ++i) {
         c.decrementStep();
         down.push_back(c.stepSize);
     }
-    EXPECT_EQ(down, (std::vector<float>{0.5f, 0.25f, 0.1f, 0.05f, 0.025f, 0.01f}));
+    EXPECT_EQ(down, (std::vector<float> { 0.5f, 0.25f, 0.1f, 0.05f, 0.025f, 0.01f }));
 }
 
 TEST(StepLadder, LimitsBeep)
@@ -54,7 +54,7 @@ TEST(StepLadder, LimitsBeep)
 
 TEST(StepLadder, TypedStepOfZeroOrLessBecomesTheMinimum)
 {
-    for (double typed : {0.0, -2.0, std::nan("")}) {
+    for (double typed : { 0.0, -2.0, std::nan("") }) {
         CursorLines c = decimalLines();
         const LineEffects fx = c.typedStep(typed);
         EXPECT_TRUE(fx.beep);
@@ -140,7 +140,7 @@ TEST(Boundaries, EqualOnesAreKeptApart)
 struct TypedCase {
     int kind;
     double left, right; // range
-    float l, r;          // lines before
+    float l, r; // lines before
     int box;
     double typed;
     float wantL, wantR;
@@ -160,15 +160,14 @@ TEST_P(TypedBoundaries, KeepTheTypedValue)
     EXPECT_FLOAT_EQ(c.position(kRightLine), t.wantR);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypedBoundaries,
-    ::testing::Values(TypedCase{kXDecimal, 0, 10, 2, 6, kRightLine, 2, 1.9f, 2},   // right typed onto left
-                      TypedCase{kXDecimal, 0, 10, 2, 6, kLeftLine, 6, 6, 6.1f},    // left typed onto right
-                      TypedCase{kXDecimal, 0, 10, 0, 6, kRightLine, 0, 0, 0.1f},   // left would leave: right gives
-                      TypedCase{kXDecimal, 0, 10, 2, 10, kLeftLine, 10, 9.9f, 10}, // right would leave: left gives
-                      TypedCase{kXDecimal, 0, 10, 2, 6, kLeftLine, 8, 6, 8},       // crossing: exchanged
-                      TypedCase{kXCrank360, -360, 360, -180, 90, kRightLine, -180, -180, -179.9f},
-                      TypedCase{kXCrank360, -360, 360, 0, 180, kLeftLine, 180, 179.9f, 180}));
+INSTANTIATE_TEST_SUITE_P(Cases, TypedBoundaries,
+    ::testing::Values(TypedCase { kXDecimal, 0, 10, 2, 6, kRightLine, 2, 1.9f, 2 }, // right typed onto left
+        TypedCase { kXDecimal, 0, 10, 2, 6, kLeftLine, 6, 6, 6.1f }, // left typed onto right
+        TypedCase { kXDecimal, 0, 10, 0, 6, kRightLine, 0, 0, 0.1f }, // left would leave: right gives
+        TypedCase { kXDecimal, 0, 10, 2, 10, kLeftLine, 10, 9.9f, 10 }, // right would leave: left gives
+        TypedCase { kXDecimal, 0, 10, 2, 6, kLeftLine, 8, 6, 8 }, // crossing: exchanged
+        TypedCase { kXCrank360, -360, 360, -180, 90, kRightLine, -180, -180, -179.9f },
+        TypedCase { kXCrank360, -360, 360, 0, 180, kLeftLine, 180, 179.9f, 180 }));
 
 TEST(TypedLines, RangeAndReference)
 {
@@ -178,7 +177,7 @@ TEST(TypedLines, RangeAndReference)
     EXPECT_FALSE(fx.lineChange);
     EXPECT_TRUE(fx.readouts & bit(kValueLine)); // box restored
     EXPECT_FALSE(c.typedLine(kValueLine, 4).lineChange); // unchanged
-    EXPECT_FALSE(c.typedLine(kRefLine, 3).lineChange);   // reference not in use
+    EXPECT_FALSE(c.typedLine(kRefLine, 3).lineChange); // reference not in use
     c.setRefUsed(true);
     c.typedLine(kValueLine, -1); // the box shows value - reference
     EXPECT_EQ(c.position(kValueLine), 4);
@@ -192,7 +191,7 @@ TEST(Grab, NearestLineWithinReach)
     // 100 twips per unit: lines at 200, 600, 400 and 500 twips.
     EXPECT_EQ(c.hitTest(4.5, 100), kValueLine); // tie of value and reference: lower number
     EXPECT_EQ(c.hitTest(2.7, 100), kLeftLine);
-    EXPECT_EQ(c.hitTest(1.27, 100), 0);         // 73 twips from the nearest
+    EXPECT_EQ(c.hitTest(1.27, 100), 0); // 73 twips from the nearest
     c.setEnabled(kLeftLine, false);
     EXPECT_EQ(c.hitTest(2.3, 100), 0);
 }

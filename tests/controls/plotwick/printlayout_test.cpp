@@ -42,7 +42,7 @@ TEST(PageLayout, Portrait)
 TEST(PageLayout, PortraitTwoScalesAndNoHeading)
 {
     const PageLayout p = computePageLayout(page(false, true, -1));
-    EXPECT_EQ(p.chartWidth, 3960);  // 0.825 of the page
+    EXPECT_EQ(p.chartWidth, 3960); // 0.825 of the page
     EXPECT_EQ(p.chartHeight, 3341); // still 0.87 / aspect
     EXPECT_EQ(p.chartTop, p.y0 - 120); // 1.5 lines of 10 points above Y0
 }
@@ -60,19 +60,19 @@ TEST(PageLayout, LandscapeAndUnequalResolution)
     EXPECT_EQ(p.chartWidth, 9360);
     EXPECT_EQ(p.chartLeft, std::nearbyint((13200 - 9360 - 3744 / 45.0) / 2));
     EXPECT_EQ(p.legendLeft, p.chartLeft);
-    EXPECT_EQ(p.legendTop,
-              std::nearbyint(p.chartBottom() + 3744 / 70.0 + 70) + std::nearbyint(3744 / 40.0));
+    EXPECT_EQ(p.legendTop, std::nearbyint(p.chartBottom() + 3744 / 70.0 + 70) + std::nearbyint(3744 / 40.0));
 }
 
 TEST(LegendHead, TriplesAndWidth)
 {
-    const LegendHead h = parseLegendHead({"1", "-1", "", "", "1", "1", "Test", "1", "30", "Date and time", "-2", "", ""});
+    const LegendHead h
+        = parseLegendHead({ "1", "-1", "", "", "1", "1", "Test", "1", "30", "Date and time", "-2", "", "" });
     EXPECT_EQ(h.rows, 1);
     ASSERT_EQ(h.entries.size(), 4u);
     EXPECT_EQ(h.entries[0].row, -1);
     EXPECT_EQ(h.entries[2].text, "Date and time");
     EXPECT_EQ(h.widest(), 43);
-    EXPECT_EQ(parseLegendHead({"2", "1", "5"}).entries.size(), 0u); // an incomplete triple is dropped
+    EXPECT_EQ(parseLegendHead({ "2", "1", "5" }).entries.size(), 0u); // an incomplete triple is dropped
 }
 
 TEST(LegendRows, HeadingTakesARow)
@@ -91,11 +91,11 @@ TEST(LegendRows, ALegendThatDoesNotFitStartsANewPage)
         bool headingDue;
         LegendStart want;
     };
-    for (const Case c : {Case{2, 3, 6, true, LegendStart::AfterHeading},
-                         Case{2, 3, 6, false, LegendStart::Here},
-                         Case{3, 3, 6, false, LegendStart::OnNewPage}, // 3 lines, 3 rows left
-                         Case{2.5, 3, 6, false, LegendStart::OnNewPage},
-                         Case{40, 1, 30, true, LegendStart::OnNewPage}}) {
+    for (const Case c :
+        { Case { 2, 3, 6, true, LegendStart::AfterHeading }, Case { 2, 3, 6, false, LegendStart::Here },
+            Case { 3, 3, 6, false, LegendStart::OnNewPage }, // 3 lines, 3 rows left
+            Case { 2.5, 3, 6, false, LegendStart::OnNewPage },
+            Case { 40, 1, 30, true, LegendStart::OnNewPage } }) {
         EXPECT_EQ(legendStart(c.linePosition, c.lines + 1, c.rows, c.headingDue), c.want) << c.linePosition;
     }
 }
@@ -107,10 +107,10 @@ TEST(Annotation, WrapsAtBlanksAndTabs)
         int width;
         QStringList want;
     };
-    for (const Case& c : {Case{"short", 20, {"short"}},
-                          Case{"one two\tthree four", 9, {"one two", "three", "four"}},
-                          Case{"abcdefghijkl mn", 5, {"abcde", "fghij", "kl mn"}},
-                          Case{"a    b", 2, {"a", "b"}}}) {
+    for (const Case& c : { Case { "short", 20, { "short" } },
+             Case { "one two\tthree four", 9, { "one two", "three", "four" } },
+             Case { "abcdefghijkl mn", 5, { "abcde", "fghij", "kl mn" } },
+             Case { "a    b", 2, { "a", "b" } } }) {
         EXPECT_EQ(wrapAnnotation(c.text, c.width), c.want) << c.text.toStdString();
     }
 }

@@ -31,20 +31,19 @@ TEST_P(TickStepTable, GivesStepLabelsAndDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TickStepTable,
-                         ::testing::Values(TickCase{0, 10, 10, 1, 5, 0, 2},      // labels 0, 5, 10
-                                           TickCase{0, 2, 10, 0.2f, 5, 0, 1},    // labels every whole number
-                                           TickCase{0, 0.04f, 10, 0.005f, 4, 2, 1}, // labels 0, 0.02, 0.04
-                                           TickCase{-100, 0, 10, 10, 5, 0, 4},   // the sign counts as a digit
-                                           TickCase{-10, 0, 10, 1, 5, 0, 3},
-                                           TickCase{-0.5f, 0.5f, 10, 0.1f, 5, 1, 2},
-                                           TickCase{10, 0, 10, 1, 5, 0, 2},      // reversed ends
-                                           TickCase{0, 10, 42, 0.5f, 4, 0, 2}));
+    ::testing::Values(TickCase { 0, 10, 10, 1, 5, 0, 2 }, // labels 0, 5, 10
+        TickCase { 0, 2, 10, 0.2f, 5, 0, 1 }, // labels every whole number
+        TickCase { 0, 0.04f, 10, 0.005f, 4, 2, 1 }, // labels 0, 0.02, 0.04
+        TickCase { -100, 0, 10, 10, 5, 0, 4 }, // the sign counts as a digit
+        TickCase { -10, 0, 10, 1, 5, 0, 3 }, TickCase { -0.5f, 0.5f, 10, 0.1f, 5, 1, 2 },
+        TickCase { 10, 0, 10, 1, 5, 0, 2 }, // reversed ends
+        TickCase { 0, 10, 42, 0.5f, 4, 0, 2 }));
 
 TEST(TickStep, DegenerateRangesStopAtStepOne)
 {
-    const TickStep previous{3, 7, 4, 2};
+    const TickStep previous { 3, 7, 4, 2 };
     const float inf = std::numeric_limits<float>::infinity();
-    for (auto [lo, hi] : {std::pair{5.0f, 5.0f}, {0.0f, inf}, {std::nanf(""), 1.0f}}) {
+    for (auto [lo, hi] : { std::pair { 5.0f, 5.0f }, { 0.0f, inf }, { std::nanf(""), 1.0f } }) {
         const TickStep t = calcTickStep(lo, hi, 10, previous);
         EXPECT_EQ(t.step, 1);
         EXPECT_EQ(t.decimals, 2);
@@ -72,7 +71,7 @@ TEST(CrankAxis, LabelsDeadCentres)
     for (const Tick& tick : ticksBetween(-360, 360, t, 0.01))
         if (tick.labelled)
             labels << crankLabel(tick.value, kXCrank360).value_or(QString::number(tick.value));
-    EXPECT_EQ(labels, QStringList({"TDC", "BDC", "TDC", "BDC", "TDC"}));
+    EXPECT_EQ(labels, QStringList({ "TDC", "BDC", "TDC", "BDC", "TDC" }));
 
     EXPECT_EQ(crankLabel(90, kXCrank180), "BDC");
     EXPECT_EQ(crankLabel(-180, kXCrank180), "TDC");
@@ -89,20 +88,19 @@ TEST(Brightened, TableOfColours)
     struct Case {
         uint32_t in, out;
     };
-    for (const Case c : {Case{0x000000, 0xFAFAFA},
-                         Case{0x969696, 68 + 68 * 256 + 45 * 65536}, // 0.45 * 150 = 67.5 ties to 68
-                         Case{0x000080, 0x0000F0},                   // dark red: blue follows red
-                         Case{0x400000, 0xFF0000},                   // dark blue: blue goes to 255
-                         Case{0x202060, 0x5050F0},
-                         Case{0xFFFFFF, 0x4C7373}}) {
+    for (const Case c : { Case { 0x000000, 0xFAFAFA },
+             Case { 0x969696, 68 + 68 * 256 + 45 * 65536 }, // 0.45 * 150 = 67.5 ties to 68
+             Case { 0x000080, 0x0000F0 }, // dark red: blue follows red
+             Case { 0x400000, 0xFF0000 }, // dark blue: blue goes to 255
+             Case { 0x202060, 0x5050F0 }, Case { 0xFFFFFF, 0x4C7373 } }) {
         EXPECT_EQ(brightened(c.in), c.out) << std::hex << c.in;
     }
 }
 
 TEST(Clipping, FarPointKeepsTheVisibleSlope)
 {
-    const UserRect view{0, 10, 0, 10};
-    const std::vector<PlotPoint> rows{{5, 5}, {100, 1000}}; // (y, x)
+    const UserRect view { 0, 10, 0, 10 };
+    const std::vector<PlotPoint> rows { { 5, 5 }, { 100, 1000 } }; // (y, x)
     const ClippedRuns runs = clipPolyline(rows, enlarged(view, 4));
     ASSERT_EQ(runs.runStarts.size(), 1u);
     ASSERT_EQ(runs.points.size(), 2u);
@@ -115,13 +113,13 @@ TEST(Clipping, FarPointKeepsTheVisibleSlope)
 TEST(Clipping, NonFinitePointsBreakTheLine)
 {
     const float nan = std::nanf("");
-    const std::vector<PlotPoint> rows{{0, 0}, {1, 1}, {2, nan}, {3, 3}, {4, 4}, {5, 5}};
-    const ClippedRuns runs = clipPolyline(rows, {-10, 10, -10, 10});
-    ASSERT_EQ(runs.runStarts, (std::vector<int>{0, 2}));
+    const std::vector<PlotPoint> rows { { 0, 0 }, { 1, 1 }, { 2, nan }, { 3, 3 }, { 4, 4 }, { 5, 5 } };
+    const ClippedRuns runs = clipPolyline(rows, { -10, 10, -10, 10 });
+    ASSERT_EQ(runs.runStarts, (std::vector<int> { 0, 2 }));
     EXPECT_EQ(runs.points.size(), 5u);
     // A segment wholly outside drops out and splits the run too.
-    const std::vector<PlotPoint> out{{0, 0}, {0, 1}, {50, 50}, {51, 51}, {1, 2}, {1, 3}};
-    EXPECT_EQ(clipPolyline(out, {-1, 5, -1, 5}).runStarts.size(), 2u);
+    const std::vector<PlotPoint> out { { 0, 0 }, { 0, 1 }, { 50, 50 }, { 51, 51 }, { 1, 2 }, { 1, 3 } };
+    EXPECT_EQ(clipPolyline(out, { -1, 5, -1, 5 }).runStarts.size(), 2u);
 }
 
 TEST(ChartModel, YTableWidensAndKeepsScales)
@@ -152,7 +150,7 @@ TEST(ChartModel, BadEdgesNeverReachTheTickSearch)
     EXPECT_GT(m.usedYScale(1)->topEdge, m.usedYScale(1)->botEdge);
     m.SetXScale(3e38f, 3e38f, "X", kXDecimal);
     m.leftScale = 1;
-    const ChartLayout l = m.layout({9000, 6000});
+    const ChartLayout l = m.layout({ 9000, 6000 });
     EXPECT_GT(l.plot.w, 0);
     const View v = m.viewFor(1);
     EXPECT_LT(ticksBetween(v.bottom, v.top, l.leftTicks, 0.01).size(), 20001u);
@@ -163,7 +161,7 @@ TEST(ChartModel, LayoutInTwips)
     ChartModel m;
     m.SetYScale(10, 0, "Flow", "CFM", 1);
     m.SetXScale(0, 1, "Lift", kXDecimal);
-    const ChartLayout l = m.layout({9000, 6000});
+    const ChartLayout l = m.layout({ 9000, 6000 });
     EXPECT_EQ(l.topMargin, 530);
     EXPECT_EQ(l.leftTicks.step, 0.5f); // MaxDiv = 3 * 5010 \ 350 = 42
     EXPECT_EQ(l.leftWidth, 510);
@@ -177,13 +175,13 @@ TEST(ChartModel, LayoutInTwips)
     m.twoScales = true;
     m.rightScale = 1;
     m.cursorNumbersOn = false;
-    const ChartLayout two = m.layout({9000, 6000});
+    const ChartLayout two = m.layout({ 9000, 6000 });
     EXPECT_EQ(two.topMargin, 195);
     EXPECT_EQ(two.rightWidth, 85 * (two.rightTicks.intDigits + two.rightTicks.decimals) + 170);
     EXPECT_EQ(two.plot.w, 9000 - two.leftWidth - 10 - two.rightWidth);
     // A scale number outside the table gives 600-twip label areas.
     m.leftScale = 99;
-    EXPECT_EQ(m.layout({9000, 6000}).leftWidth, 600);
+    EXPECT_EQ(m.layout({ 9000, 6000 }).leftWidth, 600);
 }
 
 TEST(Zoom, BandGivesFractionsOfTheFullRange)
@@ -191,7 +189,7 @@ TEST(Zoom, BandGivesFractionsOfTheFullRange)
     ChartModel m;
     m.SetYScale(10, 0, "Flow", "CFM", 1);
     m.SetXScale(0, 10, "Lift", kXDecimal);
-    auto r = m.releaseBand({2, 1}, {4, 9}, 2000, 2000);
+    auto r = m.releaseBand({ 2, 1 }, { 4, 9 }, 2000, 2000);
     EXPECT_FALSE(r.click);
     EXPECT_FALSE(r.widened);
     EXPECT_FLOAT_EQ(r.zoom.x1, 0.2f);
@@ -201,14 +199,14 @@ TEST(Zoom, BandGivesFractionsOfTheFullRange)
 
     // Zoomed again inside that view: fractions stay of the full range.
     ASSERT_TRUE(m.setZoom(0.2, 0, 0.4, 1));
-    r = m.releaseBand({3, 0}, {3.5, 10}, 2000, 2000);
+    r = m.releaseBand({ 3, 0 }, { 3.5, 10 }, 2000, 2000);
     EXPECT_FLOAT_EQ(r.zoom.x1, 0.3f);
     EXPECT_FLOAT_EQ(r.zoom.x2, 0.35f);
 
-    EXPECT_TRUE(m.releaseBand({3, 0}, {3.5, 10}, 99, 99).click);
+    EXPECT_TRUE(m.releaseBand({ 3, 0 }, { 3.5, 10 }, 99, 99).click);
 
     m.unzoom();
-    r = m.releaseBand({5, 0}, {5.001, 10}, 150, 4000);
+    r = m.releaseBand({ 5, 0 }, { 5.001, 10 }, 150, 4000);
     EXPECT_TRUE(r.widened);
     EXPECT_NEAR(r.zoom.x2 - r.zoom.x1, kMinZoomFraction, 1e-6);
     EXPECT_NEAR((r.zoom.x1 + r.zoom.x2) / 2, 0.50005, 1e-6);
@@ -220,9 +218,9 @@ TEST(Zoom, FractionsFromOutsideAreMadeSound)
         double x1, y1, x2, y2;
         ZoomWindow want;
     };
-    for (const Case c : {Case{0.4, 0.9, 0.2, 0.1, {0.2f, 0.1f, 0.4f, 0.9f}},
-                         Case{-0.5, 0, 1.5, 1, {0, 0, 1, 1}},
-                         Case{0.5, 1, 0.5, 1, {0.4996f, 1 - float(kMinZoomFraction), 0.5004f, 1}}}) {
+    for (const Case c :
+        { Case { 0.4, 0.9, 0.2, 0.1, { 0.2f, 0.1f, 0.4f, 0.9f } }, Case { -0.5, 0, 1.5, 1, { 0, 0, 1, 1 } },
+            Case { 0.5, 1, 0.5, 1, { 0.4996f, 1 - float(kMinZoomFraction), 0.5004f, 1 } } }) {
         const auto z = sanitizedZoom(c.x1, c.y1, c.x2, c.y2);
         ASSERT_TRUE(z);
         EXPECT_FLOAT_EQ(z->x1, c.want.x1);
@@ -238,7 +236,7 @@ TEST(Zoom, ScrollBarsFollowTheWindow)
 {
     ChartModel m;
     m.setZoom(0.2, 0.2, 0.4, 0.4);
-    const ChartLayout l = m.layout({9000, 6000});
+    const ChartLayout l = m.layout({ 9000, 6000 });
     EXPECT_TRUE(l.hScroll.visible);
     EXPECT_EQ(l.hScroll.value, 8192);
     EXPECT_EQ(l.vScroll.value, 24575);
@@ -251,7 +249,7 @@ TEST(Zoom, ScrollBarsFollowTheWindow)
     EXPECT_FLOAT_EQ(m.zoom().y2, 1);
     // Zoomed in one direction only: the other bar rests in the middle.
     m.setZoom(0, 0.2, 1, 0.4);
-    EXPECT_EQ(m.layout({9000, 6000}).hScroll.value, 16384);
+    EXPECT_EQ(m.layout({ 9000, 6000 }).hScroll.value, 16384);
     m.panHorizontal(32767);
     EXPECT_FLOAT_EQ(m.zoom().x1, 0);
     EXPECT_FLOAT_EQ(m.zoom().x2, 1);

@@ -51,12 +51,13 @@ protected:
     void TearDown() override { controlkit::setBeepHook(previousHook); }
 
     QPoint px(double x, double y) const { return w.toPixel(x, y).toPoint(); }
-    QPoint handle(double x) const { return {px(x, 0).x(), w.cursorBarRect().center().y()}; }
+    QPoint handle(double x) const { return { px(x, 0).x(), w.cursorBarRect().center().y() }; }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent e(type, QPointF(at), QPointF(w.canvas()->mapToGlobal(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+            type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QApplication::sendEvent(w.canvas(), &e);
     }
     void drag(QPoint from, std::initializer_list<QPoint> via, QPoint to)
@@ -77,7 +78,7 @@ protected:
     double twipsPerPixel() const { return 1440.0 / w.logicalDpiX(); }
 
     Plotwick w;
-    PlotData curve = line({{4.5f, 0}, {4.5f, 10}}); // between grid rows
+    PlotData curve = line({ { 4.5f, 0 }, { 4.5f, 10 } }); // between grid rows
     int draws = 0;
     int beeps = 0;
     controlkit::BeepHook previousHook;
@@ -101,12 +102,12 @@ TEST_F(Chart, RedrawAsksTheHostForItsCurves)
 TEST_F(Chart, WrongShapeDrawsNothing)
 {
     const QImage before = w.chartImage();
-    PlotData bad = line({{1, 1}, {9, 9}});
+    PlotData bad = line({ { 1, 1 }, { 9, 9 } });
     bad.columnLower = 0;
     bad.columnUpper = 1;
     w.PlotCurve(bad, 0xFF0000, 1);
     w.PlotPoints(bad, 0xFF0000, 1);
-    w.PlotCurve(line({{1, 1}, {9, 9}}), 0xFF0000, 99); // scale outside the table
+    w.PlotCurve(line({ { 1, 1 }, { 9, 9 } }), 0xFF0000, 99); // scale outside the table
     EXPECT_EQ(w.chartImage(), before);
 }
 
@@ -138,7 +139,7 @@ TEST_F(Chart, BandZoomsAndClickReports)
 {
     QSignalSpy zoomed(&w, &Plotwick::ZoomChanged);
     QSignalSpy clicked(&w, &Plotwick::GraphClick);
-    drag(px(2, 8), {px(3, 5), px(4, 2)}, px(4, 2));
+    drag(px(2, 8), { px(3, 5), px(4, 2) }, px(4, 2));
     ASSERT_EQ(zoomed.size(), 1);
     EXPECT_NEAR(zoomed[0][0].toFloat(), 0.2, 0.005);
     EXPECT_NEAR(zoomed[0][2].toFloat(), 0.4, 0.005);
@@ -150,11 +151,12 @@ TEST_F(Chart, BandZoomsAndClickReports)
     // Under 100 twips both ways: a click, and the zoom stays.
     const QPoint at = w.plotRect().center();
     const int step = int(90 / twipsPerPixel());
-    drag(at, {at + QPoint(1, 1), at + QPoint(step, step)}, at + QPoint(step, step));
+    drag(at, { at + QPoint(1, 1), at + QPoint(step, step) }, at + QPoint(step, step));
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(zoomed.size(), 1);
     const double twipX = clicked[0][0].toFloat();
-    EXPECT_NEAR(w.UserScaleX(float(twipX)), w.model().viewFor(1).left + (w.model().viewFor(1).right - w.model().viewFor(1).left) / 2, 0.05);
+    EXPECT_NEAR(w.UserScaleX(float(twipX)),
+        w.model().viewFor(1).left + (w.model().viewFor(1).right - w.model().viewFor(1).left) / 2, 0.05);
 
     w.UnZoom();
     EXPECT_FALSE(w.model().zoom().zoomed());
@@ -170,7 +172,7 @@ TEST_F(Chart, TooNarrowBandWidensWithABeep)
     QSignalSpy zoomed(&w, &Plotwick::ZoomChanged);
     const QPoint a = w.plotRect().center();
     const QPoint b = a + QPoint(20, 200);
-    drag(a, {a + QPoint(1, 1), b}, b);
+    drag(a, { a + QPoint(1, 1), b }, b);
     ASSERT_EQ(zoomed.size(), 1);
     EXPECT_EQ(beeps, 1);
     EXPECT_NEAR(w.model().zoom().x2 - w.model().zoom().x1, 0.0008, 1e-5);
@@ -205,10 +207,10 @@ TEST_F(Chart, CursorLinesLeaveNoTrace)
     EXPECT_EQ(start.pixel(px(3, 0).x(), y), qRgb(0, 0, 255));
 
     QSignalSpy changed(&w, &Plotwick::LineChange);
-    drag(handle(5), {handle(6), handle(9)}, handle(9));
+    drag(handle(5), { handle(6), handle(9) }, handle(9));
     EXPECT_FLOAT_EQ(w.VLine(), 9);
     EXPECT_NE(w.chartImage(), start);
-    drag(handle(9), {handle(8), handle(5)}, handle(5));
+    drag(handle(9), { handle(8), handle(5) }, handle(5));
     EXPECT_FLOAT_EQ(w.VLine(), 5);
     EXPECT_EQ(changed.size(), 2);
     EXPECT_EQ(w.chartImage(), start);
@@ -223,7 +225,7 @@ TEST_F(Chart, CursorLinesLeaveNoTrace)
 TEST_F(Chart, DraggedBoundariesStayOrdered)
 {
     QSignalSpy changed(&w, &Plotwick::LineChange);
-    drag(handle(7), {handle(6), handle(1)}, handle(1));
+    drag(handle(7), { handle(6), handle(1) }, handle(1));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_FLOAT_EQ(changed[0][0].toFloat(), 1);
     EXPECT_FLOAT_EQ(changed[0][1].toFloat(), 3);
@@ -235,9 +237,9 @@ TEST_F(Chart, PressFarFromEveryLineGrabsNothing)
 {
     QSignalSpy changed(&w, &Plotwick::LineChange);
     const double unitsPerTwip = 10.0 / (w.plotRect().width() - 1) / twipsPerPixel();
-    drag(handle(7 + 90 * unitsPerTwip), {handle(9)}, handle(9));
+    drag(handle(7 + 90 * unitsPerTwip), { handle(9) }, handle(9));
     EXPECT_EQ(changed.size(), 0);
-    drag(handle(7 + 50 * unitsPerTwip), {handle(8.4)}, handle(8.4)); // within reach: grabbed
+    drag(handle(7 + 50 * unitsPerTwip), { handle(8.4) }, handle(8.4)); // within reach: grabbed
     EXPECT_EQ(changed.size(), 1);
     EXPECT_FLOAT_EQ(w.RLine(), 8);
 }
@@ -267,7 +269,7 @@ TEST_F(Chart, StepLadderThroughTheReadout)
         texts << w.readoutBox(kStepReadout)->text();
     }
     EXPECT_FLOAT_EQ(w.LineStepSize(), 0.01f);
-    EXPECT_EQ(texts, QStringList({"00.05", "00.03", "00.01"}));
+    EXPECT_EQ(texts, QStringList({ "00.05", "00.03", "00.01" }));
     for (int i = 0; i < 3; ++i)
         w.IncrementLineStepSize();
     EXPECT_FLOAT_EQ(w.LineStepSize(), 0.1f);
@@ -284,7 +286,7 @@ TEST_F(Chart, SpinButtonRepeatsWhileHeld)
     w.setLineStepSize(1);
     SpinButton* spin = w.spinButton(kValueLine);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 1), QPointF(2, 1), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+        Qt::NoModifier);
     QApplication::sendEvent(spin, &press);
     EXPECT_FLOAT_EQ(w.VLine(), 6);
     EXPECT_TRUE(w.spinTimer()->isActive());
@@ -292,8 +294,8 @@ TEST_F(Chart, SpinButtonRepeatsWhileHeld)
     w.spinTick();
     EXPECT_FLOAT_EQ(w.VLine(), 7);
     EXPECT_EQ(w.spinTimer()->interval(), 50);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 1), QPointF(2, 1), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 1), QPointF(2, 1), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(spin, &release);
     EXPECT_FALSE(w.spinTimer()->isActive());
     w.spinTick();
@@ -362,7 +364,7 @@ TEST_F(Chart, FirstStopIsOffWhileABoxHasTheFocus)
 
 TEST_F(Chart, BlinkAlternatesBrightAndOwnColour)
 {
-    const PlotData c = line({{3, 0}, {3, 10}});
+    const PlotData c = line({ { 3, 0 }, { 3, 10 } });
     const QPoint at = px(5.3, 3);
     w.BlinkCurve(c, 0x00FF00, 1);
     w.blinkTick();
@@ -373,7 +375,7 @@ TEST_F(Chart, BlinkAlternatesBrightAndOwnColour)
     EXPECT_TRUE(shows(w.chartImage(), at, qRgb(0, 255, 0)));
     // One row stops the blink after restoring.
     w.blinkTick();
-    w.BlinkCurve(line({{3, 0}}), 0x00FF00, 1);
+    w.BlinkCurve(line({ { 3, 0 } }), 0x00FF00, 1);
     EXPECT_TRUE(shows(w.chartImage(), at, qRgb(0, 255, 0)));
     w.blinkTick();
     EXPECT_FALSE(w.blinkPhase());
@@ -440,14 +442,15 @@ TEST_F(Chart, PrintsLegendsOntoFurtherPagesAndStartsAgainOnPageOne)
     });
     QObject::connect(&w, &Plotwick::PrintLegend, [&](bool) {
         for (int i = 0; i < legends; ++i)
-            w.PrintOneLegend({QString("Test %1").arg(i), "second line", "third line"}, 0x0000FF);
+            w.PrintOneLegend({ QString("Test %1").arg(i), "second line", "third line" }, 0x0000FF);
     });
-    const QStringList head{"1", "-1", "", "", "1", "1", "Test", "1", "30", "Date", "-2", "", ""};
+    const QStringList head { "1", "-1", "", "", "1", "1", "Test", "1", "30", "Date", "-2", "", "" };
     auto print = [&](const QString& name) {
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(scratch.file(name));
-        EXPECT_EQ(w.HardCopy(printer, {"Customer", "Head 12"}, head, "Flow graph", "A note\twith a tab"), 0);
+        EXPECT_EQ(
+            w.HardCopy(printer, { "Customer", "Head 12" }, head, "Flow graph", "A note\twith a tab"), 0);
         return pdfPages(scratch.file(name));
     };
     EXPECT_EQ(print("one.pdf"), 1);
@@ -473,7 +476,7 @@ TEST_F(Chart, MonochromeSideBySideLegendsFromAConfigRecord)
     });
     QObject::connect(&w, &Plotwick::PrintLegend, [&](bool) {
         for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(w.PrintTwoLegends({"Left test", "Right test"}, {1, 5}), 0);
+            EXPECT_EQ(w.PrintTwoLegends({ "Left test", "Right test" }, { 1, 5 }), 0);
     });
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -482,7 +485,7 @@ TEST_F(Chart, MonochromeSideBySideLegendsFromAConfigRecord)
     config.orientation = 2;
     config.color = 1;
     config.paperSize = 9;
-    EXPECT_EQ(w.HardCopy2(config, printer, {}, {"1", "1", "1", "Test"}, "Title", ""), 0);
+    EXPECT_EQ(w.HardCopy2(config, printer, {}, { "1", "1", "1", "Test" }, "Title", ""), 0);
     EXPECT_FALSE(colourSeen);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_GE(pdfPages(scratch.file("mono.pdf")), 2); // 30 rows and a half do not fit a landscape block
@@ -511,7 +514,7 @@ TEST_F(Chart, SavesTheChartAsShown)
     QImage saved(file, "BMP");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
-              w.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        w.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     // The read-out row is part of what the operator sees.
     const QRect box = w.readoutBox(kLeftLine)->geometry();
     EXPECT_NE(saved.copy(box), w.chartImage().copy(box));

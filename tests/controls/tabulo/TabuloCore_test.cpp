@@ -50,7 +50,7 @@ struct Grid {
     Recorder rec;
     explicit Grid(int16_t rows = 21, bool editable = true)
     {
-        core.setScale(controlkit::TwipScale{96.0, 96.0});
+        core.setScale(controlkit::TwipScale { 96.0, 96.0 });
         core.setLocale(QLocale::c());
         core.setSink(&rec);
         core.setRows(rows);
@@ -134,22 +134,22 @@ TEST(TabuloCore, Navigation)
     };
     using namespace keys;
     const Case cases[] = {
-        {"up on row 1", 1, 0, kUp, 1, 0},
-        {"down on the last row", 20, 10, kDown, 20, 10},
-        {"down inside the view", 3, 0, kDown, 4, 0},
-        {"down past the bottom", 10, 0, kDown, 11, 1},
-        {"up past the top", 2, 1, kUp, 1, 0},
-        {"up on a row scrolled off", 6, 8, kUp, 5, 4},
-        {"page down", 5, 0, kPageDown, 15, 10},
-        {"page down near the end", 5, 5, kPageDown, 15, 10},
-        {"page down at the end", 15, 10, kPageDown, 20, 10},
-        {"page up", 15, 10, kPageUp, 5, 0},
-        {"page up near the start", 8, 5, kPageUp, 1, 0},
-        {"page up at the start", 3, 0, kPageUp, 1, 0},
+        { "up on row 1", 1, 0, kUp, 1, 0 },
+        { "down on the last row", 20, 10, kDown, 20, 10 },
+        { "down inside the view", 3, 0, kDown, 4, 0 },
+        { "down past the bottom", 10, 0, kDown, 11, 1 },
+        { "up past the top", 2, 1, kUp, 1, 0 },
+        { "up on a row scrolled off", 6, 8, kUp, 5, 4 },
+        { "page down", 5, 0, kPageDown, 15, 10 },
+        { "page down near the end", 5, 5, kPageDown, 15, 10 },
+        { "page down at the end", 15, 10, kPageDown, 20, 10 },
+        { "page up", 15, 10, kPageUp, 5, 0 },
+        { "page up near the start", 8, 5, kPageUp, 1, 0 },
+        { "page up at the start", 3, 0, kPageUp, 1, 0 },
         // The highlight scrolled out of view first, then paged: it stays in the grid and in view.
-        {"page up, highlight above the view", 2, 10, kPageUp, 1, 0},
-        {"page down, highlight below the view", 19, 0, kPageDown, 20, 10},
-        {"page down, highlight above the view", 2, 9, kPageDown, 12, 10},
+        { "page up, highlight above the view", 2, 10, kPageUp, 1, 0 },
+        { "page down, highlight below the view", 19, 0, kPageDown, 20, 10 },
+        { "page down, highlight above the view", 2, 9, kPageDown, 12, 10 },
     };
     for (const Case& c : cases) {
         Grid g;
@@ -176,11 +176,11 @@ TEST(TabuloCore, EachKeyMoveAnnouncesOnce)
         QStringList events;
     };
     const Case cases[] = {
-        {3, 0, keys::kDown, {"KeyKeyDown 40", "RowChange 4", "HLChange 3,1 4,1"}},
-        {10, 0, keys::kDown, {"KeyKeyDown 40", "RowChange 11", "HLChange 10,1 11,1"}},
-        {5, 0, keys::kPageDown, {"KeyKeyDown 34", "RowChange 15", "HLChange 5,1 15,1"}},
-        {1, 0, keys::kUp, {"KeyKeyDown 38"}},
-        {3, 0, keys::kLeft, {"KeyKeyDown 37"}},
+        { 3, 0, keys::kDown, { "KeyKeyDown 40", "RowChange 4", "HLChange 3,1 4,1" } },
+        { 10, 0, keys::kDown, { "KeyKeyDown 40", "RowChange 11", "HLChange 10,1 11,1" } },
+        { 5, 0, keys::kPageDown, { "KeyKeyDown 34", "RowChange 15", "HLChange 5,1 15,1" } },
+        { 1, 0, keys::kUp, { "KeyKeyDown 38" } },
+        { 3, 0, keys::kLeft, { "KeyKeyDown 37" } },
     };
     for (const Case& c : cases) {
         Grid g;
@@ -236,7 +236,8 @@ TEST(TabuloCore, PropertyWritesFromHandlersTakeEffect)
     g.core.keyDown(keys::kDown, 0, true);
     EXPECT_EQ(g.core.hlRow(), 9);
     EXPECT_EQ(g.core.textMatrix(4, 3), "host");
-    EXPECT_EQ(g.rec.events, (QStringList{"KeyKeyDown 40", "RowChange 4", "HLChange 3,1 4,1", "RowChange 9"}));
+    EXPECT_EQ(
+        g.rec.events, (QStringList { "KeyKeyDown 40", "RowChange 4", "HLChange 3,1 4,1", "RowChange 9" }));
 }
 
 TEST(TabuloCore, CommitRaisesDataChangeOnlyForAChange)
@@ -249,7 +250,7 @@ TEST(TabuloCore, CommitRaisesDataChangeOnlyForAChange)
     g.core.entryEdited("i012");
     g.core.commitEntry();
     EXPECT_EQ(g.core.textMatrix(2, 1), "I12");
-    EXPECT_EQ(g.rec.events, QStringList{"DataChange 2,1"});
+    EXPECT_EQ(g.rec.events, QStringList { "DataChange 2,1" });
     EXPECT_EQ(g.core.editRow(), -1);
     g.core.commitEntry();
     g.core.loadEntry();
@@ -351,7 +352,7 @@ TEST(TabuloCore, SpaceTogglesTags)
     g.core.character(' ', false);
     for (int16_t r = 0; r < 4; ++r)
         EXPECT_TRUE(g.core.tagged(r)) << r;
-    EXPECT_EQ(g.rec.events, (QStringList{"KeyPress 32", "TagChange 0 1"}));
+    EXPECT_EQ(g.rec.events, (QStringList { "KeyPress 32", "TagChange 0 1" }));
 }
 
 TEST(TabuloCore, ColumnMoveKeepsHighlightAndTagColumnWithTheirColumns)
@@ -369,7 +370,7 @@ TEST(TabuloCore, ColumnMoveKeepsHighlightAndTagColumnWithTheirColumns)
     EXPECT_EQ(titles, "BCAD");
     EXPECT_EQ(g.core.tagColumn(), 2);
     EXPECT_EQ(g.core.hlCol(), 1);
-    EXPECT_EQ(g.rec.events, QStringList{"ColumnMove 0 2"});
+    EXPECT_EQ(g.rec.events, QStringList { "ColumnMove 0 2" });
     g.core.setMoveableColumns(false);
     g.core.mouseUp(30, 5, MouseButton::Left, false);
     EXPECT_EQ(g.core.movePickedColumn(), -1);
@@ -386,7 +387,7 @@ TEST(TabuloCore, ColumnResizeKeepsFourPixels)
     EXPECT_TRUE(g.core.mouseUp(1, 5, MouseButton::Left, false));
     EXPECT_EQ(g.core.colWidthPixels(0), 4);
     EXPECT_EQ(g.core.column(1).left, 4);
-    EXPECT_EQ(g.rec.events, QStringList{"ColumnWidthChange 0"});
+    EXPECT_EQ(g.rec.events, QStringList { "ColumnWidthChange 0" });
 }
 
 TEST(TabuloCore, TabAndValidater)
@@ -396,12 +397,12 @@ TEST(TabuloCore, TabAndValidater)
     g.place(2, 0);
     g.core.tab(true);
     EXPECT_EQ(g.core.hlCol(), 2);
-    EXPECT_EQ(g.rec.events, QStringList{"HLChange 2,1 2,2"});
+    EXPECT_EQ(g.rec.events, QStringList { "HLChange 2,1 2,2" });
     g.core.tab(true);
     g.rec.events.clear();
     g.rec.onValidater = [](bool& cancel) { cancel = true; };
     g.core.tab(true); // from the last editable column, held by the host
-    EXPECT_EQ(g.rec.events, QStringList{"Validater"});
+    EXPECT_EQ(g.rec.events, QStringList { "Validater" });
     EXPECT_EQ(g.core.hlCol(), 3);
     EXPECT_EQ(g.rec.focusLeaveCalls, 0);
     g.rec.onValidater = nullptr;
@@ -409,7 +410,7 @@ TEST(TabuloCore, TabAndValidater)
     EXPECT_EQ(g.rec.focusLeaveCalls, 1);
     g.rec.events.clear();
     g.core.tab(false);
-    EXPECT_EQ(g.rec.events, QStringList{"HLChange 2,3 2,2"});
+    EXPECT_EQ(g.rec.events, QStringList { "HLChange 2,3 2,2" });
 }
 
 TEST(TabuloCore, MakeHLVisible)
@@ -444,7 +445,7 @@ TEST(TabuloCore, SavedSettings)
     saved.writeInt16("intRowCount", 7);
     saved.writeColour("GridColor", 0x8000000Fu);
     saved.writeBool("EnterAsDownArrow", true);
-    core.setScale(controlkit::TwipScale{96.0, 96.0});
+    core.setScale(controlkit::TwipScale { 96.0, 96.0 });
     core.readProperties(saved);
     EXPECT_EQ(core.cols(), 3);
     EXPECT_EQ(core.rows(), 7);
@@ -457,7 +458,7 @@ TEST(TabuloCore, SavedSettings)
 TEST(TabuloCore, ColWidthInTwips)
 {
     TabuloCore core;
-    core.setScale(controlkit::TwipScale{120.0, 120.0});
+    core.setScale(controlkit::TwipScale { 120.0, 120.0 });
     core.setColWidth(0, 1440);
     EXPECT_EQ(core.colWidthPixels(0), 120);
     EXPECT_DOUBLE_EQ(core.colWidth(0), 1440.0);
@@ -473,19 +474,19 @@ TEST(TabuloCore, RepaintsOnlyWhatChanged)
 
     g.rec.repaints.clear();
     g.core.keyDown(keys::kDown, 0, true); // a highlight move: the old and the new row
-    EXPECT_EQ(g.rec.repaints, (QList<QRect>{row3, row4}));
+    EXPECT_EQ(g.rec.repaints, (QList<QRect> { row3, row4 }));
 
     g.rec.repaints.clear();
     g.core.character(' ', true); // a tag toggle: that tag cell
-    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.cellRect(4, 0)});
+    EXPECT_EQ(g.rec.repaints, QList<QRect> { g.core.cellRect(4, 0) });
 
     g.rec.repaints.clear();
     g.core.refreshCell(2, 2);
-    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.cellRect(2, 2)});
+    EXPECT_EQ(g.rec.repaints, QList<QRect> { g.core.cellRect(2, 2) });
 
     g.rec.repaints.clear();
     g.core.mouseUp(150, 5, MouseButton::Left, false); // a column picked for moving: that column
-    EXPECT_EQ(g.rec.repaints, QList<QRect>{g.core.columnRect(2)});
+    EXPECT_EQ(g.rec.repaints, QList<QRect> { g.core.columnRect(2) });
 
     g.rec.repaints.clear();
     g.core.setRedraw(false);
@@ -494,5 +495,5 @@ TEST(TabuloCore, RepaintsOnlyWhatChanged)
     EXPECT_TRUE(g.rec.repaints.isEmpty());
     g.core.setRedraw(true);
     g.core.refresh();
-    EXPECT_EQ(g.rec.repaints, QList<QRect>{QRect()});
+    EXPECT_EQ(g.rec.repaints, QList<QRect> { QRect() });
 }

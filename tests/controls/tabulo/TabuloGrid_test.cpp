@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
@@ -49,18 +49,20 @@ struct Host {
 
     void record()
     {
-        QObject::connect(grid, &TabuloGrid::RowChange, [this](int16_t& r) { events << QString("RowChange %1").arg(r); });
-        QObject::connect(grid, &TabuloGrid::HLChange, [this](int16_t& r0, int16_t& c0, int16_t& r1, int16_t& c1) {
-            events << QString("HLChange %1,%2 %3,%4").arg(r0).arg(c0).arg(r1).arg(c1);
-        });
+        QObject::connect(
+            grid, &TabuloGrid::RowChange, [this](int16_t& r) { events << QString("RowChange %1").arg(r); });
+        QObject::connect(
+            grid, &TabuloGrid::HLChange, [this](int16_t& r0, int16_t& c0, int16_t& r1, int16_t& c1) {
+                events << QString("HLChange %1,%2 %3,%4").arg(r0).arg(c0).arg(r1).arg(c1);
+            });
         QObject::connect(grid, &TabuloGrid::DataChange,
-                         [this](int16_t& r, int16_t& c) { events << QString("DataChange %1,%2").arg(r).arg(c); });
+            [this](int16_t& r, int16_t& c) { events << QString("DataChange %1,%2").arg(r).arg(c); });
         QObject::connect(grid, &TabuloGrid::TagChange,
-                         [this](int16_t& r, bool& s) { events << QString("TagChange %1 %2").arg(r).arg(s); });
+            [this](int16_t& r, bool& s) { events << QString("TagChange %1 %2").arg(r).arg(s); });
         QObject::connect(grid, &TabuloGrid::KeyKeyDown,
-                         [this](int16_t& k, int16_t&) { events << QString("KeyKeyDown %1").arg(k); });
-        QObject::connect(grid, &TabuloGrid::KeyPress,
-                         [this](int16_t& k) { events << QString("KeyPress %1").arg(k); });
+            [this](int16_t& k, int16_t&) { events << QString("KeyKeyDown %1").arg(k); });
+        QObject::connect(
+            grid, &TabuloGrid::KeyPress, [this](int16_t& k) { events << QString("KeyPress %1").arg(k); });
         QObject::connect(grid, &TabuloGrid::Validater, [this](bool&) { events << "Validater"; });
     }
 
@@ -73,10 +75,7 @@ struct Host {
         events.clear();
     }
 
-    QPoint cellCentre(int16_t row, int16_t col) const
-    {
-        return grid->core().cellRect(row, col).center();
-    }
+    QPoint cellCentre(int16_t row, int16_t col) const { return grid->core().cellRect(row, col).center(); }
 };
 
 } // namespace
@@ -88,7 +87,7 @@ TEST(TabuloGrid, KeyMoveRaisesEachEventOnceInOrder)
     QSignalSpy rowSpy(h.grid, &TabuloGrid::RowChange);
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Down);
     EXPECT_EQ(rowSpy.count(), 1);
-    EXPECT_EQ(h.events, (QStringList{"KeyKeyDown 40", "RowChange 3", "HLChange 2,1 3,1"}));
+    EXPECT_EQ(h.events, (QStringList { "KeyKeyDown 40", "RowChange 3", "HLChange 2,1 3,1" }));
     EXPECT_EQ(h.grid->entryBox()->text(), "r3");
     EXPECT_TRUE(h.grid->entryBox()->hasSelectedText());
 }
@@ -105,7 +104,7 @@ TEST(TabuloGrid, TypingInAFlowRangeColumn)
     h.events.clear();
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Return);
     EXPECT_EQ(h.grid->TextMatrix(2, 2), "I12");
-    EXPECT_EQ(h.events, (QStringList{"KeyKeyDown 13", "DataChange 2,2"}));
+    EXPECT_EQ(h.events, (QStringList { "KeyKeyDown 13", "DataChange 2,2" }));
 }
 
 TEST(TabuloGrid, VenturiColumnTypesUpperCaseAndCommitsOnMove)
@@ -131,7 +130,8 @@ TEST(TabuloGrid, EnterAsDownArrow)
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Return);
     EXPECT_EQ(h.grid->HLRow(), 3);
     EXPECT_EQ(h.grid->TextMatrix(2, 1), "x");
-    EXPECT_EQ(h.events, (QStringList{"KeyKeyDown 13", "DataChange 2,1", "RowChange 3", "HLChange 2,1 3,1"}));
+    EXPECT_EQ(
+        h.events, (QStringList { "KeyKeyDown 13", "DataChange 2,1", "RowChange 3", "HLChange 2,1 3,1" }));
 }
 
 TEST(TabuloGrid, SpaceTogglesTheTagNotTheText)
@@ -142,7 +142,7 @@ TEST(TabuloGrid, SpaceTogglesTheTagNotTheText)
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Space);
     EXPECT_TRUE(h.grid->Tagged(2));
     EXPECT_EQ(h.grid->entryBox()->text(), "r2");
-    EXPECT_EQ(h.events, (QStringList{"KeyKeyDown 32", "KeyPress 32", "TagChange 2 1"}));
+    EXPECT_EQ(h.events, (QStringList { "KeyKeyDown 32", "KeyPress 32", "TagChange 2 1" }));
 }
 
 TEST(TabuloGrid, DoubleClickOnTheTagTitleSetsAllRows)
@@ -156,7 +156,7 @@ TEST(TabuloGrid, DoubleClickOnTheTagTitleSetsAllRows)
     QTest::mouseRelease(h.grid->surface(), Qt::LeftButton, {}, h.cellCentre(0, 0));
     for (int16_t r = 1; r < 4; ++r)
         EXPECT_TRUE(h.grid->Tagged(r)) << r;
-    EXPECT_EQ(h.events, QStringList{"TagChange 0 1"});
+    EXPECT_EQ(h.events, QStringList { "TagChange 0 1" });
     EXPECT_EQ(h.grid->core().movePickedColumn(), -1);
 }
 
@@ -165,7 +165,7 @@ TEST(TabuloGrid, ClickOnADataCellMovesTheHighlight)
     Host h;
     h.start(1, 1);
     QTest::mouseClick(h.grid->surface(), Qt::LeftButton, {}, h.cellCentre(4, 2));
-    EXPECT_EQ(h.events, (QStringList{"RowChange 4", "HLChange 1,1 4,2"}));
+    EXPECT_EQ(h.events, (QStringList { "RowChange 4", "HLChange 1,1 4,2" }));
     EXPECT_TRUE(h.grid->entryBox()->hasFocus());
 }
 
@@ -177,7 +177,7 @@ TEST(TabuloGrid, TagOnClickTogglesOncePerClick)
     h.start(1, 1);
     QTest::mouseClick(h.grid->surface(), Qt::LeftButton, {}, h.cellCentre(3, 0));
     EXPECT_TRUE(h.grid->Tagged(3));
-    EXPECT_EQ(h.events.filter("TagChange"), QStringList{"TagChange 3 1"});
+    EXPECT_EQ(h.events.filter("TagChange"), QStringList { "TagChange 3 1" });
 }
 
 TEST(TabuloGrid, TabLeavesUnlessTheHostCancels)
@@ -189,7 +189,7 @@ TEST(TabuloGrid, TabLeavesUnlessTheHostCancels)
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Tab);
     EXPECT_TRUE(h.grid->entryBox()->hasFocus());
     EXPECT_EQ(h.grid->HLCol(), 2);
-    EXPECT_EQ(h.events, QStringList{"Validater"});
+    EXPECT_EQ(h.events, QStringList { "Validater" });
     cancel = false;
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Tab);
     EXPECT_TRUE(h.after->hasFocus());
@@ -198,7 +198,7 @@ TEST(TabuloGrid, TabLeavesUnlessTheHostCancels)
     h.events.clear();
     QTest::keyClick(h.grid->entryBox(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(h.grid->HLCol(), 1);
-    EXPECT_EQ(h.events.filter("HLChange"), QStringList{"HLChange 2,2 2,1"});
+    EXPECT_EQ(h.events.filter("HLChange"), QStringList { "HLChange 2,2 2,1" });
 }
 
 TEST(TabuloGrid, DraggingAColumnEdgeToOnePixelLeavesFour)
@@ -235,11 +235,11 @@ TEST(TabuloGrid, WheelScrollsThreeRowsPerNotch)
     QWidget* s = h.grid->surface();
     const QPoint at(30, 40);
     QWheelEvent down(at, s->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(s, &down);
     EXPECT_EQ(h.grid->core().topOffset(), 3);
     QWheelEvent up(at, s->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(s, &up);
     EXPECT_EQ(h.grid->core().topOffset(), 0);
 }

@@ -13,24 +13,24 @@ TEST(TabuloRules, CommitPerEditMode)
         const char* stored;
     };
     const Case cases[] = {
-        {EDITMODE_FlowRange1, "", "i012", "I12"},
-        {EDITMODE_FlowRange1, "", "E0", "E"},
-        {EDITMODE_FlowRange1, "", "7", "7"},
-        {EDITMODE_FlowRange1, "", "e5", "E5"},
-        {EDITMODE_FlowRange1, "", "IE3", "I3"},
-        {EDITMODE_FlowRange1, "", "x", ""},
-        {EDITMODE_Venturi, "", "2", "RF"},
-        {EDITMODE_Venturi, "", "lf", "LF"},
-        {EDITMODE_Venturi, "", "0", "ALL"},
-        {EDITMODE_Venturi, "", " rr ", "RR"},
-        {EDITMODE_Venturi, "", "f", "F"},
-        {EDITMODE_Venturi, "", "XY", ""},
-        {EDITMODE_Venturi, "", "5", ""},
-        {EDITMODE_Standard, "0.0", "12.345", "12.3"},
-        {EDITMODE_Standard, "0.0", "abc", "0.0"},
-        {EDITMODE_Standard, "", "free text", "free text"},
-        {EDITMODE_FlowRange2, "0.0", "I", "I"},
-        {kEditModeCharSet, "0.0", "xyz", "xyz"},
+        { EDITMODE_FlowRange1, "", "i012", "I12" },
+        { EDITMODE_FlowRange1, "", "E0", "E" },
+        { EDITMODE_FlowRange1, "", "7", "7" },
+        { EDITMODE_FlowRange1, "", "e5", "E5" },
+        { EDITMODE_FlowRange1, "", "IE3", "I3" },
+        { EDITMODE_FlowRange1, "", "x", "" },
+        { EDITMODE_Venturi, "", "2", "RF" },
+        { EDITMODE_Venturi, "", "lf", "LF" },
+        { EDITMODE_Venturi, "", "0", "ALL" },
+        { EDITMODE_Venturi, "", " rr ", "RR" },
+        { EDITMODE_Venturi, "", "f", "F" },
+        { EDITMODE_Venturi, "", "XY", "" },
+        { EDITMODE_Venturi, "", "5", "" },
+        { EDITMODE_Standard, "0.0", "12.345", "12.3" },
+        { EDITMODE_Standard, "0.0", "abc", "0.0" },
+        { EDITMODE_Standard, "", "free text", "free text" },
+        { EDITMODE_FlowRange2, "0.0", "I", "I" },
+        { kEditModeCharSet, "0.0", "xyz", "xyz" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(committedText(c.mode, c.format, c.typed, QLocale::c()), QString::fromLatin1(c.stored))
@@ -49,25 +49,25 @@ TEST(TabuloRules, KeyFiltersPerEditMode)
         const char* result; // replacement text, or the character passed
     };
     const Case cases[] = {
-        {EDITMODE_FlowRange1, "", "E12", u'I', A::Replace, "I12"},
-        {EDITMODE_FlowRange1, "", "i12", u'e', A::Replace, "E12"},
-        {EDITMODE_FlowRange1, "", "", u'e', A::Replace, "E"},
-        {EDITMODE_FlowRange1, "", "I1", u'7', A::Pass, "7"},
-        {EDITMODE_FlowRange1, "", "I1", u'\b', A::Pass, "\b"},
-        {EDITMODE_FlowRange1, "", "I1", u'x', A::Drop, ""},
-        {EDITMODE_FlowRange1, "", "I1", u'.', A::Drop, ""},
-        {EDITMODE_FlowRange2, "", "E", u'i', A::Replace, "I"},
-        {EDITMODE_FlowRange2, "", "E", u'3', A::Drop, ""},
-        {EDITMODE_FlowRange2, "", "E", u'\b', A::Pass, "\b"},
-        {EDITMODE_Venturi, "", "", u'4', A::Pass, "4"},
-        {EDITMODE_Venturi, "", "", u'5', A::Drop, ""},
-        {EDITMODE_Venturi, "", "", u'l', A::Pass, "L"},
-        {EDITMODE_Venturi, "", "", u'a', A::Pass, "A"},
-        {EDITMODE_Venturi, "", "", u'x', A::Drop, ""},
-        {kEditModeCharSet, "ABx", "", u'x', A::Replace, "X"},
-        {kEditModeCharSet, "ABx", "", u'a', A::Drop, ""},
-        {kEditModeCharSet, "ABx", "A", u'\b', A::Pass, "\b"},
-        {EDITMODE_Standard, "", "", u'%', A::Pass, "%"},
+        { EDITMODE_FlowRange1, "", "E12", u'I', A::Replace, "I12" },
+        { EDITMODE_FlowRange1, "", "i12", u'e', A::Replace, "E12" },
+        { EDITMODE_FlowRange1, "", "", u'e', A::Replace, "E" },
+        { EDITMODE_FlowRange1, "", "I1", u'7', A::Pass, "7" },
+        { EDITMODE_FlowRange1, "", "I1", u'\b', A::Pass, "\b" },
+        { EDITMODE_FlowRange1, "", "I1", u'x', A::Drop, "" },
+        { EDITMODE_FlowRange1, "", "I1", u'.', A::Drop, "" },
+        { EDITMODE_FlowRange2, "", "E", u'i', A::Replace, "I" },
+        { EDITMODE_FlowRange2, "", "E", u'3', A::Drop, "" },
+        { EDITMODE_FlowRange2, "", "E", u'\b', A::Pass, "\b" },
+        { EDITMODE_Venturi, "", "", u'4', A::Pass, "4" },
+        { EDITMODE_Venturi, "", "", u'5', A::Drop, "" },
+        { EDITMODE_Venturi, "", "", u'l', A::Pass, "L" },
+        { EDITMODE_Venturi, "", "", u'a', A::Pass, "A" },
+        { EDITMODE_Venturi, "", "", u'x', A::Drop, "" },
+        { kEditModeCharSet, "ABx", "", u'x', A::Replace, "X" },
+        { kEditModeCharSet, "ABx", "", u'a', A::Drop, "" },
+        { kEditModeCharSet, "ABx", "A", u'\b', A::Pass, "\b" },
+        { EDITMODE_Standard, "", "", u'%', A::Pass, "%" },
     };
     for (const Case& c : cases) {
         const EntryKeyResult r = filterEntryKey(c.mode, c.format, c.text, QChar(c.key));
@@ -88,17 +88,17 @@ TEST(TabuloRules, AdjustIndexForMoveAndMoveOrder)
         std::vector<int16_t> in, out;
     };
     const Case cases[] = {
-        {0, 2, {0, 1, 2, 3}, {2, 0, 1, 3}},
-        {3, 1, {0, 1, 2, 3}, {0, 2, 3, 1}},
-        {1, 1, {0, 1, 2}, {0, 1, 2}},
-        {0, 2, {-1, 7}, {-1, 7}},
+        { 0, 2, { 0, 1, 2, 3 }, { 2, 0, 1, 3 } },
+        { 3, 1, { 0, 1, 2, 3 }, { 0, 2, 3, 1 } },
+        { 1, 1, { 0, 1, 2 }, { 0, 1, 2 } },
+        { 0, 2, { -1, 7 }, { -1, 7 } },
     };
     for (Case c : cases) {
         adjustIndexForMove(c.from, c.to, c.in);
         EXPECT_EQ(c.in, c.out) << c.from << "->" << c.to;
     }
-    EXPECT_EQ(columnMoveOrder(4, 0, 2), (std::vector<int16_t>{1, 2, 0, 3}));
-    EXPECT_EQ(columnMoveOrder(4, 3, 0), (std::vector<int16_t>{3, 0, 1, 2}));
+    EXPECT_EQ(columnMoveOrder(4, 0, 2), (std::vector<int16_t> { 1, 2, 0, 3 }));
+    EXPECT_EQ(columnMoveOrder(4, 3, 0), (std::vector<int16_t> { 3, 0, 1, 2 }));
 }
 
 TEST(TabuloRules, NumberTexts)

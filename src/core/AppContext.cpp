@@ -1,0 +1,31 @@
+#include "core/AppContext.h"
+
+#include "model/ErrorTrace.h"
+
+namespace parvane {
+
+Seams Seams::standard()
+{
+    Seams seams;
+    seams.prompter = std::make_unique<BoxPrompter>();
+    seams.clock = std::make_unique<SystemClock>();
+    seams.fileDialog = std::make_unique<QtFileDialog>();
+    seams.settings = std::make_unique<QtSettingsStore>();
+    seams.printers = std::make_unique<SystemPrinterFactory>();
+    return seams;
+}
+
+AppContext::AppContext(Seams seams)
+    : seams_(std::move(seams))
+{
+    Prompter* prompter = seams_.prompter.get();
+    EStackTrace::instance().setSink(
+        [prompter](const QString& message) { prompter->message(message, MessageIcon::Warning); });
+}
+
+AppContext::~AppContext()
+{
+    EStackTrace::instance().setSink({});
+}
+
+} // namespace parvane

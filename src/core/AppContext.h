@@ -1,0 +1,51 @@
+#pragma once
+// What the program's parts are given instead of reaching for globals: the seams
+// to the outside (message boxes, clock, file dialog, settings store, printer)
+// and the application state. The program builds one from the real seams; tests
+// build one from fakes (tests/common/FakeSeams.h).
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/FileDialog.h"
+#include "core/PrinterFactory.h"
+#include "core/Prompter.h"
+#include "core/SettingsStore.h"
+
+#include <memory>
+
+namespace parvane {
+
+struct Seams {
+    std::unique_ptr<Prompter> prompter;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<FileDialog> fileDialog;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<PrinterFactory> printers;
+
+    // Message boxes, the system clock, the platform's file dialog, QSettings and
+    // the system printer.
+    static Seams standard();
+};
+
+class AppContext {
+public:
+    // Takes the seams and routes error-trace reports to the prompter as warnings.
+    explicit AppContext(Seams seams);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Prompter& prompter() const { return *seams_.prompter; }
+    Clock& clock() const { return *seams_.clock; }
+    FileDialog& fileDialog() const { return *seams_.fileDialog; }
+    SettingsStore& settings() const { return *seams_.settings; }
+    PrinterFactory& printers() const { return *seams_.printers; }
+
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
+
+private:
+    Seams seams_;
+    AppState state_;
+};
+
+} // namespace parvane

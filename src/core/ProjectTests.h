@@ -1,0 +1,55 @@
+#pragma once
+// The loaded-test lists of the application state: which list a test joins,
+// the reference tests, the colour cycle of new tests, and starting a new test
+// from the current setup.
+#include "core/AppState.h"
+#include "model/Colors.h" // QBColor, the colours of the cycle
+#include "model/FlowTest.h"
+
+#include <array>
+#include <memory>
+
+namespace parvane {
+
+// Kind 4 the port map list, kind 6 the carburetor list, any other the head list.
+LoadedTestList& listForKind(AppState& st, int32_t kind);
+
+// Appends the test to the list of its kind with that shown flag; the first test
+// of an empty head or carburetor list becomes its reference test, and the
+// list's highlighted test becomes the new one. Returns its position.
+int AddTestToList(AppState& st, std::unique_ptr<FlowTest> test, bool shown);
+
+// Takes that very test out of the list it is in (found by identity, so its
+// kind is left alone). The list's highlighted position is lowered when it is
+// at or after the test (1 at the least), a reference test after it moves down
+// with it, and the reference tests are selected again. Returns the test, or
+// null when it is in no list.
+std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test);
+
+// An empty list has no reference test; otherwise an index outside 1..count
+// becomes 1.
+void SelectReferenceTests(AppState& st);
+FlowTest* headReferenceTest(AppState& st);
+FlowTest* carbReferenceTest(AppState& st);
+
+// The next colour of the cycle shared by all tests: the counter advances by one
+// modulo 16, 0 being taken as 1.
+uint32_t nextTestColor(AppState& st);
+
+// The bench a new test is measured on: its base kind and range calibration.
+struct ActiveBench {
+    int32_t baseKind = 0;
+    std::array<float, 12> intake {}; // +1..+12
+    std::array<float, 12> exhaust {}; // -1..-12
+};
+
+// A new test from the current setup, placed in the list of its kind (shown),
+// coloured from the cycle (port maps 0xFFFF). Returns the list and position.
+struct NewTestPlace {
+    LoadedTestList* list = nullptr;
+    int position = 0;
+};
+NewTestPlace StartNewTest(
+    AppState& st, const ActiveBench& bench, const QDate& today, const QString& longTime);
+
+} // namespace parvane

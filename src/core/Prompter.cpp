@@ -1,0 +1,96 @@
+#include "core/Prompter.h"
+
+#include "core/frmMessage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace parvane {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// Message texts use "\r" and "\r\n" as line breaks.
+QString displayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+int runBox(
+    const QString& text, MessageIcon icon, QMessageBox::StandardButtons buttons, const QString& caption)
+{
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? applicationTitle() : caption, displayText(text),
+        buttons, QApplication::activeWindow());
+    return box.exec();
+}
+
+} // namespace
+
+void BoxPrompter::message(const QString& text, MessageIcon icon, const QString& caption)
+{
+    runBox(text, icon, QMessageBox::Ok, caption);
+}
+
+Answer BoxPrompter::ask(const QString& text, Buttons buttons, MessageIcon icon, const QString& caption)
+{
+    switch (runBox(text, icon, boxButtons(buttons), caption)) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+void BoxPrompter::okMessage(const QString& text, const QString& buttonText)
+{
+    OkMsg(text, buttonText);
+}
+
+void BoxPrompter::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace parvane

@@ -1,0 +1,47 @@
+#pragma once
+// Message boxes, questions and beeps go through a Prompter, so that a test reads
+// the message and gives the answer instead of a box appearing.
+#include <QString>
+
+namespace parvane {
+
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message with an OK button; the caption is the application's title when empty.
+    virtual void message(const QString& text, MessageIcon icon, const QString& caption = QString()) = 0;
+    // A question; returns the button pressed (closing the box counts as Cancel,
+    // or No when there is no Cancel button).
+    virtual Answer ask(const QString& text, Buttons buttons, MessageIcon icon = MessageIcon::Question,
+        const QString& caption = QString())
+        = 0;
+    virtual void beep() = 0;
+    // A notice that stays until its one button (captioned `buttonText`) is pressed.
+    virtual void okMessage(const QString& text, const QString& buttonText)
+    {
+        (void)buttonText;
+        message(text, MessageIcon::None);
+    }
+};
+
+// The application's title, the caption of every box.
+inline QString applicationTitle()
+{
+    return QStringLiteral("Parvane");
+}
+
+// Real message boxes, parented to the active window.
+class BoxPrompter : public Prompter {
+public:
+    void message(const QString& text, MessageIcon icon, const QString& caption = QString()) override;
+    Answer ask(const QString& text, Buttons buttons, MessageIcon icon = MessageIcon::Question,
+        const QString& caption = QString()) override;
+    void beep() override;
+    void okMessage(const QString& text, const QString& buttonText) override;
+};
+
+} // namespace parvane

@@ -1,0 +1,677 @@
+#include "core/db/Database.h"
+
+#include "core/db/FileFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace parvane::db {
+
+namespace {
+
+std::atomic<int> g_allowedWrites { -1 };
+
+// Counts one write; true when this write is the one that must fail.
+bool writeFaultDue()
+{
+    int left = g_allowedWrites.load();
+    while (left >= 0) {
+        if (g_allowedWrites.compare_exchange_weak(left, left - 1))
+            return left == 0;
+    }
+    return false;
+}
+
+int errorNumber(int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return kErrTableLocked;
+    if (primary == SQLITE_NOTADB)
+        return kErrNotADatabase;
+    return code;
+}
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+void injectWriteFault(int allowedWrites)
+{
+    g_allowedWrites = allowedWrites;
+}
+
+QString dateToText(const QDateTime& value)
+{
+    return value.toString(kDateFormat);
+}
+
+QDateTime dateFromText(const QString& text)
+{
+    QDateTime d = QDateTime::fromString(text, kDateFormat);
+    if (!d.isValid())
+        d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return d;
+}
+
+// ---------------------------------------------------------------- Database
+
+struct CachedSlot {
+    Statement statement;
+    bool leased = false;
+};
+
+Database::~Database()
+{
+    close();
+}
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr))
+    , path_(std::move(other.path_))
+    , txDepth_(std::exchange(other.txDepth_, 0))
+    , cache_(std::exchange(other.cache_, {}))
+{
+    // The kept statements report their errors through this object now.
+    for (const auto& slot : std::as_const(cache_))
+        slot->statement.db_ = this;
+}
+
+Database& Database::operator=(Database&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+        txDepth_ = std::exchange(other.txDepth_, 0);
+        cache_ = std::exchange(other.cache_, {});
+        for (const auto& slot : std::as_const(cache_))
+            slot->statement.db_ = this;
+    }
+    return *this;
+}
+
+void Database::close()
+{
+    if (db_) {
+        // Statements are owned by their callers; close_v2 waits for them.
+        cache_.clear();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        txDepth_ = 0;
+    }
+}
+
+static sqlite3* openHandle(const QString& path, int flags)
+{
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(
+        QFileInfo(path).absoluteFilePath().toUtf8().constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(h);
+        throw DbError(errorNumber(rc), QStringLiteral("%1: %2").arg(path, text));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    return h;
+}
+
+Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
+{
+    const FileFormat format = detectFileFormat(path);
+    if (format.kind == FileKind::Missing)
+        throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (format.kind != FileKind::SQLite)
+        throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
+    Database db(
+        openHandle(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), path);
+    db.setBusyTimeout(busyTimeoutMs);
+    try {
+        // Reading the schema proves the file is one SQLite accepts.
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (mode == OpenMode::ReadWrite)
+            db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const DbError& e) {
+        if (e.number() == kErrTableLocked)
+            throw;
+        throw DbError(
+            e.number(), QStringLiteral("%1 is damaged or is not a database file (%2).").arg(path, e.text()));
+    }
+    return db;
+}
+
+Database Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path));
+    Database db(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), path);
+    db.setBusyTimeout(2000);
+    db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // Writing the header now makes the file a database even before a table exists.
+    db.setUserVersion(0);
+    db.exec(QStringLiteral("PRAGMA schema_version"));
+    return db;
+}
+
+void Database::raise(int code, const QString& context) const
+{
+    QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    throw DbError(errorNumber(code), text);
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    if (!db_)
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc);
+    return Statement(this, stmt);
+}
+
+CachedStatement Database::cached(const QString& sql)
+{
+    auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd() && !(*it)->leased)
+        return CachedStatement(*it);
+    auto slot = std::make_shared<CachedSlot>();
+    slot->statement = prepare(sql);
+    if (it == cache_.constEnd())
+        cache_.insert(sql, slot);
+    return CachedStatement(std::move(slot));
+}
+
+CachedStatement::CachedStatement(std::shared_ptr<CachedSlot> slot)
+    : slot_(std::move(slot))
+    , statement_(&slot_->statement)
+{
+    slot_->leased = true;
+    statement_->reset();
+    statement_->clearBindings();
+}
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : slot_(std::move(other.slot_))
+    , statement_(std::exchange(other.statement_, nullptr))
+{
+}
+
+CachedStatement::~CachedStatement()
+{
+    if (!slot_)
+        return;
+    statement_->reset();
+    slot_->leased = false;
+}
+
+void Database::exec(const QString& sql)
+{
+    if (!db_)
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+    const QByteArray utf8 = sql.toUtf8();
+    const char* at = utf8.constData();
+    const char* end = at + utf8.size();
+    while (at < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, at, int(end - at), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            raise(rc);
+        at = tail;
+        if (!stmt)
+            continue; // whitespace or a comment
+        Statement st(this, stmt);
+        while (st.next()) { }
+    }
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+int Database::changes() const
+{
+    return sqlite3_changes(db_);
+}
+
+void Database::attach(const QString& path, const QString& alias)
+{
+    const FileFormat format = detectFileFormat(path);
+    if (format.kind != FileKind::SQLite && format.kind != FileKind::Missing)
+        throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
+    execute(QStringLiteral("ATTACH DATABASE ?1 AS ?2"), QFileInfo(path).absoluteFilePath(), alias);
+    // The alias is not operator input: it names the attached schema in SQL text.
+    exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(QString(alias).replace('"', "\"\"")));
+}
+
+void Database::detach(const QString& alias)
+{
+    execute(QStringLiteral("DETACH DATABASE ?1"), alias);
+}
+
+void Database::vacuum()
+{
+    exec(QStringLiteral("VACUUM"));
+}
+
+void Database::copyTo(const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part); // our own leftover
+    execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        throw DbError(3044, QStringLiteral("A copy of '%1' could not be kept as '%2'.").arg(path_, target));
+    }
+}
+
+QStringList Database::integrityCheck()
+{
+    QStringList problems;
+    Statement st = prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (st.next()) {
+        const QString line = st.row().textAt(0);
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems;
+}
+
+qint64 Database::pageCount()
+{
+    return scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+}
+qint64 Database::freePageCount()
+{
+    return scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+}
+int Database::userVersion()
+{
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+void Database::setUserVersion(int version)
+{
+    exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::~Statement()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr))
+    , stmt_(std::exchange(other.stmt_, nullptr))
+    , names_(std::move(other.names_))
+    , done_(other.done_)
+{
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        names_ = std::move(other.names_);
+        done_ = other.done_;
+    }
+    return *this;
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        db_->raise(rc);
+}
+
+Statement& Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(stmt_, index));
+    return *this;
+}
+
+Statement& Statement::bindInt64(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, bool value)
+{
+    return bindInt64(index, value ? -1 : 0);
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(stmt_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QByteArray& value)
+{
+    check(sqlite3_bind_blob(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QDate& value)
+{
+    return value.isValid() ? bind(index, dateToText(QDateTime(value, QTime(0, 0)))) : bindNull(index);
+}
+
+Statement& Statement::bind(int index, const QDateTime& value)
+{
+    return value.isValid() ? bind(index, dateToText(value)) : bindNull(index);
+}
+
+Statement& Statement::bind(int index, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return bind(index, value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return bindInt64(index, value.toLongLong());
+    case QMetaType::Float:
+        return bind(index, double(value.toFloat()));
+    case QMetaType::Double:
+        return bind(index, value.toDouble());
+    case QMetaType::QByteArray:
+        return bind(index, value.toByteArray());
+    case QMetaType::QDate:
+        return bind(index, value.toDate());
+    case QMetaType::QDateTime:
+        return bind(index, value.toDateTime());
+    default:
+        return bind(index, value.toString());
+    }
+}
+
+Statement& Statement::clearBindings()
+{
+    sqlite3_clear_bindings(stmt_);
+    return *this;
+}
+
+int Statement::parameterIndex(const QString& name) const
+{
+    const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    if (i == 0)
+        throw DbError(3265, QStringLiteral("Item not found in this collection: parameter %1").arg(name));
+    return i;
+}
+
+bool Statement::next()
+{
+    if (done_)
+        return false;
+    if (!sqlite3_stmt_readonly(stmt_) && writeFaultDue()) {
+        sqlite3_reset(stmt_);
+        throw DbError(kErrInjectedFault, QStringLiteral("Injected write failure"));
+    }
+    const int rc = sqlite3_step(stmt_);
+    // A schema change since the statement was prepared re-prepares it, and
+    // its columns may have moved.
+    if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 1) != 0)
+        names_.clear();
+    if (rc == SQLITE_ROW)
+        return true;
+    done_ = true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    db_->raise(rc);
+}
+
+int Statement::execute()
+{
+    while (next()) { }
+    return sqlite3_changes(db_->handle());
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    done_ = false;
+}
+
+Row Statement::row() const
+{
+    return Row(this);
+}
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    if (names_.isEmpty()) {
+        const int n = columnCount();
+        for (int i = n - 1; i >= 0; --i) // the first of equal names wins
+            names_.insert(columnName(i).toLower(), i);
+    }
+    return names_.value(name.toLower(), -1);
+}
+
+// ---------------------------------------------------------------- Row
+
+bool Row::isNull(int column) const
+{
+    return column < 0 || column >= st_->columnCount()
+        || sqlite3_column_type(st_->stmt_, column) == SQLITE_NULL;
+}
+
+bool Row::isNull(const QString& name) const
+{
+    return isNull(st_->columnIndex(name));
+}
+
+int Row::live(const QString& name) const
+{
+    const int c = st_->columnIndex(name);
+    return isNull(c) ? -1 : c;
+}
+
+QVariant Row::value(int column) const
+{
+    if (isNull(column))
+        return {};
+    sqlite3_stmt* s = st_->stmt_;
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(s, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)));
+    default:
+        return QVariant(textAt(column));
+    }
+}
+
+QVariant Row::value(const QString& name) const
+{
+    return value(st_->columnIndex(name));
+}
+
+qint64 Row::int64At(int column, qint64 def) const
+{
+    if (isNull(column))
+        return def;
+    sqlite3_stmt* s = st_->stmt_;
+    if (sqlite3_column_type(s, column) == SQLITE_FLOAT)
+        return qint64(std::llround(sqlite3_column_double(s, column)));
+    return sqlite3_column_int64(s, column);
+}
+
+double Row::doubleAt(int column, double def) const
+{
+    return isNull(column) ? def : sqlite3_column_double(st_->stmt_, column);
+}
+
+QString Row::textAt(int column, const QString& def) const
+{
+    if (isNull(column))
+        return def;
+    sqlite3_stmt* s = st_->stmt_;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
+}
+
+qint16 Row::readInteger(const QString& name, qint16 def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : qint16(int64At(c));
+}
+
+qint32 Row::readLong(const QString& name, qint32 def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : qint32(int64At(c));
+}
+
+qint64 Row::readInt64(const QString& name, qint64 def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : int64At(c);
+}
+
+quint8 Row::readByte(const QString& name, quint8 def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : quint8(int64At(c));
+}
+
+float Row::readSingle(const QString& name, float def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : float(doubleAt(c));
+}
+
+double Row::readDouble(const QString& name, double def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : doubleAt(c);
+}
+
+bool Row::readBoolean(const QString& name, bool def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : int64At(c) != 0;
+}
+
+QString Row::readText(const QString& name, const QString& def) const
+{
+    const int c = live(name);
+    return c < 0 ? def : textAt(c);
+}
+
+QDateTime Row::readDate(const QString& name, const QDateTime& def) const
+{
+    const int c = live(name);
+    if (c < 0)
+        return def;
+    const QDateTime d = dateFromText(textAt(c));
+    return d.isValid() ? d : def;
+}
+
+QByteArray Row::readBlob(const QString& name) const
+{
+    const int c = live(name);
+    return c < 0 ? QByteArray() : value(c).toByteArray();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db)
+    : db_(db)
+    , depth_(db.txDepth_)
+{
+    if (depth_ == 0)
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++db_.txDepth_;
+}
+
+Transaction::~Transaction()
+{
+    if (active_) {
+        try {
+            rollback();
+        } catch (...) {
+            // A destructor must not throw; SQLite rolls back on close anyway.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!active_)
+        throw DbError(
+            3034, QStringLiteral("You tried to commit or rollback without first beginning a transaction."));
+    if (depth_ == 0)
+        db_.exec(QStringLiteral("COMMIT"));
+    else
+        db_.exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    active_ = false;
+    --db_.txDepth_;
+}
+
+void Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    --db_.txDepth_;
+    if (!db_.isOpen())
+        return;
+    if (depth_ == 0) {
+        if (!sqlite3_get_autocommit(db_.handle()))
+            db_.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        db_.exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
+    }
+}
+
+} // namespace parvane::db

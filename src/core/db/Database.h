@@ -1,0 +1,308 @@
+#pragma once
+// The one wrapper of the SQLite C API. Every open, statement, row and
+// transaction of the program goes through these four classes:
+//
+//   Database   one connection to one file (rollback-journal mode, so that a
+//              transaction spanning an ATTACHed second file commits atomically)
+//   Statement  a prepared statement; values reach SQL only as bound parameters
+//   Row        the current row of a statement: fields found by name without
+//              regard to case, typed readers that turn null into a default
+//   Transaction RAII: BEGIN on the outermost, SAVEPOINT inside; rolls back
+//              unless commit() was called
+//
+// Stored conventions: booleans -1/0 (read back as "not 0"), single-precision
+// values as REAL narrowed on read, dates as text "yyyy-MM-dd HH:mm:ss",
+// text compared without regard to case (COLLATE NOCASE in the schema).
+// Failures throw DbError (number + text).
+//
+// Typical use (every value bound, every multi-row write in one transaction):
+//
+//   db::Database db = db::Database::open(path);
+//   db::Transaction tx(db);
+//   const qint64 id = db.insert("INSERT INTO TblTest (TestKind, TestName) VALUES (?, ?)", kind, name);
+//   db::Statement rows = db.prepare(
+//       "INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift) VALUES (?, ?, ?)");
+//   for (...) {
+//       rows.reset();
+//       rows.bindAll(id, n, lift);
+//       rows.execute();
+//   }
+//   tx.commit();   // the destructor rolls back otherwise
+//
+//   db::Statement st = db.prepare("SELECT * FROM TblTest WHERE ID = ?");
+//   st.bindAll(id);
+//   if (st.next())
+//       barometer = st.row().readSingle("Barometer", 29.92f); // null or missing: the default
+#include "core/db/DbError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <concepts>
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace parvane::db {
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+class Statement;
+class Row;
+class CachedStatement;
+struct CachedSlot;
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing SQLite file. A missing file, a file of another kind
+    // (Jet, text, truncated) or one SQLite refuses throws DbError with a text
+    // that names the file and says what is wrong.
+    // `busyTimeoutMs`: how long to wait for another connection's lock.
+    static Database open(const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = 2000);
+    // Creates a new, empty SQLite file; throws kErrFileExists when one is there.
+    static Database create(const QString& path);
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    const QString& path() const { return path_; }
+
+    Statement prepare(const QString& sql);
+    // The statement of `sql`, prepared once on this connection and kept until
+    // it closes, for reads that run again and again (every test opened runs
+    // the same few). It comes rewound with no bindings, and is rewound when
+    // the lease ends, so no read stays open. A text that is leased already
+    // gets a statement of its own for the second lease.
+    CachedStatement cached(const QString& sql);
+    // Runs SQL text without parameters (schema statements, pragmas); may hold
+    // several statements. Never pass text that holds operator input.
+    void exec(const QString& sql);
+    // Prepares, binds the arguments in order and runs to completion; returns
+    // the number of rows changed.
+    template <class... A> int execute(const QString& sql, const A&... args);
+    // The same for an INSERT; returns the new row's key.
+    template <class... A> qint64 insert(const QString& sql, const A&... args);
+    // First column of the first row, or an invalid QVariant when no row.
+    template <class... A> QVariant scalar(const QString& sql, const A&... args);
+
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const { return txDepth_ > 0; }
+
+    // A second file on this connection under `alias`, also in rollback-journal
+    // mode, so one Transaction covers both files.
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+
+    void vacuum();
+    // A consistent copy of the whole file at `target`, written under a
+    // temporary name and renamed over any file there. Not inside a transaction.
+    void copyTo(const QString& target);
+    // Problems found by SQLite's integrity check; empty when the file is sound.
+    QStringList integrityCheck();
+    qint64 pageCount();
+    qint64 freePageCount();
+    int userVersion();
+    void setUserVersion(int version);
+    // How long a statement waits for another connection's lock before it
+    // fails with kErrTableLocked.
+    void setBusyTimeout(int milliseconds);
+
+    sqlite3* handle() const { return db_; }
+    // Throws the connection's last error as DbError (busy/locked become kErrTableLocked).
+    [[noreturn]] void raise(int code, const QString& context = {}) const;
+
+private:
+    friend class Transaction;
+    Database(sqlite3* db, const QString& path)
+        : db_(db)
+        , path_(path)
+    {
+    }
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int txDepth_ = 0;
+    QHash<QString, std::shared_ptr<CachedSlot>> cache_;
+};
+
+class Statement {
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters are 1-based (?1, ?2, ... or plain ?), or named (":name").
+    Statement& bindNull(int index);
+    Statement& bind(int index, std::nullptr_t) { return bindNull(index); }
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) Statement& bind(int index, T value)
+    {
+        return bindInt64(index, qint64(value));
+    }
+    Statement& bind(int index, bool value); // stored -1 / 0
+    Statement& bind(int index, double value);
+    Statement& bind(int index, float value) { return bind(index, double(value)); }
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, const char* value) { return bind(index, QString::fromUtf8(value)); }
+    Statement& bind(int index, const QByteArray& value); // a blob
+    Statement& bind(int index, const QDate& value);
+    Statement& bind(int index, const QDateTime& value);
+    Statement& bind(int index, const QVariant& value);
+    template <class T> Statement& bind(const QString& name, const T& value)
+    {
+        return bind(parameterIndex(name), value);
+    }
+    template <class... A> Statement& bindAll(const A&... args)
+    {
+        int i = 0;
+        (bind(++i, args), ...);
+        return *this;
+    }
+    Statement& clearBindings();
+
+    // Steps once; true while a row is available (read it through row()).
+    bool next();
+    // Steps to completion; returns the rows changed.
+    int execute();
+    // Rewinds so the statement can run again; bindings are kept.
+    void reset();
+
+    Row row() const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Column index for a name, found without regard to case; -1 when absent.
+    int columnIndex(const QString& name) const;
+    int parameterIndex(const QString& name) const;
+    bool isOpen() const { return stmt_ != nullptr; }
+
+private:
+    friend class Database;
+    friend class Row;
+    Statement(Database* db, sqlite3_stmt* stmt)
+        : db_(db)
+        , stmt_(stmt)
+    {
+    }
+    Statement& bindInt64(int index, qint64 value);
+    void check(int rc) const;
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    mutable QHash<QString, int> names_; // lower-cased column name -> index
+    bool done_ = false;
+};
+
+// A lease on a statement of Database::cached (use it as a Statement*).
+class CachedStatement {
+public:
+    CachedStatement(CachedStatement&& other) noexcept;
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    ~CachedStatement();
+    Statement& operator*() const { return *statement_; }
+    Statement* operator->() const { return statement_; }
+
+private:
+    friend class Database;
+    explicit CachedStatement(std::shared_ptr<CachedSlot> slot);
+    std::shared_ptr<CachedSlot> slot_;
+    Statement* statement_ = nullptr;
+};
+
+// The current row of a Statement (valid until the statement steps again).
+// Every reader takes a column name and a default, and returns the default when
+// the value is null or the column does not exist.
+class Row {
+public:
+    bool has(const QString& name) const { return st_->columnIndex(name) >= 0; }
+    bool isNull(const QString& name) const;
+    bool isNull(int column) const;
+    QVariant value(const QString& name) const;
+    QVariant value(int column) const;
+
+    qint16 readInteger(const QString& name, qint16 def = 0) const;
+    qint32 readLong(const QString& name, qint32 def = 0) const;
+    qint64 readInt64(const QString& name, qint64 def = 0) const;
+    quint8 readByte(const QString& name, quint8 def = 0) const;
+    float readSingle(const QString& name, float def = 0) const;
+    double readDouble(const QString& name, double def = 0) const;
+    bool readBoolean(const QString& name, bool def = false) const;
+    QString readText(const QString& name, const QString& def = {}) const;
+    QDateTime readDate(const QString& name, const QDateTime& def = {}) const;
+    QByteArray readBlob(const QString& name) const;
+
+    // By position (0-based), for callers that walk every column.
+    qint64 int64At(int column, qint64 def = 0) const;
+    double doubleAt(int column, double def = 0) const;
+    QString textAt(int column, const QString& def = {}) const;
+
+private:
+    friend class Statement;
+    explicit Row(const Statement* st)
+        : st_(st)
+    {
+    }
+    int live(const QString& name) const; // column index when present and not null, else -1
+    const Statement* st_;
+};
+
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    Database& db_;
+    int depth_;
+    bool active_ = true;
+};
+
+// Dates as stored: "yyyy-MM-dd HH:mm:ss".
+QString dateToText(const QDateTime& value);
+QDateTime dateFromText(const QString& text);
+
+// Test seam: the write statement after `allowedWrites` more writes fails with
+// kErrInjectedFault (negative: never). Process-wide; tests reset it.
+void injectWriteFault(int allowedWrites);
+
+template <class... A> int Database::execute(const QString& sql, const A&... args)
+{
+    Statement st = prepare(sql);
+    st.bindAll(args...);
+    return st.execute();
+}
+
+template <class... A> qint64 Database::insert(const QString& sql, const A&... args)
+{
+    execute(sql, args...);
+    return lastInsertId();
+}
+
+template <class... A> QVariant Database::scalar(const QString& sql, const A&... args)
+{
+    Statement st = prepare(sql);
+    st.bindAll(args...);
+    if (!st.next())
+        return {};
+    return st.row().value(0);
+}
+
+} // namespace parvane::db
