@@ -1,14 +1,18 @@
 #include "app/ProgramEntry.h"
 
+#include "app/Program.h"
+#include "app/WindowRegistry.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
-#include "core/AppContext.h"
 #include "core/FileMisc.h"
 #include "core/StartupValues.h"
-#include "model/ErrorTrace.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QSysInfo>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace parvane {
 
@@ -21,18 +25,31 @@ void readOsVersion(AppState& state)
     state.osMinorVersion = parts.value(1).toInt();
 }
 
+// The write end of the signal pipe. A signal handler may only write to a file
+// descriptor; the event loop reads the other end. Set once, before the
+// handlers are installed, and never changed.
+int signalWriteFd = -1;
+
+extern "C" void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalWriteFd, &byte, 1);
+}
+
 } // namespace
 
-std::unique_ptr<frmMain> startProgram(AppContext& ctx, const QString& executableFolder, double splashSeconds)
+std::unique_ptr<frmMain> startProgram(Program& program, const QString& executableFolder, double splashSeconds)
 {
-    EStackTrace::instance().Clear();
+    AppContext& ctx = program.context();
+    ctx.trace().Clear();
     frmSplash splash;
     splash.show();
     splash.repaint();
     readOsVersion(ctx.state());
     computeFolders(ctx.state(), executableFolder);
 
-    auto frame = std::make_unique<frmMain>(ctx);
+    auto frame = std::make_unique<frmMain>(program);
+    registerWindows(program, *frame);
     Pause(ctx.clock(), splashSeconds);
     frame->load(&splash);
     splash.close();
@@ -45,15 +62,58 @@ std::unique_ptr<frmMain> startProgram(AppContext& ctx, const QString& executable
     return frame;
 }
 
+TerminationWatch::TerminationWatch()
+{
+    int fds[2];
+    if (signalWriteFd >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        return;
+    signalWriteFd = fds[0];
+    notifier_ = new QSocketNotifier(fds[1], QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this, fd = fds[1]] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(fd, &byte, 1);
+        terminate();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, notifier_, [this] { terminate(); });
+}
+
+TerminationWatch::~TerminationWatch()
+{
+    delete notifier_;
+}
+
+void TerminationWatch::setFrame(frmMain* frame)
+{
+    frame_ = frame;
+    if (frame_ && requested_)
+        frame_->close();
+}
+
+void TerminationWatch::terminate()
+{
+    requested_ = true;
+    if (frame_)
+        frame_->close();
+}
+
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Parvane"));
     QApplication::setApplicationName(QStringLiteral("Parvane"));
-    AppContext ctx(Seams::standard());
-    std::unique_ptr<frmMain> frame = startProgram(ctx, QCoreApplication::applicationDirPath());
+    TerminationWatch watch;
+    Program program(Seams::standard());
+    std::unique_ptr<frmMain> frame = startProgram(program, QCoreApplication::applicationDirPath());
     if (!frame)
         return 1;
+    watch.setFrame(frame.get());
+    app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }
 

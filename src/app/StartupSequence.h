@@ -1,29 +1,32 @@
 #pragma once
-// The ordered steps of start-up and of the stop at exit. Each step runs even
-// when an earlier one failed: a failure is reported through the error trace and
-// the next step follows. A step that must abort the program sets
-// `StartupAborted` (and `NoProjectWrite`); nothing runs after it.
+// The steps of start-up and of the stop at exit that are the frame's own
+// (folders, window geometry, data items, defaults, the settings store's paths,
+// the project file), and the runner. `Program` puts them in their order with
+// the steps of the other libraries.
 #include "core/StartupStep.h"
 
-#include <QString>
 #include <vector>
 
-namespace parvane {
+namespace parvane::startup {
 
-class AppContext;
+void createFolders(AppContext& ctx, LoadHost& host);
+void readGeometry(AppContext& ctx, LoadHost& host);
+void buildTables(AppContext& ctx, LoadHost& host);
+void ambientDefaults(AppContext& ctx, LoadHost& host);
+void defaultIniValues(AppContext& ctx, LoadHost& host);
+void databasePath(AppContext& ctx, LoadHost& host);
+void projectPath(AppContext& ctx, LoadHost& host);
+// Reads the project file, protects the factory-reset file, activates.
+void projectFile(AppContext& ctx, LoadHost& host);
 
-const std::vector<LoadStep>& startupSteps();
-const std::vector<LoadStep>& stopSteps();
+void writeGeometry(AppContext& ctx, LoadHost& host);
+void writeProjectPath(AppContext& ctx, LoadHost& host);
+void writeProjectFile(AppContext& ctx, LoadHost& host);
 
-// Adds a step of a library built on this one, after the step whose procedure
-// is named (at the end when there is none). Called by the program's entry
-// before start-up.
-void addStartupStep(const char* afterProcedure, const LoadStep& step);
-void addStopStep(const char* afterProcedure, const LoadStep& step);
+// Runs the steps in order under one frame of the error trace named
+// `procedure`; a failing step is reported and the next one runs. With
+// `stopOnAbort`, a step that sets StartupAborted ends the run.
+void runSteps(AppContext& ctx, LoadHost& host, const std::vector<LoadStep>& steps, const char* procedure,
+    bool stopOnAbort);
 
-// MDIForm_Load: runs the start-up steps in order.
-void runStartupSequence(AppContext& ctx, LoadHost& host);
-// MDIForm_Unload: nothing after an aborted start-up; otherwise the stop steps.
-void runStopSequence(AppContext& ctx, LoadHost& host);
-
-} // namespace parvane
+} // namespace parvane::startup

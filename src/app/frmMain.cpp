@@ -1,16 +1,24 @@
 #include "app/frmMain.h"
 
+#include "app/Program.h"
 #include "app/frmSplash.h"
-#include "core/AppContext.h"
+#include "core/ProjectFile.h"
 #include "core/Twips.h"
+#include "database/frmCustomer.h"
+#include "database/frmNameEdit.h"
+#include "model/ErrorTrace.h"
 #include "model/TestCondition.h"
 #include "model/TestFields.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace parvane {
 
@@ -20,50 +28,214 @@ QStringList statusTexts(const QString& projectFile, int32_t setupKind, const QSt
         QStringLiteral("Test Setup =  ") + KindText(setupKind) + QStringLiteral(":     ") + setupName };
 }
 
-frmMain::frmMain(AppContext& ctx, QWidget* parent)
+frmMain::frmMain(Program& program, QWidget* parent)
     : QMainWindow(parent)
-    , ctx_(ctx)
+    , program_(program)
     , mdi_(new QMdiArea(this))
+    , toolbar_(new QToolBar(QStringLiteral("Toolbar"), this))
     , panel1_(new QLabel(this))
     , panel2_(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(applicationTitle());
     setCentralWidget(mdi_);
+    toolbar_->setObjectName(QStringLiteral("Tbar"));
+    toolbar_->setMovable(false);
+    addToolBar(toolbar_);
+    statusBar()->setObjectName(QStringLiteral("SBar"));
     panel1_->setObjectName(QStringLiteral("Panel1"));
     panel2_->setObjectName(QStringLiteral("Panel2"));
     statusBar()->addWidget(panel1_, 1);
     statusBar()->addWidget(panel2_, 1);
     buildMenus();
+    registerFrameCommands();
+
+    ProgramProjectHooks& hooks = program_.context().projectHooks();
+    hooks.showBars = [this](bool toolbar, bool bar) { showBars(toolbar, bar); };
+    hooks.setStatusText = [this] { SetStatusText(); };
+    hooks.rebuildReportMenu = [this] { UpdateCustomReportMenu(); };
+    refreshCommands();
 }
 
 void frmMain::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* noWrite = file->addAction(QStringLiteral("Exit -- No PR&J write"));
-    noWrite->setObjectName(QStringLiteral("mnuFileExitNoWrite"));
-    noWrite->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    connect(noWrite, &QAction::triggered, this, [this] {
-        ctx_.state().NoProjectWrite = true;
+    for (const char* top : topMenus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(top));
+        menus_[QString::fromLatin1(top)] = menu;
+    }
+    auto menuFor = [this](const QString& path) {
+        auto it = menus_.find(path);
+        if (it != menus_.end())
+            return it->second;
+        // A submenu (or a hidden pop-up) under its parent's path.
+        const qsizetype cut = path.lastIndexOf(u'/');
+        const QString caption = path.mid(cut + 1);
+        QMenu* menu;
+        if (isPopupMenu(path)) {
+            menu = new QMenu(caption, this);
+        } else {
+            QMenu* parent = menus_.at(path.left(cut));
+            menu = parent->addMenu(caption);
+        }
+        menus_[path] = menu;
+        return menu;
+    };
+    for (const MenuEntry& e : menuTree()) {
+        QMenu* menu = menuFor(QString::fromLatin1(e.menu));
+        menu->setToolTipsVisible(true);
+        if (!e.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromLatin1(e.text));
+        a->setObjectName(QString::fromLatin1(e.objectName));
+        if (e.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        a->setCheckable(e.checkable);
+        const CommandId id = e.id;
+        connect(a, &QAction::triggered, this, [this, id] {
+            ETracker et("frmMain", "mnu_Click");
+            runStep(et, [&] { program_.commands().run(id); });
+        });
+        actions_[id] = a;
+    }
+    UpdateCustomReportMenu();
+}
+
+void frmMain::UpdateCustomReportMenu()
+{
+    const AppState& s = program_.context().state();
+    for (int kind = 0; kind < kReportKinds; ++kind)
+        for (int n = 0; n < kReportDefinitions; ++n)
+            actions_[reportCommand(kind, n)]->setText(
+                reportMenuCaption(n, s.reports[size_t(n)][size_t(kind)].title));
+}
+
+void frmMain::registerFrameCommands()
+{
+    CommandOpeners& c = program_.commands();
+    AppContext& ctx = program_.context();
+    c.set(CommandId::FileExit, [this] { close(); });
+    c.set(CommandId::FileExitNoWrite, [this] {
+        exitWithoutProjectWrite_ = true;
         close();
+        exitWithoutProjectWrite_ = false; // still open: a child refused
     });
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    c.set(CommandId::ProjectSave, [&ctx] { ProjectFileRw(ctx, ctx.state().projectFile, false, false); });
+    c.set(CommandId::WindowToolbar, [this, &ctx] {
+        ctx.state().toolbarShown = !ctx.state().toolbarShown;
+        showBars(ctx.state().toolbarShown, ctx.state().statusWindowShown);
+    });
+    c.set(CommandId::WindowStatusBar, [this, &ctx] {
+        ctx.state().statusWindowShown = !ctx.state().statusWindowShown;
+        showBars(ctx.state().toolbarShown, ctx.state().statusWindowShown);
+    });
+    c.set(CommandId::WindowTileHorizontal, [this] { tileHorizontal(); });
+    c.set(CommandId::WindowTileVertical, [this] { tileVertical(); });
+    c.set(CommandId::WindowCascade, [this] { mdi_->cascadeSubWindows(); });
+    // The master lists are modal, opened without a nested event loop.
+    auto openModal = [](QDialog* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    };
+    c.set(CommandId::EditCustomers, [this, &ctx, openModal] {
+        openModal(database::frmCustomer(ctx.state().databaseFile, ctx.prompter(), this).release());
+    });
+    c.set(CommandId::EditOperators, [this, &ctx, openModal] {
+        openModal(database::frmOperator(ctx.state().databaseFile, ctx.prompter(), this).release());
+    });
+    c.set(CommandId::EditCustomNames, [this, &ctx, openModal] {
+        openModal(new database::frmNameEdit(
+            ctx.state().CustomDataNames, ctx.state().databaseFile, ctx.prompter(), this));
+    });
+}
+
+void frmMain::refreshCommands()
+{
+    for (auto& [id, a] : actions_) {
+        const bool available = program_.commands().has(id);
+        a->setEnabled(available);
+        a->setToolTip(available ? QString() : QString::fromLatin1(kNotAvailableTip));
+    }
+}
+
+AppContext& frmMain::context()
+{
+    return program_.context();
+}
+
+CommandOpeners& frmMain::commands()
+{
+    return program_.commands();
+}
+
+QAction* frmMain::action(CommandId id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* frmMain::popupMenu(const QString& path) const
+{
+    auto it = menus_.find(path);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmMain::showBars(bool toolbar, bool statusBarShown)
+{
+    toolbar_->setVisible(toolbar);
+    statusBar()->setVisible(statusBarShown);
+    action(CommandId::WindowToolbar)->setChecked(toolbar);
+    action(CommandId::WindowStatusBar)->setChecked(statusBarShown);
+}
+
+void frmMain::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            shown << w;
+    if (shown.isEmpty())
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = shown[i];
+        if (w->isMaximized())
+            w->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            w->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            w->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
+void frmMain::tileHorizontal()
+{
+    tile(Qt::Horizontal);
+}
+
+void frmMain::tileVertical()
+{
+    tile(Qt::Vertical);
 }
 
 void frmMain::load(frmSplash* splash)
 {
     splash_ = splash;
     setSplashStatus(QStringLiteral("INITIALIZING"));
-    runStartupSequence(ctx_, *this);
-    SetStatusText(testkind::NoSetup, QString());
+    program_.runStartup(*this);
+    SetStatusText();
     splash_ = nullptr;
 }
 
-void frmMain::SetStatusText(int32_t setupKind, const QString& setupName)
+void frmMain::SetStatusText()
 {
-    const QStringList texts = statusTexts(ctx_.state().projectFile, setupKind, setupName);
+    const AppState& s = program_.context().state();
+    const QStringList texts = statusTexts(s.projectFile, s.CurrentCondition.Kind, s.CurrentCondition.Name);
     panel1_->setText(texts[0]);
     panel2_->setText(texts[1]);
 }
@@ -85,6 +257,21 @@ void frmMain::placeMainWindow(const MainWindowGeometry& g)
     resize(std::max(1, twipsToPixelsX(g.width)), std::max(1, twipsToPixelsY(g.height)));
 }
 
+void frmMain::placeMainWindowFirstTime()
+{
+    // Nothing stored: about 80 % of the screen, centred, so the graphs and
+    // lists have room on the first morning.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        placeMainWindow(MainWindowGeometry {});
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    const QSize size(avail.width() * 4 / 5, avail.height() * 4 / 5);
+    resize(size);
+    move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 bool frmMain::mainWindowIsNormal() const
 {
     return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -98,11 +285,24 @@ MainWindowGeometry frmMain::mainWindowGeometry() const
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // MDIForm_Unload runs once, however the window is closed.
-    if (!unloaded_) {
-        unloaded_ = true;
-        runStopSequence(ctx_, *this);
+    if (unloaded_) {
+        event->accept();
+        return;
     }
+    // The children first: one that refuses (an unsaved test the operator
+    // wants to keep) keeps the program open, and nothing is written.
+    mdi_->closeAllSubWindows();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    // MDIForm_Unload runs once, however the window is closed.
+    unloaded_ = true;
+    if (exitWithoutProjectWrite_)
+        program_.context().state().NoProjectWrite = true;
+    program_.runStop(*this);
     event->accept();
 }
 

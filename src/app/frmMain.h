@@ -1,40 +1,72 @@
 #pragma once
-// The main window: the frame that holds every other window of the program, with
-// its menus and a two-panel status bar. It forwards its load and unload to the
-// start-up and stop sequences.
-#include "app/StartupSequence.h"
+// The main window: the frame that holds every other window of the program,
+// with the menu tree, a two-panel status bar and the toolbar's place. Its
+// menus come from the command table (core/Commands.h); each command runs the
+// opener registered with `Program`, and one without an opener is disabled
+// with a tip. Its load and unload run Program's start-up and stop steps.
+#include "core/Commands.h"
+#include "core/StartupStep.h"
+#include "core/WindowHost.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <map>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
+class QToolBar;
 
 namespace parvane {
 
-class AppContext;
+class Program;
 class frmSplash;
 
 // Panel texts: "Project = " & path, and "Test Setup =  " & kind text & ":     " & name.
 QStringList statusTexts(const QString& projectFile, int32_t setupKind, const QString& setupName);
 
-class frmMain : public QMainWindow, public LoadHost {
+class frmMain : public QMainWindow, public LoadHost, public WindowHost {
     Q_OBJECT
 public:
-    explicit frmMain(AppContext& ctx, QWidget* parent = nullptr);
+    explicit frmMain(Program& program, QWidget* parent = nullptr);
 
-    AppContext& context() const { return ctx_; }
-    QMdiArea* mdiArea() const { return mdi_; }
+    Program& program() const { return program_; }
 
     // MDIForm_Load; the splash (may be null) shows what is being done.
     void load(frmSplash* splash);
 
-    void SetStatusText(int32_t setupKind, const QString& setupName);
+    // Both panels from the project file path and the current test setup.
+    void SetStatusText();
     QString statusPanelText(int panel) const;
+    // The report submenus' captions from the report definitions.
+    void UpdateCustomReportMenu();
+
+    // The action of a command (menus and pop-ups alike).
+    QAction* action(CommandId id) const;
+    // A pop-up of the test lists ("&Edit/head graph tests", ...), for the
+    // graph and port map windows to show on a right click.
+    QMenu* popupMenu(const QString& path) const;
+
+    // WindowHost
+    AppContext& context() override;
+    CommandOpeners& commands() override;
+    QWidget* frame() override { return this; }
+    QMdiArea* mdiArea() override { return mdi_; }
+    QMenu* popupMenu(const QString& path) override { return std::as_const(*this).popupMenu(path); }
+    // Enables each command that has an opener; the others get the tip
+    // "Not available yet".
+    void refreshCommands() override;
+
+    // Arranges the visible child windows one above the other (horizontal)
+    // or side by side (vertical), each the full width or height.
+    void tileHorizontal();
+    void tileVertical();
 
     // LoadHost
     void setSplashStatus(const QString& text) override;
     void placeMainWindow(const MainWindowGeometry& geometry) override;
+    void placeMainWindowFirstTime() override;
     bool mainWindowIsNormal() const override;
     MainWindowGeometry mainWindowGeometry() const override;
 
@@ -43,12 +75,19 @@ protected:
 
 private:
     void buildMenus();
+    void registerFrameCommands();
+    void showBars(bool toolbar, bool statusBar);
+    void tile(Qt::Orientation orientation);
 
-    AppContext& ctx_;
+    Program& program_;
     QMdiArea* mdi_;
+    QToolBar* toolbar_;
     QLabel* panel1_;
     QLabel* panel2_;
+    std::map<CommandId, QAction*> actions_;
+    std::map<QString, QMenu*> menus_;
     frmSplash* splash_ = nullptr;
+    bool exitWithoutProjectWrite_ = false;
     bool unloaded_ = false;
 };
 

@@ -409,15 +409,4 @@ void LoadBenchCalibration(AppContext& ctx, ActiveBench& active)
     ctx.state().ActiveBenchID = active.ActiveBenchID;
 }
 
-ActiveBench& activeBench()
-{
-    static ActiveBench active;
-    return active;
-}
-
-void benchCalibrationStartupStep(AppContext& ctx, LoadHost&)
-{
-    LoadBenchCalibration(ctx, activeBench());
-}
-
 } // namespace parvane::bench

@@ -88,20 +88,13 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
 
 namespace parvane {
 class AppContext;
-class LoadHost;
 } // namespace parvane
 
 namespace parvane::bench {
 
 // The load sequence's bench-calibration step: RetriveBenchCalibration in
 // DataRoot, its notices shown through the prompter, AppState::ActiveBenchID set.
+// `active` is the program's active bench (held by `Program`).
 void LoadBenchCalibration(AppContext& ctx, ActiveBench& active);
-
-// The same as a step of the start-up sequence (module "BenchCal", procedure
-// "RetriveBenchCalibration"), into activeBench().
-void benchCalibrationStartupStep(AppContext& ctx, LoadHost& host);
-// The active bench of the running program, until the application state holds
-// the whole row (ActiveBenchID and 25 values).
-ActiveBench& activeBench();
 
 } // namespace parvane::bench

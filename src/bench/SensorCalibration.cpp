@@ -7,10 +7,4 @@ SensorCalibration DefaultSensorCalibration()
     return SensorCalibration {};
 }
 
-SensorCalibration& activeSensorCalibration()
-{
-    static SensorCalibration cal = DefaultSensorCalibration();
-    return cal;
-}
-
 } // namespace parvane

@@ -62,8 +62,4 @@ struct SensorCalibration {
 
 SensorCalibration DefaultSensorCalibration();
 
-// The sensor calibration the program runs with (read from "Tarvik.cal" at
-// start-up); process-wide like the rest of the application state.
-SensorCalibration& activeSensorCalibration();
-
 } // namespace parvane

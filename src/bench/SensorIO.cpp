@@ -48,6 +48,10 @@ SensorIO::SensorIO(SerialPorts& ports, SensorCalibration& cal, IoScheduler& sche
     , cal_(cal)
     , scheduler_(scheduler)
     , hooks_(std::move(hooks))
+    , comQueue_(
+          *ports_.ComPort, scheduler_, [this](const SerialPortError& e) { queueFailed(*ports_.ComPort, e); })
+    , dcQueue_(
+          *ports_.DCPort, scheduler_, [this](const SerialPortError& e) { queueFailed(*ports_.DCPort, e); })
 {
     ports_.ComPort->setReceiveHandler([this] { onSensorReceive(); });
     ports_.DCPort->setReceiveHandler([this] { onDCReceive(); });
@@ -180,8 +184,10 @@ void SensorIO::CloseSensorComPort(int owner)
     ports_.SwirlPort->close();
     ports_.TumblePort->close();
     ports_.DCPort->close();
+    dcQueue_.clear();
     route_ = SensorOwners::kNobody;
     ports_.ComPort->close();
+    comQueue_.clear();
     swirl_.reset();
     tumble_.reset();
     pvLines_.clear();
@@ -197,6 +203,12 @@ void SensorIO::SendXmitRequest(int swirlOrTumble, int owner)
         if (!com.isOpen())
             return;
         try {
+            // Never between the characters of a command: the request waits
+            // until the command has left.
+            if (comQueue_.pending()) {
+                comQueue_.request([this, swirlOrTumble, owner] { SendXmitRequest(swirlOrTumble, owner); });
+                return;
+            }
             com.clearInput();
             sendRequest();
             return;
@@ -480,31 +492,36 @@ void SensorIO::writeRegister(int reg, int value)
         SendToElectronics(QByteArray { "D" } + c(reg / 16) + c(reg) + c(value / 4096) + c(value / 256));
         return;
     }
-    SerialPort& com = *ports_.ComPort;
     const char low = char(value & 0xFF), high = char((value >> 8) & 0xFF);
-    write(com, QByteArray {} + kStx + kCr + char(reg + 1) + low + kEtx);
-    write(com, QByteArray {} + kStx + kCr + char(reg) + high + kEtx);
+    sendUnpaced(QByteArray {} + kStx + kCr + char(reg + 1) + low + kEtx);
+    sendUnpaced(QByteArray {} + kStx + kCr + char(reg) + high + kEtx);
 }
 
 void SensorIO::SendToElectronics(const QByteArray& text)
 {
-    SerialPort& com = *ports_.ComPort;
     const int v = version();
     if (v == 5 || v == 10) {
-        write(com, text);
+        sendUnpaced(text);
         return;
     }
     QByteArray doubled;
     doubled.reserve(text.size() * 2);
     for (char c : text)
         doubled.append(c).append(c);
-    write(com, doubled);
+    sendUnpaced(doubled);
 }
 
-void SensorIO::write(SerialPort& port, const QByteArray& bytes)
+void SensorIO::sendUnpaced(const QByteArray& bytes)
 {
-    if (port.isOpen())
-        port.write(bytes);
+    if (ports_.ComPort->isOpen())
+        comQueue_.send(bytes);
+}
+
+void SensorIO::queueFailed(SerialPort& port, const SerialPortError& e)
+{
+    if (e.number() == SerialErrors::kHandleGone)
+        port.close();
+    handleError(e);
 }
 
 std::optional<int> SensorIO::ReadInverterStatus()

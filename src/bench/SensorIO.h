@@ -16,6 +16,7 @@
 #include "bench/SensorReadings.h"
 #include "core/AppState.h"
 #include "core/serial/IoScheduler.h"
+#include "core/serial/PacedCommandQueue.h"
 #include "core/serial/SerialPorts.h"
 
 #include <QString>
@@ -98,8 +99,14 @@ public:
     // false (nothing written) when no valid frame was waiting.
     bool SendFlowComCalibration();
     // A command on the sensor port: unchanged for versions 5 and 10, every
-    // character doubled for the others.
+    // character doubled for the others. It goes through the sensor port's
+    // command queue, after any paced command still leaving.
     void SendToElectronics(const QByteArray& text);
+
+    // The paced command queues of the sensor port and the DC port. Valve and
+    // motor commands go through them; transmit requests wait for them.
+    PacedCommandQueue& sensorQueue() { return comQueue_; }
+    PacedCommandQueue& dcQueue() { return dcQueue_; }
     // Version 9: decodes the inverter's reply waiting on the DC port.
     std::optional<int> ReadInverterStatus();
     int inverterStatus() const { return inverterStatus_; }
@@ -127,13 +134,16 @@ private:
     void capture(std::span<const uint8_t> frame);
     std::optional<FlowComRaw> newestCalibrationFrame();
     void writeRegister(int reg, int value);
-    void write(SerialPort& port, const QByteArray& bytes);
+    void sendUnpaced(const QByteArray& bytes);
+    void queueFailed(SerialPort& port, const SerialPortError& e);
     void handleError(const SerialPortError& e);
 
     SerialPorts& ports_;
     SensorCalibration& cal_;
     IoScheduler& scheduler_;
     SensorIOHooks hooks_;
+    PacedCommandQueue comQueue_;
+    PacedCommandQueue dcQueue_;
     std::function<float(float)> density_;
     std::array<std::function<void()>, 4> ownerHandlers_;
     std::function<void()> dcHandler_;

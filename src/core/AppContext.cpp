@@ -1,7 +1,5 @@
 #include "core/AppContext.h"
 
-#include "model/ErrorTrace.h"
-
 namespace parvane {
 
 Seams Seams::standard()
@@ -19,13 +17,9 @@ AppContext::AppContext(Seams seams)
     : seams_(std::move(seams))
 {
     Prompter* prompter = seams_.prompter.get();
-    EStackTrace::instance().setSink(
-        [prompter](const QString& message) { prompter->message(message, MessageIcon::Warning); });
+    trace_.setSink([prompter](const QString& message) { prompter->message(message, MessageIcon::Warning); });
 }
 
-AppContext::~AppContext()
-{
-    EStackTrace::instance().setSink({});
-}
+AppContext::~AppContext() = default;
 
 } // namespace parvane

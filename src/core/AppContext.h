@@ -1,14 +1,18 @@
 #pragma once
 // What the program's parts are given instead of reaching for globals: the seams
-// to the outside (message boxes, clock, file dialog, settings store, printer)
-// and the application state. The program builds one from the real seams; tests
-// build one from fakes (tests/common/FakeSeams.h).
+// to the outside (message boxes, clock, file dialog, settings store, printer),
+// the application state, the error trace, the change notifier and the hooks
+// that opening a project file runs. `Program` builds one from the real seams;
+// tests build one from fakes (tests/common/FakeSeams.h).
 #include "core/AppState.h"
+#include "core/ChangeNotifier.h"
 #include "core/Clock.h"
 #include "core/FileDialog.h"
 #include "core/PrinterFactory.h"
+#include "core/ProjectHooks.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
+#include "model/ErrorTrace.h"
 
 #include <memory>
 
@@ -28,7 +32,8 @@ struct Seams {
 
 class AppContext {
 public:
-    // Takes the seams and routes error-trace reports to the prompter as warnings.
+    // Takes the seams, binds its error trace to this thread for its lifetime
+    // and routes the trace's reports to the prompter as warnings.
     explicit AppContext(Seams seams);
     ~AppContext();
     AppContext(const AppContext&) = delete;
@@ -43,9 +48,21 @@ public:
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
 
+    EStackTrace& trace() { return trace_; }
+    ChangeNotifier& notifier() { return notifier_; }
+
+    // What the libraries above the core lend to every project file opened,
+    // and what the windows do when one is applied. Set by `Program`.
+    ProgramProjectHooks& projectHooks() { return projectHooks_; }
+    const ProgramProjectHooks& projectHooks() const { return projectHooks_; }
+
 private:
     Seams seams_;
     AppState state_;
+    EStackTrace trace_;
+    EStackTrace::Binding traceBinding_ { trace_ };
+    ChangeNotifier notifier_;
+    ProgramProjectHooks projectHooks_;
 };
 
 } // namespace parvane

@@ -983,25 +983,24 @@ void ProtectFactoryResetProjectFile(AppContext& ctx)
         ProjectFileRw(ctx, ctx.state().projectFile, false, false);
 }
 
-ProgramProjectHooks& programProjectHooks()
-{
-    static ProgramProjectHooks hooks;
-    return hooks;
-}
-
 ProjectHooks programHooksFor(AppContext& ctx)
 {
     ProjectHooks hooks;
-    if (auto load = programProjectHooks().loadTest)
+    if (auto load = ctx.projectHooks().loadTest)
         hooks.loadTest = [&ctx, load](const LoadedEntry& e) { return load(ctx, e); };
     return hooks;
 }
 
 ProjectActivation programActivationFor(AppContext& ctx, bool startup)
 {
+    const ProgramProjectHooks& program = ctx.projectHooks();
     ProjectActivation activation;
-    if (auto retrieve = programProjectHooks().retrieveCurrentCondition)
+    if (auto retrieve = program.retrieveCurrentCondition)
         activation.retrieveCurrentCondition = [&ctx, retrieve, startup] { retrieve(ctx, startup); };
+    activation.showBars = program.showBars;
+    activation.setStatusText = program.setStatusText;
+    activation.rebuildReportMenu = program.rebuildReportMenu;
+    activation.refreshWindows = program.refreshWindows;
     return activation;
 }
 
@@ -1021,6 +1020,7 @@ void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivati
     st.headGraphHighlight = 1;
     if (activation.refreshWindows)
         activation.refreshWindows(startup);
+    ctx.notifier().projectActivated();
 }
 
 bool openProject(AppContext& ctx, const QString& requested, bool startup, const ProjectHooks& hooks,

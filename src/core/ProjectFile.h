@@ -5,6 +5,7 @@
 // cannot drift apart.
 #include "core/AppState.h"
 #include "core/IniFile.h"
+#include "core/ProjectHooks.h"
 
 #include <QDate>
 #include <QString>
@@ -17,36 +18,6 @@ class AppContext;
 
 inline const QString kProjectPurpose = QStringLiteral("Tarvik Project File");
 
-// What reading a project file needs of the rest of the program.
-struct ProjectHooks {
-    // The splash window's status line at start-up.
-    std::function<void(const QString&)> splashStatus;
-    // Reopens a test of the "LOADED" list (from the database when `inDB`, else
-    // from its file); null when it cannot be opened, and the test is skipped.
-    // Unset while the program has no reader for it: the entries are then kept
-    // and written back unchanged.
-    std::function<std::unique_ptr<FlowTest>(const LoadedEntry&)> loadTest;
-};
-
-// What applying a project file to the running program needs of its windows.
-struct ProjectActivation {
-    std::function<void()> retrieveCurrentCondition; // from the test setup store
-    std::function<void(bool toolbar, bool statusBar)> showBars;
-    std::function<void()> setStatusText;
-    std::function<void()> rebuildReportMenu;
-    // The head graph (and, after start-up, the other open graph windows).
-    std::function<void(bool startup)> refreshWindows;
-};
-
-// What the libraries built on the application core lend to every project file
-// the program opens, at start-up and from the menu: reopening the loaded tests
-// and loading the current test setup. The program's entry sets them before
-// start-up; either may stay unset (tests and tools run without them).
-struct ProgramProjectHooks {
-    std::function<std::unique_ptr<FlowTest>(AppContext&, const LoadedEntry&)> loadTest;
-    std::function<void(AppContext&, bool startup)> retrieveCurrentCondition;
-};
-ProgramProjectHooks& programProjectHooks();
 // The program's hooks bound to `ctx` (the splash status is the caller's).
 ProjectHooks programHooksFor(AppContext& ctx);
 ProjectActivation programActivationFor(AppContext& ctx, bool startup);

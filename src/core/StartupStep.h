@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 
 #include <QString>
+#include <functional>
 
 namespace parvane {
 
@@ -20,6 +21,8 @@ public:
     virtual void setSplashStatus(const QString& text) = 0;
     // Places the main window (twips).
     virtual void placeMainWindow(const MainWindowGeometry& geometry) = 0;
+    // No geometry stored yet (a first start): the host's own first placement.
+    virtual void placeMainWindowFirstTime() { placeMainWindow(MainWindowGeometry {}); }
     // Neither minimised nor maximised.
     virtual bool mainWindowIsNormal() const = 0;
     virtual MainWindowGeometry mainWindowGeometry() const = 0;
@@ -29,7 +32,7 @@ struct LoadStep {
     // Module and procedure named in the error trace when the step fails.
     const char* module;
     const char* procedure;
-    void (*run)(AppContext& ctx, LoadHost& host);
+    std::function<void(AppContext& ctx, LoadHost& host)> run;
 };
 
 } // namespace parvane

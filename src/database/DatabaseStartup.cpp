@@ -156,15 +156,9 @@ bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
     return true;
 }
 
-DatabaseLock& heldDatabaseLock()
+void testDatabaseStartupStep(AppContext& ctx, DatabaseLock& lock)
 {
-    static DatabaseLock lock; // released when the program ends
-    return lock;
-}
-
-void testDatabaseStartupStep(AppContext& ctx, LoadHost&)
-{
-    if (!LoadTestDatabase(ctx, heldDatabaseLock())) {
+    if (!LoadTestDatabase(ctx, lock)) {
         ctx.state().StartupAborted = true;
         ctx.state().NoProjectWrite = true;
     }

@@ -38,7 +38,6 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath);
 
 namespace parvane {
 class AppContext;
-class LoadHost;
 } // namespace parvane
 
 namespace parvane::database {
@@ -50,12 +49,10 @@ namespace parvane::database {
 // lock, to be kept while the program runs. False: start-up must end.
 bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
 
-// The same as a step of the start-up sequence (LoadStep signature, module
-// "DBTestData", procedure "OpenTestDatabase"): the lock is kept in
-// heldDatabaseLock() for the life of the program; an unusable database sets
-// StartupAborted and NoProjectWrite.
-void testDatabaseStartupStep(AppContext& ctx, LoadHost& host);
-db::DatabaseLock& heldDatabaseLock();
+// The same as a step of the start-up sequence: the lock goes to `lock` (the
+// program keeps it while it runs); an unusable database sets StartupAborted
+// and NoProjectWrite.
+void testDatabaseStartupStep(AppContext& ctx, db::DatabaseLock& lock);
 
 // "Change Database File": the window supplies the dialogs.
 class ChangeDatabaseDialogs {

@@ -9,13 +9,28 @@ Failure::Failure(int32_t number, const QString& description)
     , number_(number)
     , description_(description)
 {
-    EStackTrace::instance().setPending(number, description);
+    if (EStackTrace* trace = EStackTrace::bound())
+        trace->setPending(number, description);
 }
 
-EStackTrace& EStackTrace::instance()
+namespace {
+thread_local EStackTrace* boundTrace = nullptr;
+} // namespace
+
+EStackTrace* EStackTrace::bound()
 {
-    static EStackTrace trace;
-    return trace;
+    return boundTrace;
+}
+
+EStackTrace::Binding::Binding(EStackTrace& trace)
+    : previous_(boundTrace)
+{
+    boundTrace = &trace;
+}
+
+EStackTrace::Binding::~Binding()
+{
+    boundTrace = previous_;
 }
 
 void EStackTrace::setPending(int32_t number, const QString& description)
@@ -103,7 +118,8 @@ ETracker::~ETracker()
 {
     if (held_ && std::uncaught_exceptions() > uncaught_) {
         held_ = false;
-        EStackTrace::instance().Leave(module_, procedure_);
+        if (EStackTrace* trace = EStackTrace::bound())
+            trace->Leave(module_, procedure_);
     }
 }
 
@@ -112,8 +128,9 @@ void ETracker::release()
     if (!held_)
         return;
     held_ = false;
-    if (EStackTrace::instance().failurePending() || std::uncaught_exceptions() > uncaught_)
-        EStackTrace::instance().Leave(module_, procedure_);
+    EStackTrace* trace = EStackTrace::bound();
+    if (trace && (trace->failurePending() || std::uncaught_exceptions() > uncaught_))
+        trace->Leave(module_, procedure_);
 }
 
 } // namespace parvane

@@ -4,7 +4,9 @@
 // A failure is a C++ exception (`Failure`, or any std::exception) carrying an
 // error number and a description. Every procedure that a report must name holds
 // an `ETracker` for its whole call; while a failure unwinds through it, the
-// tracker adds its frame to the one process-wide `EStackTrace`. The procedure
+// tracker adds its frame to the trace bound to this thread. The program owns
+// its one trace and binds it for as long as it runs (`EStackTrace::Binding`);
+// tests bind their own. With no trace bound, frames and reports are dropped. The procedure
 // that handles the failure reports it and carries on with its next step:
 //
 //     void frmMain::load()
@@ -52,8 +54,22 @@ public:
     // Where a finished report goes: the program shows it in a warning box.
     using Sink = std::function<void(const QString& message)>;
 
-    // The program's one trace.
-    static EStackTrace& instance();
+    // The trace bound to this thread, or null. RAII frames unwind into it, as
+    // they cannot be handed a trace while an exception unwinds through them.
+    static EStackTrace* bound();
+
+    // Binds a trace for the binding's lifetime; the one bound before comes
+    // back when it ends.
+    class Binding {
+    public:
+        explicit Binding(EStackTrace& trace);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+    private:
+        EStackTrace* previous_;
+    };
 
     void setSink(Sink sink) { sink_ = std::move(sink); }
 
@@ -125,7 +141,10 @@ template <typename Step> bool runStep(ETracker& tracker, Step&& step)
         step();
         return true;
     } catch (...) {
-        EStackTrace::instance().Report(tracker);
+        if (EStackTrace* trace = EStackTrace::bound())
+            trace->Report(tracker);
+        else
+            tracker.release();
         return false;
     }
 }

@@ -1,13 +1,15 @@
+#include "FakeProgram.h"
+#include "app/Program.h"
 #include "app/ProgramEntry.h"
-#include "app/StartupSequence.h"
 #include "app/frmMain.h"
-#include "common/FakeSeams.h"
 #include "common/TestSupport.h"
 #include "core/StartupValues.h"
 #include "model/ErrorTrace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -16,20 +18,11 @@ using namespace parvane;
 namespace {
 
 // The real settings store (redirected by ScratchDataRoot), fakes elsewhere.
-struct ScratchProgram {
+struct ScratchProgram : testsupport::FakeProgram {
     ScratchProgram()
+        : FakeProgram(std::make_unique<QtSettingsStore>())
     {
-        Seams seams;
-        seams.prompter.reset(prompter = new testsupport::RecordingPrompter);
-        seams.clock.reset(clock = new testsupport::FakeClock);
-        seams.fileDialog = std::make_unique<testsupport::ScriptedFileDialog>();
-        seams.settings = std::make_unique<QtSettingsStore>();
-        seams.printers = std::make_unique<PdfPrinterFactory>(QDir::tempPath());
-        ctx = std::make_unique<AppContext>(std::move(seams));
     }
-    testsupport::RecordingPrompter* prompter;
-    testsupport::FakeClock* clock;
-    std::unique_ptr<AppContext> ctx;
 };
 
 QString storedValue(const char* name)
@@ -46,14 +39,13 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
     testsupport::ScratchDataRoot root;
     {
         ScratchProgram program;
-        std::unique_ptr<frmMain> frame = startProgram(*program.ctx, QStringLiteral("/opt/parvane/bin"));
+        std::unique_ptr<frmMain> frame = startProgram(*program.program, QStringLiteral("/opt/parvane/bin"));
         ASSERT_TRUE(frame);
         // No project file yet: reported, and the defaults are used.
-        ASSERT_EQ(program.prompter->shown.size(), 1u);
-        EXPECT_EQ(program.prompter->shown[0].text,
-            root.path()
-                + QStringLiteral(
-                    "/PRJ/Parvane.PRJ is not a Tarvik or Parvane project file.\r\nUsing default values"));
+        EXPECT_TRUE(program.prompter->texts().contains(root.path()
+            + QStringLiteral(
+                "/PRJ/Parvane.PRJ is not a Tarvik or Parvane project file.\r\nUsing default values")))
+            << program.prompter->texts().join(" | ").toStdString();
         EXPECT_NEAR(program.clock->slept, 1.3, 0.002); // the splash pause, on the injected clock
 
         const AppState& s = program.ctx->state();
@@ -67,12 +59,13 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
         EXPECT_EQ(s.items.HeadItems[35].name, QStringLiteral("TUMBLE LEFT"));
         EXPECT_NEAR(s.ambient.relativeHumidity, 56.1, 0.5);
         EXPECT_EQ(frame->statusPanelText(1), QStringLiteral("Project = ") + s.projectFile);
-        EXPECT_EQ(frame->statusPanelText(2), QStringLiteral("Test Setup =   :     "));
+        EXPECT_EQ(frame->statusPanelText(2), QStringLiteral("Test Setup =  By Lift (Manual):     My Head"));
 
-        // Defaults: 300, 300, 7000, 5000 twips.
-        MainWindowGeometry g = frame->mainWindowGeometry();
-        EXPECT_NEAR(g.width, 7000, 20);
-        EXPECT_NEAR(g.height, 5000, 20);
+        // Nothing stored: about 80 % of the screen, centred.
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_NEAR(frame->width(), avail.width() * 0.8, 2);
+        EXPECT_NEAR(frame->height(), avail.height() * 0.8, 2);
+        EXPECT_NEAR(frame->x() + frame->width() / 2, avail.center().x(), 2);
 
         frame->placeMainWindow({ 1500, 900, 9000, 6000 });
         frame->close();
@@ -83,7 +76,7 @@ TEST(Startup, FirstStartCreatesFoldersAndExitStoresGeometry)
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("settings/Parvane/Parvane.ini"))));
 
     ScratchProgram again;
-    std::unique_ptr<frmMain> frame = startProgram(*again.ctx, QStringLiteral("/opt/parvane/bin"), 0);
+    std::unique_ptr<frmMain> frame = startProgram(*again.program, QStringLiteral("/opt/parvane/bin"), 0);
     ASSERT_TRUE(frame);
     EXPECT_NEAR(again.ctx->state().mainWindow.left, 1500, 20);
     EXPECT_NEAR(again.ctx->state().mainWindow.top, 900, 20);
@@ -104,7 +97,7 @@ TEST(Startup, AFailingStepIsReportedAndTheNextStepsRun)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ScratchProgram program;
-    std::unique_ptr<frmMain> frame = startProgram(*program.ctx, QStringLiteral("/opt/parvane/bin"), 0);
+    std::unique_ptr<frmMain> frame = startProgram(*program.program, QStringLiteral("/opt/parvane/bin"), 0);
     ASSERT_TRUE(frame);
     ASSERT_GE(program.prompter->shown.size(), 1u); // then the missing project file
     EXPECT_EQ(program.prompter->shown[0].text,

@@ -1,4 +1,5 @@
 #include "FrameTestData.h"
+#include "common/ManualScheduler.h"
 
 #include "bench/ReadFlowCom.h"
 #include "bench/SensorIO.h"
@@ -14,25 +15,7 @@ using namespace parvane;
 
 namespace {
 
-// Timers fired by the test; the clock moves only when told.
-class ManualScheduler : public IoScheduler {
-public:
-    void after(int ms, std::function<void()> fn) override { pending_.emplace(nowMs_ + ms, std::move(fn)); }
-    double secondsSinceMidnight() const override { return 36000.0 + nowMs_ / 1000.0; }
-    void advance(int ms)
-    {
-        nowMs_ += ms;
-        while (!pending_.empty() && pending_.begin()->first <= nowMs_) {
-            auto fn = std::move(pending_.begin()->second);
-            pending_.erase(pending_.begin());
-            fn();
-        }
-    }
-
-private:
-    long nowMs_ = 0;
-    std::multimap<long, std::function<void()>> pending_;
-};
+using testsupport::ManualScheduler;
 
 QByteArray qbytes(const golden::Bytes& b)
 {
@@ -43,10 +26,7 @@ class SensorIOTest : public ::testing::Test {
 protected:
     SensorIOTest()
     {
-        ports.ComPort = std::make_unique<MemorySerialPort>();
-        ports.SwirlPort = std::make_unique<MemorySerialPort>();
-        ports.DCPort = std::make_unique<MemorySerialPort>();
-        ports.TumblePort = std::make_unique<MemorySerialPort>();
+        ports = makeMemorySerialPorts();
         cal.SensorPort = 0;
         io = std::make_unique<SensorIO>(ports, cal, scheduler,
             SensorIOHooks { [this](const QString& m) { messages << m; },

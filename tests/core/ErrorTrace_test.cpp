@@ -73,8 +73,8 @@ TEST(ErrorTrace, SecondFailureInSameCallHasNoFramesAndPendingIsCleared)
     testsupport::FakeContext ctx;
     ETracker et("frmMain", "MDIForm_Load");
     runStep(et, [] { throw Failure(5, QStringLiteral("first")); });
-    EXPECT_EQ(EStackTrace::instance().errorNumber(), 0);
-    EXPECT_FALSE(EStackTrace::instance().failurePending());
+    EXPECT_EQ(ctx->trace().errorNumber(), 0);
+    EXPECT_FALSE(ctx->trace().failurePending());
     runStep(et, [] { throw Failure(9, QStringLiteral("Subscript out of range")); });
     ASSERT_EQ(ctx.prompter->shown.size(), 2u);
     EXPECT_EQ(ctx.prompter->shown[1].text,
@@ -103,7 +103,7 @@ TEST(ErrorTrace, NormalExitRecordsNothing)
     {
         ETracker et("Module1", "Quiet");
     }
-    EXPECT_TRUE(EStackTrace::instance().traceText().isEmpty());
+    EXPECT_TRUE(ctx->trace().traceText().isEmpty());
     ETracker et("Module1", "Main");
     runStep(et, [] { throw Failure(5, QStringLiteral("x")); });
     EXPECT_EQ(ctx.prompter->texts().value(0),

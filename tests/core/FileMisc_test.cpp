@@ -135,7 +135,7 @@ TEST(FileMisc, WriteTextFileReplacesTheWholeFile)
     EXPECT_THROW(WriteTextFile(dir.filePath(QStringLiteral("no such folder/r.txt")), QByteArray("x"), failed),
         Failure);
     EXPECT_EQ(failed, -1);
-    EStackTrace::instance().Clear();
+    ctx->trace().Clear();
 }
 
 TEST(FileMisc, DealerInfoDoublesAmpersands)

@@ -292,28 +292,15 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
 }
 
-#include "core/StartupStep.h"
-
-namespace {
-
-struct NoHost : parvane::LoadHost {
-    void setSplashStatus(const QString&) override { }
-    void placeMainWindow(const parvane::MainWindowGeometry&) override { }
-    bool mainWindowIsNormal() const override { return true; }
-    parvane::MainWindowGeometry mainWindowGeometry() const override { return {}; }
-};
-
-} // namespace
-
 TEST(DatabaseStartup, AnUnusableDatabaseAbortsTheStartupSequence)
 {
     testsupport::ScratchDataRoot root;
     testsupport::FakeContext ctx;
     ctx->state().DataRoot = root.path() + "/";
     dbtest::writeBytes(root.file("PV Tests.mdb"), "not a database");
-    NoHost host;
-    testDatabaseStartupStep(*ctx, host);
+    parvane::db::DatabaseLock lock;
+    testDatabaseStartupStep(*ctx, lock);
     EXPECT_TRUE(ctx->state().StartupAborted);
     EXPECT_TRUE(ctx->state().NoProjectWrite);
-    EXPECT_FALSE(heldDatabaseLock().held());
+    EXPECT_FALSE(lock.held());
 }

@@ -306,10 +306,8 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
         + f.tk3.toUtf8() + "\r\nCT1Nam = CARB\r\nCT1inDB = 0\r\nCT1Tag = -1\r\n";
     dbtest::writeBytes(prj, body);
 
-    ProgramProjectHooks saved = programProjectHooks();
-    programProjectHooks().loadTest = ReopenLoadedTest;
+    ctx->projectHooks().loadTest = ReopenLoadedTest;
     const bool read = ProjectFileRw(*ctx, prj, true, false, programHooksFor(*ctx));
-    programProjectHooks() = saved;
     ASSERT_TRUE(read);
 
     ASSERT_EQ(s.LoadedHeadTests.count(), 3); // the missing file is skipped

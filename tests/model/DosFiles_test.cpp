@@ -664,7 +664,8 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     EXPECT_EQ(
         kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[1].utf16())), QStringLiteral("ABX"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[2].utf16())).size(), 7); // ends where it should
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[2].utf16())).size(),
+        7); // ends where it should
 
     // A directory longer than the bytes at hand is refused, and the lists hold element 0 only.
     EXPECT_EQ(ParseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);

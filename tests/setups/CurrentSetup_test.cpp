@@ -27,9 +27,8 @@ struct Program {
         DefaultIniValues(s, ctx.clock->date);
         s.databaseFile = f.path;
         QDir(f.root.path()).mkpath("PRJ");
-        programProjectHooks().retrieveCurrentCondition = RetrieveCurrentSetup;
+        ctx->projectHooks().retrieveCurrentCondition = RetrieveCurrentSetup;
     }
-    ~Program() { programProjectHooks().retrieveCurrentCondition = nullptr; }
     AppState& st() { return ctx->state(); }
     bool open(const QString& prj, bool startup)
     {

@@ -61,4 +61,9 @@ QByteArray MemorySerialPort::takeWritten()
     return out;
 }
 
+SerialPorts makeMemorySerialPorts()
+{
+    return makeSerialPortsOf<MemorySerialPort>();
+}
+
 } // namespace parvane

@@ -3,6 +3,7 @@
 // deliver(), what the program wrote is taken with takeWritten(). Tests and the
 // bench simulator use it to stand in for a device; faults can be injected.
 #include "core/serial/SerialPort.h"
+#include "core/serial/SerialPorts.h"
 
 #include <set>
 
@@ -44,5 +45,8 @@ private:
     std::set<int> missing_;
     std::set<int> busy_;
 };
+
+// Four memory ports, for a program under test.
+SerialPorts makeMemorySerialPorts();
 
 } // namespace parvane

@@ -14,6 +14,17 @@ struct SerialPorts {
     std::unique_ptr<SerialPort> TumblePort; // tumble meter, polled
 };
 
+// Four ports of one kind.
+template <typename Port> SerialPorts makeSerialPortsOf()
+{
+    SerialPorts ports;
+    ports.ComPort = std::make_unique<Port>();
+    ports.SwirlPort = std::make_unique<Port>();
+    ports.DCPort = std::make_unique<Port>();
+    ports.TumblePort = std::make_unique<Port>();
+    return ports;
+}
+
 // Four ports over real devices (QtSerialPort).
 SerialPorts makeDeviceSerialPorts();
 

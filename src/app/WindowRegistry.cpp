@@ -1,0 +1,16 @@
+#include "app/WindowRegistry.h"
+
+#include "app/Program.h"
+#include "app/frmMain.h"
+
+namespace parvane {
+
+void registerWindows(Program& program, frmMain& frame)
+{
+    [[maybe_unused]] WindowHost& host = frame;
+    [[maybe_unused]] BenchServices bench = program.benchServices();
+    // One line per window library, e.g. views::registerHeadGraph(host);
+    frame.refreshCommands();
+}
+
+} // namespace parvane

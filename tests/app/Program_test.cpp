@@ -1,0 +1,228 @@
+#include "FakeProgram.h"
+#include "app/Program.h"
+#include "app/ProgramEntry.h"
+#include "app/frmMain.h"
+#include "common/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace parvane;
+
+namespace {
+
+using testsupport::FakeProgram;
+
+QStringList names(const std::vector<LoadStep>& steps)
+{
+    QStringList out;
+    for (const LoadStep& s : steps)
+        out << QString::fromLatin1(s.procedure);
+    return out;
+}
+
+} // namespace
+
+TEST(Program, StartupAndStopOrderIsOneList)
+{
+    FakeProgram p;
+    EXPECT_EQ(names(p.program->startupSteps()),
+        (QStringList { "CreateDataFolders", "ReadWindowGeometry", "BuildDataItems", "AmbientDefaults",
+            "DefaultIniValues", "ReadDatabaseFile", "LoadTestDatabase", "LoadCustomDataNames",
+            "RetriveBenchCalibration", "ReadProjectFile", "ProjectFileRw", "ReadSensorCalFile",
+            "OpenSensorIO" }));
+    EXPECT_EQ(names(p.program->stopSteps()),
+        (QStringList { "WriteWindowGeometry", "WriteProjectFile", "ProjectFileRw", "CloseSensorIO" }));
+}
+
+TEST(Program, StartsAgainstAScratchDataRootAndOwnsItsServices)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    const AppState& s = p.program->state();
+    EXPECT_TRUE(QFile::exists(s.databaseFile));
+    EXPECT_TRUE(p.program->databaseLock().held());
+    EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("Tarvik.cal"))));
+    ASSERT_NE(p.program->sensorIO(), nullptr); // made after the sensor calibration
+    // The current setup, not an empty kind -100, in the status bar.
+    EXPECT_EQ(frame->statusPanelText(2), QStringLiteral("Test Setup =  By Lift (Manual):     My Head"));
+    frame->close();
+    EXPECT_EQ(p.program->sensorIO(), nullptr);
+    EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("PRJ/Parvane.PRJ"))));
+}
+
+TEST(Program, NotifierReachesEachListenerOnceAndNeverADestroyedOne)
+{
+    FakeProgram p;
+    ChangeNotifier& n = p.program->context().notifier();
+    int heard = 0;
+    LoadedList which = LoadedList::Head;
+    QObject listener;
+    QObject::connect(&n, &ChangeNotifier::loadedListChanged, &listener, [&](LoadedList l) {
+        ++heard;
+        which = l;
+    });
+    int gone = 0;
+    {
+        QObject shortLived;
+        QObject::connect(&n, &ChangeNotifier::loadedListChanged, &shortLived, [&] { ++gone; });
+    }
+    emit n.loadedListChanged(LoadedList::Carb);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(which, LoadedList::Carb);
+    EXPECT_EQ(gone, 0);
+}
+
+TEST(Program, MenuTreeHasEveryCaptionAndShortcutAndNoDeadClicks)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    frmMain frame(*p.program);
+    struct Item {
+        const char* text;
+        const char* shortcut;
+    };
+    const Item items[] = {
+        { "&Open Tests in Database", "Ctrl+O" },
+        { "&Close", "" },
+        { "Close &All Tests", "Ctrl+L" },
+        { "Make Highlighted Test the &Reference", "Ctrl+R" },
+        { "Re-Order &Tests", "" },
+        { "Re-Order Cur&ves", "" },
+        { "Tests from &DOS Tarvik Files", "" },
+        { "&Tests to Windows Tarvik File", "" },
+        { "&Delete Tests from Database", "" },
+        { "Change Database &File", "" },
+        { "&Save Report / Graph", "Ctrl+S" },
+        { "&Print", "Ctrl+P" },
+        { "Exit -- No PR&J write", "Ctrl+J" },
+        { "E&xit", "" },
+        { "&Open Project", "" },
+        { "Save Project &As", "" },
+        { "&Head Graph", "" },
+        { "&Show/Hide Lists", "F9" },
+        { "Details of &Highlighted Test", "Ctrl+E" },
+        { "&Graph Setup", "Ctrl+G" },
+        { "Port &Map Diagram Setup", "Ctrl+M" },
+        { "&Carburetor Graph Setup", "Ctrl+T" },
+        { "&Tests List Column Setup", "" },
+        { "&Names for Custom Data Entries", "" },
+        { "Edit &Selected Tests", "F4" },
+        { "&Hardware, && Units Setup", "Ctrl+H" },
+        { "New &Test via Sensors", "" },
+        { "Edit Highlighted Test via Ke&yboard", "" },
+        { "Test Set&ups", "" },
+        { "&Intake / Exhaust Report", "" },
+        { "&Notes Report", "" },
+        { "Report &Setup", "" },
+        { "&UnZoom Graph", "" },
+        { "&Status Window", "" },
+        { "Tile &Vertical", "" },
+        { "&Cascade Windows", "" },
+        { "&Contents", "" },
+        { "&About Parvane", "" },
+        { "C&lose Test     [Remove from list]", "" },
+        { "Make This Test the &Reference", "" },
+    };
+    const QList<QAction*> all = frame.findChildren<QAction*>();
+    for (const Item& item : items) {
+        const QString text = QString::fromLatin1(item.text);
+        auto it = std::find_if(all.begin(), all.end(), [&](QAction* a) { return a->text() == text; });
+        ASSERT_NE(it, all.end()) << item.text;
+        EXPECT_EQ((*it)->shortcut().toString(), QString::fromLatin1(item.shortcut)) << item.text;
+    }
+    int commands = 0;
+    for (const MenuEntry& e : menuTree()) {
+        if (!e.text)
+            continue;
+        ++commands;
+        QAction* a = frame.action(e.id);
+        ASSERT_TRUE(a) << e.objectName;
+        EXPECT_EQ(a->objectName(), QString::fromLatin1(e.objectName));
+        if (!a->isEnabled())
+            EXPECT_EQ(a->toolTip(), QStringLiteral("Not available yet")) << e.objectName;
+        else
+            EXPECT_TRUE(p.program->commands().has(e.id)) << e.objectName;
+    }
+    EXPECT_EQ(frame.action(reportCommand(1, 3))->text(), QStringLiteral("&D:  (Report 4)"));
+    EXPECT_EQ(
+        reportMenuCaption(8, QStringLiteral(" Flow & Swirl \0")), QStringLiteral("  &I:  Flow && Swirl"));
+    EXPECT_EQ(reportMenuCaption(0, QStringLiteral("A & B")), QStringLiteral("&A:  A && B"));
+    ASSERT_TRUE(frame.popupMenu(QStringLiteral("&Edit/port map tests")));
+    EXPECT_EQ(frame.popupMenu(QStringLiteral("&Edit/port map tests"))->actions().size(), 5);
+
+    // A window that lands registers its opener; the command comes alive.
+    int opened = 0;
+    p.program->commands().set(CommandId::ViewHeadGraph, [&] { ++opened; });
+    frame.refreshCommands();
+    ASSERT_TRUE(frame.action(CommandId::ViewHeadGraph)->isEnabled());
+    frame.action(CommandId::ViewHeadGraph)->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(Program, AChildThatRefusesKeepsTheProgramOpenAndWritesNothing)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    struct Stubborn : QWidget {
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    auto* child = frame->mdiArea()->addSubWindow(new Stubborn);
+    child->show();
+    frame->action(CommandId::FileExitNoWrite)->trigger();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(p.program->state().NoProjectWrite);
+    EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("PRJ/Parvane.PRJ"))));
+    delete child;
+    frame->action(CommandId::FileExit)->trigger();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("PRJ/Parvane.PRJ"))));
+}
+
+TEST(Program, TerminationSignalClosesTheProgramAndWritesTheProjectFile)
+{
+    testsupport::ScratchDataRoot root;
+    const QString prj = root.file(QStringLiteral("PRJ/Parvane.PRJ"));
+    {
+        // A first run in-process, so the program's own start finds its files
+        // and shows no box.
+        FakeProgram first;
+        std::unique_ptr<frmMain> frame = startProgram(*first.program, QStringLiteral("/opt/parvane/bin"), 0);
+        ASSERT_TRUE(frame);
+        frame->close();
+    }
+    QFile written(prj);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(written.setFileTime(past, QFileDevice::FileModificationTime));
+    written.close();
+
+    QProcess parvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PARVANE_DATA"), root.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.file(QStringLiteral("child-config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    parvane.setProcessEnvironment(env);
+    parvane.start(QStringLiteral(PARVANE_EXE), {});
+    ASSERT_TRUE(parvane.waitForStarted());
+    // The database lock is taken during the load; a signal from then on is
+    // answered once the load is done.
+    const QString lock = db::DatabaseLock::lockPathFor(root.file(QStringLiteral("PV Tests.mdb")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, 60000));
+    ::kill(pid_t(parvane.processId()), SIGTERM);
+    ASSERT_TRUE(parvane.waitForFinished(60000));
+    EXPECT_EQ(parvane.exitStatus(), QProcess::NormalExit);
+    EXPECT_GT(QFileInfo(prj).lastModified(), past.addSecs(60));
+    EXPECT_FALSE(QFile::exists(lock));
+}
