@@ -10,6 +10,9 @@ Seams Seams::standard()
     seams.fileDialog = std::make_unique<QtFileDialog>();
     seams.settings = std::make_unique<QtSettingsStore>();
     seams.printers = std::make_unique<SystemPrinterFactory>();
+    seams.colorDialog = std::make_unique<QtColorDialog>();
+    seams.printDialog = std::make_unique<QtPrintDialog>();
+    seams.help = std::make_unique<WindowHelpViewer>();
     return seams;
 }
 

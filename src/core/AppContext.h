@@ -7,7 +7,10 @@
 #include "core/AppState.h"
 #include "core/ChangeNotifier.h"
 #include "core/Clock.h"
+#include "core/ColorDialog.h"
 #include "core/FileDialog.h"
+#include "core/HelpViewer.h"
+#include "core/PrintDialog.h"
 #include "core/PrinterFactory.h"
 #include "core/ProjectHooks.h"
 #include "core/Prompter.h"
@@ -24,9 +27,13 @@ struct Seams {
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<PrinterFactory> printers;
+    std::unique_ptr<ColorDialog> colorDialog;
+    std::unique_ptr<PrintDialog> printDialog;
+    std::unique_ptr<HelpViewer> help;
 
-    // Message boxes, the system clock, the platform's file dialog, QSettings and
-    // the system printer.
+    // Message boxes, the system clock, the platform's file dialog, QSettings,
+    // the system printer, the platform's colour and print dialogs, and the help
+    // window.
     static Seams standard();
 };
 
@@ -44,6 +51,9 @@ public:
     FileDialog& fileDialog() const { return *seams_.fileDialog; }
     SettingsStore& settings() const { return *seams_.settings; }
     PrinterFactory& printers() const { return *seams_.printers; }
+    ColorDialog& colorDialog() const { return *seams_.colorDialog; }
+    PrintDialog& printDialog() const { return *seams_.printDialog; }
+    HelpViewer& help() const { return *seams_.help; }
 
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }

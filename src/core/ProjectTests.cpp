@@ -1,5 +1,6 @@
 #include "core/ProjectTests.h"
 
+#include "core/FileMisc.h"
 #include "model/Colors.h"
 
 #include <algorithm>
@@ -130,6 +131,16 @@ NewTestPlace StartNewTest(AppState& st, const ActiveBench& bench, const QDate& t
     const int position = AddTestToList(st, std::move(test), true);
     list.display(position).color = color;
     return { &list, position };
+}
+
+QString AdvanceTestName(AppState& st)
+{
+    // A name whose only dot comes first (".25 LIFT") advances to nothing as a
+    // file name would; the operator's name is kept rather than lost.
+    const QString next = AdvanceFileName(st.project.TInc);
+    if (!next.isEmpty())
+        st.project.TInc = next;
+    return st.project.TInc;
 }
 
 } // namespace parvane

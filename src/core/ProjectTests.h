@@ -52,4 +52,10 @@ struct NewTestPlace {
 NewTestPlace StartNewTest(
     AppState& st, const ActiveBench& bench, const QDate& today, const QString& longTime);
 
+// After a test is saved: the current test name ("TInc") moves on by the
+// file-name sequence ("RUN 08" -> "RUN 09", "RUN 09" -> "RUN 10"; "RUN 9" ->
+// "RUO 0", since the code keeps its length). A name that would advance to
+// nothing is kept. Returns the new name.
+QString AdvanceTestName(AppState& st);
+
 } // namespace parvane

@@ -52,11 +52,31 @@ QString displayText(const QString& text)
     return shown;
 }
 
-int runBox(
-    const QString& text, MessageIcon icon, QMessageBox::StandardButtons buttons, const QString& caption)
+QMessageBox::StandardButton boxButton(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::NoButton;
+}
+
+int runBox(const QString& text, MessageIcon icon, QMessageBox::StandardButtons buttons,
+    const QString& caption, std::optional<Answer> defaultButton = std::nullopt)
 {
     QMessageBox box(boxIcon(icon), caption.isEmpty() ? applicationTitle() : caption, displayText(text),
         buttons, QApplication::activeWindow());
+    // A default that is not among the buttons leaves the box's own choice.
+    if (defaultButton && buttons.testFlag(boxButton(*defaultButton)))
+        box.setDefaultButton(boxButton(*defaultButton));
     return box.exec();
 }
 
@@ -67,9 +87,10 @@ void BoxPrompter::message(const QString& text, MessageIcon icon, const QString& 
     runBox(text, icon, QMessageBox::Ok, caption);
 }
 
-Answer BoxPrompter::ask(const QString& text, Buttons buttons, MessageIcon icon, const QString& caption)
+Answer BoxPrompter::ask(const QString& text, Buttons buttons, MessageIcon icon, const QString& caption,
+    std::optional<Answer> defaultButton)
 {
-    switch (runBox(text, icon, boxButtons(buttons), caption)) {
+    switch (runBox(text, icon, boxButtons(buttons), caption, defaultButton)) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:

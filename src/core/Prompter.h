@@ -2,6 +2,7 @@
 // Message boxes, questions and beeps go through a Prompter, so that a test reads
 // the message and gives the answer instead of a box appearing.
 #include <QString>
+#include <optional>
 
 namespace parvane {
 
@@ -15,10 +16,18 @@ public:
     // A message with an OK button; the caption is the application's title when empty.
     virtual void message(const QString& text, MessageIcon icon, const QString& caption = QString()) = 0;
     // A question; returns the button pressed (closing the box counts as Cancel,
-    // or No when there is no Cancel button).
+    // or No when there is no Cancel button). The box's own first button is
+    // preselected unless `defaultButton` names another.
     virtual Answer ask(const QString& text, Buttons buttons, MessageIcon icon = MessageIcon::Question,
-        const QString& caption = QString())
+        const QString& caption = QString(), std::optional<Answer> defaultButton = std::nullopt)
         = 0;
+    // A question with `defaultButton` preselected, so that Enter presses it: No
+    // for a question whose Yes throws work away.
+    Answer askDefault(const QString& text, Buttons buttons, Answer defaultButton,
+        MessageIcon icon = MessageIcon::Question, const QString& caption = QString())
+    {
+        return ask(text, buttons, icon, caption, defaultButton);
+    }
     virtual void beep() = 0;
     // A notice that stays until its one button (captioned `buttonText`) is pressed.
     virtual void okMessage(const QString& text, const QString& buttonText)
@@ -39,7 +48,7 @@ class BoxPrompter : public Prompter {
 public:
     void message(const QString& text, MessageIcon icon, const QString& caption = QString()) override;
     Answer ask(const QString& text, Buttons buttons, MessageIcon icon = MessageIcon::Question,
-        const QString& caption = QString()) override;
+        const QString& caption = QString(), std::optional<Answer> defaultButton = std::nullopt) override;
     void beep() override;
     void okMessage(const QString& text, const QString& buttonText) override;
 };

@@ -3,6 +3,8 @@
 // columns of the graph windows' test lists, and the list of test field names.
 #include "model/Units.h"
 
+#include <QDate>
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -26,6 +28,16 @@ QString TestListColumnHeader(int field, const Units& units, const QStringList& c
 // A field text right-aligned into its column's width and cut to it.
 QString TestListCell(
     const QString& fieldText, int field, const Units& units, const QStringList& customNames = {});
+
+class FlowTest;
+
+// The text of test field 1..60 of a test, before it is fitted into its column;
+// empty for any other field. `customerName` is the name of the test's customer
+// (field 6), looked up by the caller.
+QString TestFieldText(const FlowTest& test, int field, const Units& units, const QString& customerName);
+
+// A date as the lists show it: the locale's short form with a four-digit year.
+QString shortDateText(const QDate& date);
 
 // Name of custom data entry n (1..26): its given name, or "Custom Data " & letter.
 QString customDataName(int n, const QStringList& customNames);

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the program's seams: a prompter that records messages and gives
-// scripted answers, a clock that tests move by hand, a scripted file dialog and
-// a settings store in memory. Header-only; for test programs that link parvane_app.
+// scripted answers, a clock that tests move by hand, scripted file, colour and
+// print dialogs, a help viewer that notes the topics asked for and a settings
+// store in memory. Header-only; for test programs that link parvane_app.
 #include "core/AppContext.h"
 
 #include <QMap>
@@ -16,15 +17,19 @@ public:
     struct Shown {
         QString text;
         parvane::MessageIcon icon;
+        // The button a question preselected; nothing for messages and for
+        // questions that left the box's own choice.
+        std::optional<parvane::Answer> defaultButton;
     };
     void message(const QString& text, parvane::MessageIcon icon, const QString& = QString()) override
     {
-        shown.push_back({ text, icon });
+        shown.push_back({ text, icon, std::nullopt });
     }
-    parvane::Answer ask(const QString& text, parvane::Buttons buttons, parvane::MessageIcon icon,
-        const QString& = QString()) override
+    parvane::Answer ask(const QString& text, parvane::Buttons buttons,
+        parvane::MessageIcon icon = parvane::MessageIcon::Question, const QString& = QString(),
+        std::optional<parvane::Answer> defaultButton = std::nullopt) override
     {
-        shown.push_back({ text, icon });
+        shown.push_back({ text, icon, defaultButton });
         if (answers.empty())
             return buttons == parvane::Buttons::YesNo ? parvane::Answer::No : parvane::Answer::Cancel;
         parvane::Answer a = answers.front();
@@ -88,6 +93,49 @@ public:
     std::deque<std::optional<QString>> answers; // nullopt: the operator cancels
 };
 
+// Answers colour requests from a script; nothing scripted is a cancel.
+class ScriptedColorDialog : public parvane::ColorDialog {
+public:
+    struct Request {
+        QString title;
+        uint32_t initial;
+    };
+    std::optional<uint32_t> choose(const QString& title, uint32_t initial) override
+    {
+        requests.push_back({ title, initial });
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<uint32_t> a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<Request> requests;
+    std::deque<std::optional<uint32_t>> answers; // nullopt: the operator cancels
+};
+
+// Answers the print dialog from a script; nothing scripted is a cancel.
+class ScriptedPrintDialog : public parvane::PrintDialog {
+public:
+    bool confirm(QPrinter& printer) override
+    {
+        printers.push_back(&printer);
+        if (answers.empty())
+            return false;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    // The printers the dialog was shown on; valid only while the caller keeps them.
+    std::vector<QPrinter*> printers;
+    std::deque<bool> answers;
+};
+
+class RecordingHelpViewer : public parvane::HelpViewer {
+public:
+    void show(int topic) override { topics.push_back(topic); }
+    std::vector<int> topics;
+};
+
 class MemorySettings : public parvane::SettingsStore {
 public:
     QString read(const QString& name, const QString& defaultValue) const override
@@ -112,6 +160,9 @@ struct FakeContext {
         seams.fileDialog.reset(fileDialog = new ScriptedFileDialog);
         seams.settings.reset(settings = new MemorySettings);
         seams.printers = std::make_unique<parvane::SystemPrinterFactory>();
+        seams.colorDialog.reset(colorDialog = new ScriptedColorDialog);
+        seams.printDialog.reset(printDialog = new ScriptedPrintDialog);
+        seams.help.reset(help = new RecordingHelpViewer);
         context = std::make_unique<parvane::AppContext>(std::move(seams));
     }
     parvane::AppContext& operator*() { return *context; }
@@ -121,6 +172,9 @@ struct FakeContext {
     FakeClock* clock;
     ScriptedFileDialog* fileDialog;
     MemorySettings* settings;
+    ScriptedColorDialog* colorDialog;
+    ScriptedPrintDialog* printDialog;
+    RecordingHelpViewer* help;
     std::unique_ptr<parvane::AppContext> context;
 };
 

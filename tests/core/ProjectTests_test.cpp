@@ -114,3 +114,21 @@ TEST(LoadedTests, NewTestFromTheCurrentSetup)
     EXPECT_EQ(st.LoadedMapTests.test(m.position).PlotColor, 0xFFFF);
     EXPECT_EQ(nextTestColor(st), QBColor(2)); // the port map took no colour
 }
+
+TEST(TestName, AdvancesByTheFileNameSequenceAfterASave)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        { "RUN 08", "RUN 09" }, { "RUN 09", "RUN 10" }, { "RUN 9", "RUO 0" }, // the code keeps its length
+        { "PORT A", "PORT B" }, { "999", "000" }, { "HEAD 1.5", "HEAD 2.5" }, // the part before the last dot
+        { "", "" }, { ".25 LIFT", ".25 LIFT" }, // would advance to nothing: the name is kept
+    };
+    for (const Case& c : cases) {
+        AppState st;
+        st.project.TInc = QString::fromLatin1(c.before);
+        EXPECT_EQ(AdvanceTestName(st), QString::fromLatin1(c.after)) << c.before;
+        EXPECT_EQ(st.project.TInc, QString::fromLatin1(c.after)) << c.before;
+    }
+}
