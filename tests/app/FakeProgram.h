@@ -23,6 +23,9 @@ struct FakeProgram {
         else
             seams.settings = std::make_unique<MemorySettings>();
         seams.printers = std::make_unique<parvane::PdfPrinterFactory>(QDir::tempPath());
+        seams.colorDialog.reset(colorDialog = new ScriptedColorDialog);
+        seams.printDialog.reset(printDialog = new ScriptedPrintDialog);
+        seams.help.reset(help = new RecordingHelpViewer);
         program = std::make_unique<parvane::Program>(
             std::move(seams), parvane::makeMemorySerialPorts(), std::make_unique<ManualScheduler>());
         ctx = &program->context();
@@ -30,6 +33,9 @@ struct FakeProgram {
     RecordingPrompter* prompter;
     FakeClock* clock;
     ScriptedFileDialog* fileDialog;
+    ScriptedColorDialog* colorDialog;
+    ScriptedPrintDialog* printDialog;
+    RecordingHelpViewer* help;
     std::unique_ptr<parvane::Program> program;
     parvane::AppContext* ctx;
 };
