@@ -74,13 +74,15 @@ public:
 
 // Runs the command; returns the accepted path (the caller stores it in the
 // settings, moves its lock and closes the loaded tests) or nullopt when the
-// operator cancelled.
+// operator cancelled. The file in use (`currentPath`) is accepted as it is.
 std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
 
 // The same through the context's prompter and file dialog; `status` shows the
-// dialog window's message line. On acceptance the path goes to the
-// "DatabaseFile" setting and AppState::databaseFile, and `lockHolder` moves to
-// the new file; the caller then empties the loaded-test lists.
+// dialog window's message line. Choosing the file in use changes nothing.
+// When the file does change, the loaded tests stored in the old file are
+// closed (RemoveStoredTestsFromLists; the caller refreshes its windows), the
+// path goes to the "DatabaseFile" setting and AppState::databaseFile,
+// `lockHolder` moves to the new file and its custom data names are read.
 std::optional<QString> ChangeDatabaseFile(
     AppContext& ctx, db::DatabaseLock& lockHolder, const std::function<void(const QString&)>& status);
 
