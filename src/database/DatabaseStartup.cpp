@@ -155,6 +155,9 @@ bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
         ctx.settings().write(QStringLiteral("DatabaseFile"), r.path);
     ctx.state().databaseFile = r.path;
     lockHolder = std::move(r.lock);
+    // The names belong to the file: without them lists show "Custom Data A".. and
+    // the names window would store its empty list over the saved names.
+    LoadCustomDataNames(ctx);
     return true;
 }
 

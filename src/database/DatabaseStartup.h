@@ -46,8 +46,9 @@ namespace parvane::database {
 // The load sequence's test-database step: reads the "DatabaseFile" setting
 // (default: "PV Tests.mdb" in DataRoot; backslashes read as slashes), runs
 // OpenTestDatabaseAtStartup, shows its notices through the prompter, stores a
-// changed path back and sets AppState::databaseFile. `lockHolder` receives the
-// lock, to be kept while the program runs. False: start-up must end.
+// changed path back, sets AppState::databaseFile and reads the file's custom
+// data names (LoadCustomDataNames). `lockHolder` receives the lock, to be kept
+// while the program runs. False: start-up must end.
 bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
 
 // The same as a step of the start-up sequence (LoadStep signature, module

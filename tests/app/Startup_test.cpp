@@ -4,10 +4,13 @@
 #include "common/FakeSeams.h"
 #include "common/TestSupport.h"
 #include "core/StartupValues.h"
+#include "database/CustomNames.h"
+#include "database/DatabaseStartup.h"
 #include "model/ErrorTrace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -177,4 +180,45 @@ TEST(Startup, AmbientDefaultsAndBuiltInValues)
     EXPECT_EQ(s.items.HeadItems[8].color, defaultItemColor(8));
     EXPECT_EQ(s.testListColumns[3], 11);
     EXPECT_EQ(versionText(), QStringLiteral("version 0.01"));
+}
+
+namespace {
+
+// A main window that is never shown.
+class QuietHost : public LoadHost {
+public:
+    void setSplashStatus(const QString&) override { }
+    void placeMainWindow(const MainWindowGeometry&) override { }
+    bool mainWindowIsNormal() const override { return true; }
+    MainWindowGeometry mainWindowGeometry() const override { return {}; }
+};
+
+} // namespace
+
+// Last in this file: it adds the test database's step to the program's
+// start-up list, as the program's entry does, and the list is process-wide.
+TEST(StartupWithTestDatabase, CustomDataNamesStoredBeforeStartUpAreReadByIt)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = database::DefaultDatabasePath(root.path());
+    database::Notices notices;
+    ASSERT_TRUE(database::CreateNewDatabase(path, notices));
+    database::CustomNameArray stored;
+    stored[1] = QStringLiteral("Cam");
+    stored[26] = QStringLiteral("Spring rate");
+    database::StoreCustomDataNames(path, stored);
+
+    addStartupStep(
+        "ReadDatabaseFile", { "DBTestData", "LoadTestDatabase", database::testDatabaseStartupStep });
+    testsupport::FakeContext ctx;
+    computeFolders(ctx->state(), QStringLiteral("/opt/parvane/bin"));
+    QuietHost host;
+    runStartupSequence(*ctx, host);
+    database::heldDatabaseLock().release();
+
+    ASSERT_FALSE(ctx->state().StartupAborted) << ctx.prompter->texts().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(ctx->state().databaseFile).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_EQ(ctx->state().CustomDataNames[1], QStringLiteral("Cam"));
+    EXPECT_EQ(ctx->state().CustomDataNames[26], QStringLiteral("Spring rate"));
+    EXPECT_EQ(database::CustomDataCaption(ctx->state().CustomDataNames, 2), QStringLiteral("Custom Data B"));
 }
