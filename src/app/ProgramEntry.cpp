@@ -4,6 +4,7 @@
 #include "app/frmSplash.h"
 #include "core/AppContext.h"
 #include "core/FileMisc.h"
+#include "core/GuardedApplication.h"
 #include "core/StartupValues.h"
 #include "model/ErrorTrace.h"
 
@@ -47,7 +48,7 @@ std::unique_ptr<frmMain> startProgram(AppContext& ctx, const QString& executable
 
 int Main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Parvane"));
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     AppContext ctx(Seams::standard());
