@@ -3,7 +3,6 @@
 #include "app/StartupSequence.h"
 #include "bench/BenchKinds.h"
 #include "bench/SensorCalibrationFile.h"
-#include "database/CustomNames.h"
 #include "database/DatabaseStartup.h"
 #include "database/TKDatabase.h"
 #include "setups/SetupStore.h"
@@ -47,8 +46,6 @@ void Program::buildSteps()
         { "frmMain", "ReadDatabaseFile", databasePath },
         { "DBTestData", "LoadTestDatabase",
             [this](AppContext& ctx, LoadHost&) { database::testDatabaseStartupStep(ctx, databaseLock_); } },
-        { "CustomNames", "LoadCustomDataNames",
-            [](AppContext& ctx, LoadHost&) { database::LoadCustomDataNames(ctx); } },
         { "BenchCal", "RetriveBenchCalibration",
             [this](AppContext& ctx, LoadHost&) { bench::LoadBenchCalibration(ctx, activeBench_); } },
         { "frmMain", "ReadProjectFile", projectPath },

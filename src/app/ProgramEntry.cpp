@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "core/FileMisc.h"
+#include "core/GuardedApplication.h"
 #include "core/StartupValues.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ void TerminationWatch::terminate()
 
 int Main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Parvane"));
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     TerminationWatch watch;

@@ -213,6 +213,9 @@ bool CreateBenchCalTable(Database& db, Notices& notices)
 bool CreateBenchCalDatabase(const QString& path, const QString& password, Notices& notices)
 {
     const QString title = QStringLiteral("Error Creating Bench Calibration Database.");
+    // A password is refused rather than stored: the file format keeps no
+    // protected password, and one kept beside the data in the clear would only
+    // look like protection. The program always passes an empty one.
     if (!password.isEmpty()) {
         fail(notices,
             errorLayout(

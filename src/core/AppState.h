@@ -85,7 +85,7 @@ struct AppState {
     bool statusWindowShown = true;
 
     // Bench calibration in use: the id here, its 24 range values in
-    // bench::activeBench().
+    // the program's active bench (Program::activeBench()).
     int32_t ActiveBenchID = 0;
     // Filled by the measuring windows: 24 ranges x 3 values.
     std::array<std::array<float, 3>, 24> rangeTable {};

@@ -76,4 +76,8 @@ QString ReadDealerInfo(const QString& programFolder);
 // Ensures the folder text ends in "/".
 QString withTrailingSlash(const QString& folder);
 
+// True when both paths name one file (links and "." or ".." resolved when the
+// file exists); an empty path names none.
+bool sameFile(const QString& a, const QString& b);
+
 } // namespace parvane

@@ -8,6 +8,11 @@
 // to case; when a name occurs twice the first occurrence counts. Keys and
 // values lose the spaces around them. Lines before the first section and
 // sections the program never writes are kept as they are, where they are.
+//
+// Sections are read whole. The earlier product read each section into a
+// buffer of fixed capacity and silently gave defaults to the entries past it;
+// that limit is not applied, so a long "LOADED" or report section is read as
+// written instead of losing its last entries.
 #include <QByteArray>
 #include <QDate>
 #include <QHash>

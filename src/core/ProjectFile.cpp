@@ -820,10 +820,12 @@ void DefaultIniValues(AppState& st, const QDate& today)
     st.winSetupsFolder = st.DataRoot + QStringLiteral("Win TK/");
     st.reportsFolder = st.DataRoot + QStringLiteral("Reports/");
     st.graphCapturesFolder = st.DataRoot + QStringLiteral("Graph Captures/");
-    // The key defaults of the carburetor flow x scale (400..0) and x-axis mode
-    // (1) are values the checks never let through; the defaults pass them too,
-    // so the first run shows what every later run reads back.
-    CheckProjectValues(st);
+    // No checks here: the built-in defaults are exactly the values above, so a
+    // file written from them holds only what differs from the key defaults. The
+    // key defaults of the carburetor flow x scale (400..0) and x-axis mode (1)
+    // never pass the checks; every read (and the start-up that found no usable
+    // file) runs them, which is where "CCfmLft", "CCfmRht" and "CXScale" get
+    // their working values 0..600 and 6.
 }
 
 // ---- reading and writing ---------------------------------------------------------
@@ -906,7 +908,10 @@ void CheckProjectValues(AppState& st)
     checkPair(s.Coef, 0, 1.5f);
     checkPair(s.Jet, 0, 30);
     checkPair(s.Depr, 0, 30);
-    checkPair(s.HgY, 0, 3); // inches of mercury: the scale's own default range
+    // The mercury y scales are in inches of mercury: they reset to their key
+    // defaults 0..3 (the depression scales' 0..30 inches of water is 2.2 in Hg),
+    // not to 0..30, which would be 408 inches of water, far past any bench.
+    checkPair(s.HgY, 0, 3);
     checkPair(s.PcOf, 0, 100);
     checkPair(s.CCfm, 0, 600);
     checkPair(s.CHg, 0, 3);
@@ -914,7 +919,7 @@ void CheckProjectValues(AppState& st)
     checkPair(s.CCfmD, -100, 100);
     checkPair(s.CPcD, -100, 100);
     checkPair(s.CDepr, 0, 30);
-    checkPair(s.CHgY, 0, 3);
+    checkPair(s.CHgY, 0, 3); // inches of mercury, as HgY above
     checkPair(s.EquJet, 0, 0.1f);
 
     checkZoom(s.zoom);
@@ -1040,6 +1045,8 @@ bool openProject(AppContext& ctx, const QString& requested, bool startup, const 
     st.projectFile = path;
     if (!ok) {
         DefaultIniValues(st, ctx.clock().today());
+        CheckProjectValues(
+            st); // as after every read: the defaults alone leave the carburetor x scale unusable
         // A file that is there but could not be used is left as it is.
         if (QFileInfo::exists(path))
             st.projectFile = freshProjectFileName(st);

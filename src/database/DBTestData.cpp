@@ -278,7 +278,9 @@ void addDefaultContent(Database& db, qint32* currentSetupId)
             { "ExhaustInnerDia", 1.25f }, { "ExhaustXArea1", 2.8f }, { "ExhaustXArea2", 2.9f },
             { "ExhaustXArea3", 3.1f }, { "ExhaustXArea4", 3.3f } });
 
-    auto setup = [&](int kind, const char* name, int lifts, float step) {
+    // Lifts are worked in double and narrowed once, so that each is the single
+    // nearest to step x n (a single-precision product is one unit off at times).
+    auto setup = [&](int kind, const char* name, int lifts, double step) {
         Values v { { "TestKind", kind }, { "TestName", name }, { "IsIntake", true },
             { "WeatherCorrect", false }, { "SwirlOn", true }, { "TumbleOn", false }, { "Leakage", 0.0f },
             { "FudgeFactor", 1.0f }, { "PitotPerLift", 0 }, { "UseLDRatio", false }, { "HeadID", headId } };
@@ -286,11 +288,11 @@ void addDefaultContent(Database& db, qint32* currentSetupId)
             v.push_back({ QStringLiteral("Lift%1").arg(n), float(step * n) });
         return v;
     };
-    const qint64 head = insertRow(db, "TblTestSetups", setup(5, "My Head", 24, 0.05f));
-    Values carb = setup(6, "My Carb", 6, 5.0f);
+    const qint64 head = insertRow(db, "TblTestSetups", setup(5, "My Head", 24, 0.05));
+    Values carb = setup(6, "My Carb", 6, 5.0);
     carb.push_back({ "CarbID", carbId });
     insertRow(db, "TblTestSetups", carb);
-    Values map4 = setup(4, "My Map", 24, 0.05f);
+    Values map4 = setup(4, "My Map", 24, 0.05);
     map4.push_back({ "MapID", mapId });
     insertRow(db, "TblTestSetups", map4);
     if (currentSetupId)

@@ -1,9 +1,11 @@
 #include "database/DatabaseStartup.h"
 
 #include "database/CustomNames.h"
+#include "database/TestDelete.h"
 
 #include "core/AppContext.h"
 #include "core/FileDialog.h"
+#include "core/FileMisc.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 
@@ -153,6 +155,9 @@ bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
         ctx.settings().write(QStringLiteral("DatabaseFile"), r.path);
     ctx.state().databaseFile = r.path;
     lockHolder = std::move(r.lock);
+    // The names belong to the file: without them lists show "Custom Data A".. and
+    // the names window would store its empty list over the saved names.
+    LoadCustomDataNames(ctx);
     return true;
 }
 
@@ -175,6 +180,10 @@ std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeData
             return std::nullopt;
         const QString path = *chosen;
         initial = path;
+        // The file in use is already checked and locked by this program: taking
+        // it again changes nothing (the checks below would find our own lock).
+        if (sameFile(path, currentPath))
+            return path;
         const QFileInfo info(path);
         // Only a plain, writable, visible file with at most one dot in its name.
         const bool oddFile = info.exists() && (!info.isFile() || !info.isWritable() || info.isHidden());
@@ -290,6 +299,8 @@ std::optional<QString> ChangeDatabaseFile(
         const std::optional<QString> chosen = ChangeDatabaseFile(ctx.state().databaseFile, ui);
         if (!chosen)
             return std::nullopt;
+        if (sameFile(*chosen, ctx.state().databaseFile))
+            return chosen; // nothing changes, and the loaded tests stay
         DatabaseLock lock = DatabaseLock::acquire(*chosen);
         if (lock.state() == DatabaseLock::State::HeldByOther) {
             ui.message(QStringLiteral("Test data database file, ") + *chosen
@@ -297,6 +308,10 @@ std::optional<QString> ChangeDatabaseFile(
                 + QStringLiteral("Another program may be using the file."));
             continue;
         }
+        // The loaded tests of the old file go first: their ids would point into
+        // the new file, where a colour save or a delete would hit other tests.
+        // Tests never stored are kept (they are saved to the new file).
+        RemoveStoredTestsFromLists(ctx.state());
         ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
         ctx.state().databaseFile = *chosen;
         lockHolder = std::move(lock);

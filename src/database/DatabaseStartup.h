@@ -45,8 +45,9 @@ namespace parvane::database {
 // The load sequence's test-database step: reads the "DatabaseFile" setting
 // (default: "PV Tests.mdb" in DataRoot; backslashes read as slashes), runs
 // OpenTestDatabaseAtStartup, shows its notices through the prompter, stores a
-// changed path back and sets AppState::databaseFile. `lockHolder` receives the
-// lock, to be kept while the program runs. False: start-up must end.
+// changed path back, sets AppState::databaseFile and reads the file's custom
+// data names (LoadCustomDataNames). `lockHolder` receives the lock, to be kept
+// while the program runs. False: start-up must end.
 bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
 
 // The same as a step of the start-up sequence: the lock goes to `lock` (the
@@ -71,13 +72,15 @@ public:
 
 // Runs the command; returns the accepted path (the caller stores it in the
 // settings, moves its lock and closes the loaded tests) or nullopt when the
-// operator cancelled.
+// operator cancelled. The file in use (`currentPath`) is accepted as it is.
 std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
 
 // The same through the context's prompter and file dialog; `status` shows the
-// dialog window's message line. On acceptance the path goes to the
-// "DatabaseFile" setting and AppState::databaseFile, and `lockHolder` moves to
-// the new file; the caller then empties the loaded-test lists.
+// dialog window's message line. Choosing the file in use changes nothing.
+// When the file does change, the loaded tests stored in the old file are
+// closed (RemoveStoredTestsFromLists; the caller refreshes its windows), the
+// path goes to the "DatabaseFile" setting and AppState::databaseFile,
+// `lockHolder` moves to the new file and its custom data names are read.
 std::optional<QString> ChangeDatabaseFile(
     AppContext& ctx, db::DatabaseLock& lockHolder, const std::function<void(const QString&)>& status);
 

@@ -207,6 +207,9 @@ std::vector<Choice> OperatorChoices(Database& db)
 int QuickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed)
 {
     const QString text = typed.trimmed().left(kind.nameLength);
+    // An operator (keyed by name) is matched without regard to case, not by
+    // exact text: "pat" typed for "Pat" selects Pat rather than adding a second
+    // row for the same person that differs only in case.
     const Qt::CaseSensitivity cs = kind.keyedByName ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (size_t i = 0; i < choices.size(); ++i)
         if (choices[i].text.compare(text, cs) == 0)

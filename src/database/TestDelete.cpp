@@ -1,8 +1,7 @@
 #include "database/TestDelete.h"
 
+#include "core/FileMisc.h"
 #include "core/ProjectTests.h"
-
-#include <QFileInfo>
 
 namespace parvane::database {
 
@@ -21,32 +20,35 @@ LoadedTestList& listOf(AppState& st, LoadedList list)
     return st.LoadedHeadTests;
 }
 
-bool sameFile(const QString& a, const QString& b)
+// Closes each test of the list that `stored` picks; the highlight and the
+// reference follow their tests as RemoveTestFromList moves them.
+template <typename Pick> int closeWhere(AppState& st, LoadedTestList& list, Pick stored)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
+    int removed = 0;
+    for (int i = 1; i <= list.count();) {
+        if (stored(list.test(i))) {
+            RemoveTestFromList(st, list.test(i));
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
 }
 
 } // namespace
 
 int RemoveStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
 {
-    LoadedTestList& list = listOf(st, which);
+    return closeWhere(
+        st, listOf(st, which), [testId](const FlowTest& t) { return t.InDB && t.TestID == testId; });
+}
+
+int RemoveStoredTestsFromLists(AppState& st)
+{
     int removed = 0;
-    for (int i = 1; i <= list.count();) {
-        const FlowTest& t = list.test(i);
-        if (t.InDB && t.TestID == testId) {
-            RemoveTestFromList(st, t);
-            ++removed;
-        } else {
-            ++i;
-        }
-    }
+    for (LoadedTestList* list : { &st.LoadedHeadTests, &st.LoadedCarbTests, &st.LoadedMapTests })
+        removed += closeWhere(st, *list, [](const FlowTest& t) { return t.InDB; });
     return removed;
 }
 

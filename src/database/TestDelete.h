@@ -18,4 +18,10 @@ DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath);
 // tests). Returns how many were closed.
 int RemoveStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
 
+// Closes every loaded test that is stored in the test database (InDB), from
+// all three lists, as RemoveTestFromList does; tests never stored stay. Used
+// before the test database changes, as the ids of the closed tests would
+// point into the new file. Returns how many were closed.
+int RemoveStoredTestsFromLists(AppState& st);
+
 } // namespace parvane::database

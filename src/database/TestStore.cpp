@@ -423,6 +423,8 @@ void readTblTest(const Row& row, FlowTest& t)
     c.HeadSerialNo = row.readText("HeadSerialNo");
     c.IsIntake = row.readBoolean("IsIntake", true);
     c.CylinderNo = row.readByte("CylinderNo", 1);
+    // A null CustomerID reads as -1, "no customer", not as 0: -1 is what a new
+    // test and the customer lists use for none, while 0 could be taken for a row.
     t.CustomerID = wholeNumberFromText(row.readText("CustomerID"), -1);
     c.TheDate = dateTimeToDays(row.readDate("Date", kDefaultDate));
     c.TheTime = row.readText("Time");

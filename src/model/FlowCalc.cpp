@@ -21,8 +21,10 @@ constexpr int kPitots = 12;
 // the highest depression.
 constexpr int kTotalGroup = 5;
 // Row search tolerances: a row at the target (float rounding of 3e-8), and how
-// far past the last row of a lift curve a target may lie and still count (with
-// the same rounding allowance, so 0.30055 over a row at 0.3 is inside).
+// far past the last row of a lift curve a target may lie and still count.
+// The last-row allowance is 0.00055 widened by the same 3e-8: in single
+// precision 0.30055 - 0.3 comes to a hair over 0.00055, so without it the worked
+// case "0.30055 takes row 3" would not be found. Keep the widening.
 constexpr double kAtRow = 2.999999892949745e-8;
 constexpr double kPastLastRow = 0.00055;
 

@@ -328,6 +328,9 @@ void FlowTest::Clone(const FlowTest& other)
         return;
     static_cast<FlowTestValues&>(*this) = other;
     Condition.Clone(other.Condition);
+    // The whole venturi table, entry 0 (the whole carburetor) included, though
+    // the earlier copy took entries 1..5 only: a copy that kept its own entry 0
+    // would point at rows it does not have.
     tables_ = other.tables_;
     fullLineNotes_ = other.fullLineNotes_;
     records_ = other.records_;
@@ -336,6 +339,7 @@ void FlowTest::Clone(const FlowTest& other)
 
 bool FlowTest::SameAs(const FlowTest& other) const
 {
+    // Venturi entry 0 is compared too, as Clone copies it.
     if (!(static_cast<const FlowTestValues&>(*this) == other) || !(tables_ == other.tables_)
         || fullLineNotes_ != other.fullLineNotes_ || records_ != other.records_
         || !Condition.SameAs(other.Condition))

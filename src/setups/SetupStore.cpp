@@ -262,8 +262,10 @@ void NewBlankSetup(TestCondition& c, bool withHead)
     c.PitotPerLift = 0;
     c.Leakage = 0;
     c.UseLDRatio = false;
+    // Worked in double and narrowed once: the single-precision product is one
+    // unit in the last place off 0.05 x n at n = 9, 13, 18 and 21.
     for (int n = 1; n <= 24; ++n)
-        c.setLift(n, 0.05f * float(n));
+        c.setLift(n, float(0.05 * n));
     for (int p = 1; p <= TestCondition::kPlanes; ++p) {
         c.setPlaneKind(p, 0);
         c.setPlaneWallRow(p, 2);

@@ -67,7 +67,7 @@ bool RetrieveCurrentTestCondition(
 // "TSetupID" and CurrentCondition. Run whenever a project file is made active.
 bool RetrieveCurrentTestCondition(AppState& st, bool startup);
 // The same as the program lends it to every project file it opens
-// (programProjectHooks().retrieveCurrentCondition).
+// (the context's projectHooks().retrieveCurrentCondition).
 void RetrieveCurrentSetup(AppContext& ctx, bool startup);
 
 // After a test is finished, cancelled or its details edited: its ambient

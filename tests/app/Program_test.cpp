@@ -35,7 +35,7 @@ TEST(Program, StartupAndStopOrderIsOneList)
     FakeProgram p;
     EXPECT_EQ(names(p.program->startupSteps()),
         (QStringList { "CreateDataFolders", "ReadWindowGeometry", "BuildDataItems", "AmbientDefaults",
-            "DefaultIniValues", "ReadDatabaseFile", "LoadTestDatabase", "LoadCustomDataNames",
+            "DefaultIniValues", "ReadDatabaseFile", "LoadTestDatabase",
             "RetriveBenchCalibration", "ReadProjectFile", "ProjectFileRw", "ReadSensorCalFile",
             "OpenSensorIO" }));
     EXPECT_EQ(names(p.program->stopSteps()),

@@ -4,10 +4,13 @@
 #include "app/frmMain.h"
 #include "common/TestSupport.h"
 #include "core/StartupValues.h"
+#include "database/CustomNames.h"
+#include "database/DatabaseStartup.h"
 #include "model/ErrorTrace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -170,4 +173,27 @@ TEST(Startup, AmbientDefaultsAndBuiltInValues)
     EXPECT_EQ(s.items.HeadItems[8].color, defaultItemColor(8));
     EXPECT_EQ(s.testListColumns[3], 11);
     EXPECT_EQ(versionText(), QStringLiteral("version 0.01"));
+}
+
+TEST(StartupWithTestDatabase, CustomDataNamesStoredBeforeStartUpAreReadByIt)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = database::DefaultDatabasePath(root.path());
+    database::Notices notices;
+    ASSERT_TRUE(database::CreateNewDatabase(path, notices));
+    database::CustomNameArray stored;
+    stored[1] = QStringLiteral("Cam");
+    stored[26] = QStringLiteral("Spring rate");
+    database::StoreCustomDataNames(path, stored);
+
+    // The program's own start-up order, through the whole sequence.
+    ScratchProgram program;
+    std::unique_ptr<frmMain> frame = startProgram(*program.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    const AppState& st = program.program->state();
+    ASSERT_FALSE(st.StartupAborted) << program.prompter->texts().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(st.databaseFile).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_EQ(st.CustomDataNames[1], QStringLiteral("Cam"));
+    EXPECT_EQ(st.CustomDataNames[26], QStringLiteral("Spring rate"));
+    EXPECT_EQ(database::CustomDataCaption(st.CustomDataNames, 2), QStringLiteral("Custom Data B"));
 }

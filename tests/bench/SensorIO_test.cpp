@@ -363,3 +363,36 @@ TEST_F(SensorIOTest, NotificationsFollowTheRoute)
     EXPECT_TRUE(com().isOpen());
     EXPECT_EQ(com().takeWritten(), "SS");
 }
+
+#include "bench/SensorConversions.h"
+#include "model/AirFunctions.h"
+
+// The live air speed is worked with the density of the previous frame's
+// Temperature1 (the record holds it when the next frame comes) under the
+// ambient barometer and humidity ratio; swirl set to the auxiliary channel
+// (SwirlPort 5) is read from the frame's auxiliary count, not from a port.
+TEST_F(SensorIOTest, AirSpeedUsesThePreviousTemperatureAndTheAmbientAirAndSwirlCanComeFromTheAuxiliary)
+{
+    AppState state;
+    state.ambient.barometer = 25.0f;
+    state.ambient.humidityRatio = 0.02;
+    io->useAppState(state);
+    cal.HardwareVer = 2;
+    cal.SwirlPort = 5;
+    io->OpenSensorComPort(SensorOwners::kMeasuring, false, 0);
+    readings.Temperature1 = 150; // the previous frame's
+    com().deliver(qbytes(golden::kVer2));
+    ASSERT_EQ(notified, 1);
+
+    // Pitot count 1595: (1595 - 990) x 32 / (2200 - 990) = 16 inches of water.
+    const double atPrevious = 73.1556667 * std::sqrt(16.0 / AirDensity(150, 25.0, 0.02));
+    EXPECT_NEAR(readings.AirSpeed, atPrevious, 1e-3 * atPrevious);
+    const double atNew = 73.1556667 * std::sqrt(16.0 / AirDensity(readings.Temperature1, 25.0, 0.02));
+    const double standard = 73.1556667 * std::sqrt(16.0 / kStandardAirDensity);
+    EXPECT_GT(std::abs(atPrevious - atNew), 0.01 * atPrevious); // the test tells them apart
+    EXPECT_GT(std::abs(atPrevious - standard), 0.01 * atPrevious);
+
+    // Auxiliary count 1500 on 1000..2000 = 0..100.
+    EXPECT_FLOAT_EQ(readings.Swirl, 50.0f);
+    EXPECT_FALSE(io->swirlPortOpen());
+}

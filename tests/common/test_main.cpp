@@ -1,13 +1,15 @@
-// Entry point of every test program: a QApplication on the offscreen platform
-// (unless the caller chose one), so that widget and painting tests run headless.
-#include <QApplication>
+// Entry point of every test program: the program's own application object on
+// the offscreen platform (unless the caller chose one), so that widget and
+// painting tests run headless and events are guarded as in the program.
+#include "core/GuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    parvane::GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("ParvaneTests");
     QApplication::setApplicationName("ParvaneTests");
     ::testing::InitGoogleTest(&argc, argv);

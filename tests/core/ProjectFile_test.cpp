@@ -90,8 +90,7 @@ TEST(ProjectFile, BuiltInDefaultsWriteOnlyWhatDiffersFromTheKeyDefaults)
     EXPECT_EQ(ini.entries("GRAPH"), entries({ { "Grids", "0" } }));
     EXPECT_EQ(ini.entries("G SCALES"),
         entries({ { "Cfm Scale Left", "0" }, { "CfmRht", "400" }, { "PcntDTop", "50" }, { "PcntDBot", "-50" },
-            { "PcOfTop", "150" }, { "PcOfBot", "50" }, { "CCfmLft", "0" }, { "CCfmRht", "600" },
-            { "CXScale", "6" } }));
+            { "PcOfTop", "150" }, { "PcOfBot", "50" } }));
     for (const char* quiet : { "WINDOWS", "KBD", "C LIST", "REPORTS", "RT_PRINT" })
         EXPECT_EQ(ini.entries(quiet), QList<IniEntry>()) << quiet;
     EXPECT_EQ(ini.entries("LOADED"),
@@ -194,6 +193,7 @@ TEST(ProjectFile, NonDefaultStatesComeBackTheSame)
     };
     for (const auto& [what, change] : states) {
         Project a;
+        CheckProjectValues(a.st()); // the running program's state: start-up's read ran the checks
         change(a.st());
         ASSERT_TRUE(ProjectFileRw(*a.ctx, a.prj("rt.PRJ"), false, false)) << what;
         Project b;
@@ -243,9 +243,16 @@ TEST(ProjectFile, ChecksAfterReading)
             [](const AppState& s) {
                 return s.project.Cfm == ScaleEnds { 0, 400 };
             } },
-        { "[G SCALES]\r\nHgTop = 0\r\n",
+        // Mercury y scales are in inches of mercury: back to 0..3, not 0..30.
+        { "[G SCALES]\r\nHgTop = 0\r\nCHgTop = 0\r\nCHgBot = 5\r\n",
             [](const AppState& s) {
-                return s.project.HgY == ScaleEnds { 0, 3 };
+                return s.project.HgY == ScaleEnds { 0, 3 } && s.project.CHgY == ScaleEnds { 0, 3 };
+            } },
+        // The key defaults of the carburetor flow x scale and x-axis mode never
+        // pass: the checks give them their working values.
+        { "[G SCALES]\r\n",
+            [](const AppState& s) {
+                return s.project.CCfm == ScaleEnds { 0, 600 } && s.project.CXScale == 6;
             } },
         { "[G SCALES]\r\nCDeprLft = 5\r\nCDeprRht = 1\r\n",
             [](const AppState& s) {

@@ -142,6 +142,11 @@ TEST(DBTestData, AFreshDatabaseHasEveryTableFieldAndIndexWithItsDefaultContent)
         EXPECT_EQ(r.readLong("TestKind"), s.kind);
         EXPECT_EQ(r.readText("TestName"), s.name);
         EXPECT_EQ(r.readSingle(QString("Lift%1").arg(s.lifts)), s.lastLift);
+        if (s.lifts == 24) { // nearest singles to 0.05 x n, where a single product is one unit off
+            for (const auto& [n, lift] :
+                { std::pair { 9, 0.45f }, { 13, 0.65f }, { 18, 0.9f }, { 21, 1.05f } })
+                EXPECT_EQ(r.readSingle(QString("Lift%1").arg(n)), lift) << s.name << n;
+        }
         EXPECT_TRUE(r.readBoolean("IsIntake"));
         EXPECT_TRUE(r.readBoolean("SwirlOn"));
         EXPECT_EQ(r.readSingle("FudgeFactor"), 1.0f);

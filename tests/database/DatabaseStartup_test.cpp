@@ -292,6 +292,64 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     EXPECT_EQ(ctx.fileDialog->requests.back().filter, "TK WIN Database File (*.MDB)");
 }
 
+#include "core/ProjectTests.h"
+
+namespace {
+
+std::unique_ptr<parvane::FlowTest> loadedTest(int32_t kind, bool stored, int32_t id)
+{
+    auto t = std::make_unique<parvane::FlowTest>();
+    t->Condition.Kind = kind;
+    t->InDB = stored;
+    t->TestID = stored ? id : -1;
+    return t;
+}
+
+} // namespace
+
+TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTestsWhenItChanges)
+{
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    ctx->state().DataRoot = root.path() + "/";
+    DatabaseLock lock;
+    ASSERT_TRUE(LoadTestDatabase(*ctx, lock));
+    const QString inUse = ctx->state().databaseFile;
+    parvane::AppState& st = ctx->state();
+    parvane::AddTestToList(st, loadedTest(parvane::testkind::ByLiftManual, true, 7), true);
+    parvane::AddTestToList(st, loadedTest(parvane::testkind::ByLiftManual, false, 0), true); // never saved
+    parvane::AddTestToList(st, loadedTest(parvane::testkind::ByLiftManual, true, 8), true);
+    parvane::AddTestToList(st, loadedTest(parvane::testkind::Carburetor, true, 9), true);
+    parvane::AddTestToList(st, loadedTest(parvane::testkind::PortMap, true, 10), true);
+    st.HeadReference = 3;
+    ctx.prompter->shown.clear();
+
+    // The file in use, spelt another way: accepted with no check, nothing changes.
+    ctx.fileDialog->answers = { root.path() + "/./PV Tests.mdb" };
+    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), root.path() + "/./PV Tests.mdb");
+    ASSERT_EQ(ctx.prompter->shown.size(), 1u); // the opening warning only
+    EXPECT_EQ(st.databaseFile, inUse);
+    EXPECT_FALSE(ctx.settings->values.contains("DatabaseFile"));
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(lock.databasePath(), inUse);
+    EXPECT_EQ(st.LoadedHeadTests.count(), 3);
+    EXPECT_EQ(st.LoadedCarbTests.count(), 1);
+    EXPECT_EQ(st.LoadedMapTests.count(), 1);
+
+    // Another file: every test stored in the old one is closed; the unsaved one stays.
+    const QString other = root.file("Shop.mdb");
+    ctx.fileDialog->answers = { other };
+    ctx.prompter->answers = { parvane::Answer::Yes };
+    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
+    EXPECT_EQ(st.databaseFile, other);
+    ASSERT_EQ(st.LoadedHeadTests.count(), 1);
+    EXPECT_FALSE(st.LoadedHeadTests.test(1).InDB);
+    EXPECT_EQ(st.HeadReference, 1);
+    EXPECT_EQ(st.LoadedCarbTests.count(), 0);
+    EXPECT_EQ(st.LoadedMapTests.count(), 0);
+    EXPECT_EQ(lock.databasePath(), other);
+}
+
 TEST(DatabaseStartup, AnUnusableDatabaseAbortsTheStartupSequence)
 {
     testsupport::ScratchDataRoot root;

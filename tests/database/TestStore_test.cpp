@@ -524,3 +524,124 @@ TEST(TestStore, ProgressAdvancesByThreeThenFills)
     p.advance();
     EXPECT_EQ(p.value, 10);
 }
+
+#include "model/FlowCalc.h"
+
+// What a read adds to the stored values: the derived columns worked from them
+// (potential flow, coefficients, port velocities) and the exhaust profile
+// taper as a whole number, whatever the file holds in its Long column.
+TEST(TestStore, ReadingWorksTheDerivedColumnsAndRoundsTheExhaustTaper)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 5);
+    t.Condition.IsIntake = true;
+    t.Condition.StdFlowMethod = 3; // by valve area: a potential flow on every row with a depression
+    t.Condition.HeadIntake.ProfileTaper = 2.6f;
+    t.Condition.HeadExhaust.ProfileTaper = 2.4f;
+    SaveTest(t, path, true);
+    {
+        Database db = Database::open(path);
+        db.execute(
+            QStringLiteral("UPDATE TblManualByLift SET HeadExhaustProfileTaper = 2.6 WHERE TestID = ?"),
+            t.TestID);
+    }
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    EXPECT_EQ(back.Condition.HeadIntake.ProfileTaper, 2.6f);
+    EXPECT_EQ(back.Condition.HeadExhaust.ProfileTaper, 3.0f);
+
+    FlowTest expected = t;
+    CalcStdFlowAndDC(expected);
+    for (int r = 0; r <= 5; ++r) {
+        if (r > 0) {
+            ASSERT_NE(expected.FDataForClone(20, r), 0.0f) << r; // a potential flow to compare
+        }
+        for (int col = 20; col <= 29; ++col)
+            EXPECT_TRUE(sameBits(back.FDataForClone(col, r), expected.FDataForClone(col, r)))
+                << "row " << r << " column " << col;
+    }
+}
+
+TEST(TestStore, CarburetorDescriptionReadsItsDefaultsForEmptyColumns)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    {
+        Database db = Database::open(path);
+        db.execute("INSERT INTO TblTest (ID, TestKind) VALUES (6, 6)");
+        db.execute("INSERT INTO TblCarbTest (TestID) VALUES (6)");
+        db.execute(
+            "UPDATE TblCarbTest SET Venturis = NULL, Restrictor = NULL, JetMethod = NULL, JetSize = NULL,"
+            " AirBleed = NULL, PrimaryVenturi = NULL, PrimaryBody = NULL, PrimaryBoosterID = NULL,"
+            " PrimaryBoosterOD = NULL, SecondaryVenturi = NULL, SecondaryBody = NULL,"
+            " SecondaryBoosterID = NULL, SecondaryBoosterOD = NULL WHERE TestID = 6");
+    }
+    FlowTest t;
+    t.TestID = 6;
+    ASSERT_TRUE(ReadTest(t, path));
+    const TestCondition& c = t.Condition;
+    EXPECT_EQ(c.CarbVenturis, 4);
+    EXPECT_EQ(c.CarbRestrictor, 0.0f);
+    EXPECT_FALSE(c.CarbJetMethod);
+    EXPECT_EQ(c.CarbJetSize, 1.0f);
+    EXPECT_EQ(c.CarbAirBleed, 0.1f);
+    EXPECT_EQ(c.CarbPrimaryVenturi, 1.0f);
+    EXPECT_EQ(c.CarbPrimaryBody, 2.0f);
+    EXPECT_EQ(c.CarbPrimaryBoosterID, 0.375f);
+    EXPECT_EQ(c.CarbPrimaryBoosterOD, 0.625f);
+    EXPECT_EQ(c.CarbSecondaryVenturi, 1.0f);
+    EXPECT_EQ(c.CarbSecondaryBody, 2.0f);
+    EXPECT_EQ(c.CarbSecondaryBoosterID, 0.375f);
+    EXPECT_EQ(c.CarbSecondaryBoosterOD, 0.625f);
+}
+
+// Region rows carry their own number: after a row the count goes on from its
+// region + 1, so rows a file left out are skipped, not taken from the next plane.
+TEST(TestStore, PortMapRegionsGoOnFromTheStoredRegion)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::PortMap, 0);
+    SaveTest(t, path, true);
+    const TestCondition& c = t.Condition;
+    ASSERT_GE(c.PlaneRegionCnt(1), 4);
+    {
+        Database db = Database::open(path);
+        db.execute(QStringLiteral(
+                       "DELETE FROM TblDuctgridData WHERE TestID = ? AND PlaneNo = 1 AND Region IN (2, 3)"),
+            t.TestID);
+    }
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    const TestCondition& b = back.Condition;
+    for (int r = 1; r <= c.PlaneRegionCnt(1); ++r) {
+        const bool dropped = r == 2 || r == 3;
+        EXPECT_EQ(b.PlaneVelocity(1, r), dropped ? -1.0f : c.PlaneVelocity(1, r)) << r; // -1: no reading
+        EXPECT_EQ(b.PlaneInches(1, r), dropped ? -1.0f : c.PlaneInches(1, r)) << r;
+    }
+    for (int r = 1; r <= c.PlaneRegionCnt(4); ++r) {
+        EXPECT_EQ(b.PlaneVelocity(4, r), c.PlaneVelocity(4, r)) << r;
+        EXPECT_EQ(b.PlaneInches(4, r), c.PlaneInches(4, r)) << r;
+    }
+}
+
+// The stored average and maximum are worked from the flow column when saving,
+// whatever the test held: the finder and the reports read them from the row.
+TEST(TestStore, SavingWorksTheAverageAndMaximumFlow)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 3);
+    const float flows[] = { 0, 100, 150, 125 };
+    for (int r = 0; r <= 3; ++r)
+        t.setFDataForClone(3, r, flows[r]);
+    t.AvgCfm = 999;
+    t.MaxCfm = -1;
+    SaveTest(t, path, true);
+    Database db = Database::open(path, db::OpenMode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT AvgCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 125.0f);
+    EXPECT_EQ(db.scalar("SELECT MaxCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 150.0f);
+}

@@ -36,6 +36,16 @@ TEST(AirFunctions, EdgeValues)
     EXPECT_NEAR(RelativeHumidity(70, 70, 29.92f), 100.0, 0.2);
 }
 
+// A barometer of 0 (no reading yet) means standard pressure, not a vacuum:
+// at 70 F dry and 60 F wet bulb that is about 1410 Pa of vapour (chart: 8.8 g/kg
+// at sea level, 0.0088 x 101325 / 0.6308).
+TEST(AirFunctions, VapourPressureWithNoBarometerUsesStandardPressure)
+{
+    EXPECT_NEAR(VapourPressure(60, 70, 0), 1413, 25);
+    EXPECT_NEAR(VapourPressure(60, 70, 0), VapourPressure(60, 70, 101321.088 / kPascalPerInHg), 1e-9);
+    EXPECT_GT(std::abs(VapourPressure(60, 70, 20) - VapourPressure(60, 70, 0)), 1.0); // a real one counts
+}
+
 TEST(AirFunctions, ImpossibleInputsClampAtZero)
 {
     // A wet bulb this far below the dry bulb has no humidity; the formula alone

@@ -109,6 +109,29 @@ TEST(Units, ConversionsByItem)
     }
 }
 
+// Square centimetres and temperature differences: 1 square inch is 6.4516 cm2,
+// a difference of 18 F is one of 10 C (no 32 F offset); English shows as stored.
+TEST(Units, SquareCentimetresAndTemperatureDifferences)
+{
+    struct Case {
+        int32_t system;
+        float areaIn2, areaShown, differenceF, differenceShown;
+    };
+    const Case cases[] = {
+        { kEnglish, 1.0f, 1.0f, 18.0f, 18.0f },
+        { kHalfMetric, 1.0f, 6.4516f, 18.0f, 10.0f },
+        { kFullMetricCmm, 0.31f, 2.0f, -9.0f, -5.0f },
+        { kFullMetricLps, 1.55f, 10.0f, 0.0f, 0.0f },
+    };
+    for (const Case& c : cases) {
+        Units u { c.system, true };
+        EXPECT_NEAR(u.areaCm2ToDisplay(c.areaIn2), c.areaShown, 1e-4f) << c.system;
+        EXPECT_NEAR(u.areaCm2FromDisplay(c.areaShown), c.areaIn2, 1e-5f) << c.system;
+        EXPECT_NEAR(u.temperatureDifferenceToDisplay(c.differenceF), c.differenceShown, 1e-5f) << c.system;
+        EXPECT_NEAR(u.temperatureDifferenceFromDisplay(c.differenceShown), c.differenceF, 1e-5f) << c.system;
+    }
+}
+
 TEST(Units, XAxisModes)
 {
     Units u { kFullMetricCmm, true };

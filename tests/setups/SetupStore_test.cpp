@@ -139,3 +139,15 @@ TEST(Setups, EmptyTablesGetOneRowAndOkMakesItCurrent)
     const qint32 id = e.ok(c);
     EXPECT_EQ(id, e.setups()[0].keys.id);
 }
+
+TEST(Setups, NewBlankSetupLiftsAreTheNearestSinglesToTheirSteps)
+{
+    // 0.05 x n written out: a single-precision product is one unit off at
+    // n = 9, 13, 18 and 21.
+    static constexpr float kLifts[24] = { 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f,
+        0.55f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f, 1.05f, 1.1f, 1.15f, 1.2f };
+    TestCondition c;
+    NewBlankSetup(c, true);
+    for (int n = 1; n <= 24; ++n)
+        EXPECT_EQ(c.Lift(n), kLifts[n - 1]) << n;
+}

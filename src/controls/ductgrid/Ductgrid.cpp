@@ -369,8 +369,10 @@ bool Ductgrid::eventFilter(QObject* watched, QEvent* event)
 
 void Ductgrid::takeOverEntry()
 {
-    // Only what the operator typed is taken over: the box shows the value
-    // rounded to a tenth, and storing that back would lose the reading's digits.
+    // Only what the operator typed is taken over (leaving the box untouched
+    // stores nothing, where the earlier control always stored the box): the box
+    // shows the value rounded to a tenth, and storing that back would lose the
+    // reading's digits and raise a DataChange for nothing.
     if (entry_->isHidden() || !entry_->isModified() || !validPlane(entryPlane_))
         return;
     entry_->setModified(false);

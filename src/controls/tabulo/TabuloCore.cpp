@@ -554,7 +554,10 @@ void TabuloCore::loadEntry()
 
 void TabuloCore::commitEntry()
 {
-    // Titles are never typed over: the entry box loads empty on the title row.
+    // Titles are never typed over, whatever is typed with the edit on the title
+    // row (the earlier control would commit it over the column title): the
+    // titles belong to the host, which rebuilds them and never expects a
+    // DataChange for row 0. The entry box loads empty there.
     if (!editable_ || editRow_ < 1 || !inRange(editRow_, editCol_) || !columns_[size_t(editCol_)].canEdit)
         return;
     if (entry_.text.trimmed().isEmpty())
