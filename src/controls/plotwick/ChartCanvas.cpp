@@ -67,27 +67,35 @@ void ChartCanvas::drawGrid(const GridMarks& grid, QRgb background)
     mark(gridRows_, grid.minorY, 2, plot.top(), plot.bottom());
     // Written straight into the device pixels: a thousand dots or more, each
     // one widget pixel square, so the grid is as fine at any pixel ratio.
+    std::vector<int> lineColumns, minorColumns;
+    for (int lx = plot.left(); lx <= plot.right(); ++lx) {
+        if (gridColumns_[std::size_t(lx)] & 1)
+            lineColumns.push_back(lx);
+        if (gridColumns_[std::size_t(lx)] & 2)
+            minorColumns.push_back(lx);
+    }
     const double ratio = image_.devicePixelRatio();
+    const int bottom = std::min(int((plot.bottom() + 1) * ratio), image_.height());
+    const int right = image_.width() - 1;
     const QRgb black = qRgb(0, 0, 0);
-    const QRect bounds = image_.rect();
-    for (int dy = int(plot.top() * ratio); dy < int((plot.bottom() + 1) * ratio); ++dy) {
-        if (dy < bounds.top() || dy > bounds.bottom())
-            continue;
+    for (int dy = std::max(0, int(plot.top() * ratio)); dy < bottom; ++dy) {
         QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(dy));
-        const int ly = int(dy / ratio);
-        const bool rowLine = gridRows_[std::size_t(ly)] & 1;
-        const bool rowMinor = gridRows_[std::size_t(ly)] & 2;
-        const bool rowDot = (ly - plot.top()) % 3 == 0;
-        for (int lx = plot.left(); lx <= plot.right(); ++lx) {
-            const uint8_t col = gridColumns_[std::size_t(lx)];
-            const bool dot = (rowLine && (lx - plot.left()) % 3 == 0) || ((col & 1) && rowDot)
-                || ((col & 2) && rowMinor);
-            if (!dot)
-                continue;
-            for (int dx = int(lx * ratio); dx < int((lx + 1) * ratio) && dx <= bounds.right(); ++dx)
+        auto dot = [&](int lx) {
+            for (int dx = int(lx * ratio); dx < int((lx + 1) * ratio) && dx <= right; ++dx)
                 if (row[dx] == gridBackground_)
                     row[dx] = black;
-        }
+        };
+        const int ly = int(dy / ratio);
+        const uint8_t kind = gridRows_[std::size_t(ly)];
+        if (kind & 1)
+            for (int lx = plot.left(); lx <= plot.right(); lx += 3)
+                dot(lx);
+        if ((ly - plot.top()) % 3 == 0)
+            for (int lx : lineColumns)
+                dot(lx);
+        if (kind & 2)
+            for (int lx : minorColumns)
+                dot(lx);
     }
 }
 
@@ -200,9 +208,10 @@ QImage ChartCanvas::composed() const
 void ChartCanvas::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
+    // The source in image pixels: at the image's own ratio the copy is 1:1.
     const double ratio = image_.devicePixelRatio();
     for (const QRect& r : e->region())
-        p.drawImage(QRectF(r), image_,
+        p.drawImage(QPointF(r.topLeft()), image_,
             QRectF(r.left() * ratio, r.top() * ratio, r.width() * ratio, r.height() * ratio));
     paintOverlay(p, e->rect());
 }
