@@ -53,6 +53,7 @@ void BM_BareQPainter(benchmark::State& state)
     for (auto _ : state) {
         QPainter painter(&image);
         painter.fillRect(image.rect(), QColor(192, 192, 192));
+        painter.setRenderHint(QPainter::Antialiasing); // as the control draws its outlines
         painter.setPen(QPen(Qt::black, 0));
         for (size_t i = 0; i < s.polygons.size(); ++i) {
             painter.setBrush(s.fills[i]);

@@ -85,7 +85,8 @@ void BM_CursorStep(benchmark::State& state)
 }
 BENCHMARK(BM_CursorStep)->Unit(benchmark::kMicrosecond);
 
-// The same polylines, tick marks and grid lines with a bare QPainter.
+// The same polylines (antialiased, as the control draws them), tick marks and
+// grid lines with a bare QPainter.
 void BM_BareQPainter(benchmark::State& state)
 {
     const auto curves = makeCurves();
@@ -117,6 +118,7 @@ void BM_BareQPainter(benchmark::State& state)
             p.drawLine(x, plot.top(), x, plot.bottom());
         }
         p.setClipRect(plot);
+        p.setRenderHint(QPainter::Antialiasing); // as the control draws its curves
         for (const auto& pts : polylines) {
             p.setPen(QPen(QColor(Qt::red), 1));
             p.drawPolyline(pts.data(), int(pts.size()));

@@ -1,5 +1,7 @@
 #include "controls/barrelview/CarbLayout.h"
 
+#include <algorithm>
+
 namespace barrelview {
 namespace {
 
@@ -56,6 +58,19 @@ CarbLayout layoutCarburetor(int16_t count, double sizeTwips, double labelWidth)
         l.labels[size_t(s.index)] = { true, QString::fromLatin1(s.caption), label };
     }
     return l;
+}
+
+QRectF drawingSquare(const QSizeF& area, double margin)
+{
+    const double side = std::min(area.width(), area.height()) - 2 * margin;
+    if (side <= 0)
+        return {};
+    return QRectF((area.width() - side) / 2, (area.height() - side) / 2, side, side);
+}
+
+double labelPointSize(double sizeTwips)
+{
+    return 8.0 * sizeTwips / kDesignSize;
 }
 
 std::array<uint32_t, 4> barrelFills(int16_t venturiNumber)

@@ -4,6 +4,7 @@
 // control). Barrel geometry is given in units u = S / 2400 (the design size
 // of 2400 x 2400 twips); label heights are fixed twips.
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -49,6 +50,13 @@ int16_t effectiveVenturiCount(int16_t count);
 // The layout for `count` barrels at drawn size `sizeTwips` (> 0); each label
 // is `labelWidth` twips wide and centred on its barrel.
 CarbLayout layoutCarburetor(int16_t count, double sizeTwips, double labelWidth);
+// The square the carburetor is drawn in: as large as `area` allows less
+// `margin` on every side, centred in it (empty when nothing is left).
+QRectF drawingSquare(const QSizeF& area, double margin);
+// Label size in points at drawn size `sizeTwips`: 8 points at the design
+// size, growing and shrinking with the barrels.
+double labelPointSize(double sizeTwips);
+
 // Fill colours (0x00BBGGRR) of barrels 1..4 for a highlighted barrel number.
 std::array<uint32_t, 4> barrelFills(int16_t venturiNumber);
 

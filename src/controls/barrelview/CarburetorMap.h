@@ -4,6 +4,7 @@
 // marked in yellow. It raises no events.
 #include "controls/barrelview/CarbLayout.h"
 
+#include <QFont>
 #include <QWidget>
 
 namespace barrelview {
@@ -28,6 +29,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    QFont labelFont(const CarbLayout& l, double roomPixels) const;
+
     int16_t venturiCount_ = 4;
     std::array<uint32_t, 4> fills_;
     std::array<QString, 4> captions_;

@@ -1,6 +1,7 @@
 #include "controls/ductgrid/Ductgrid.h"
 
 #include "controls/common/Colour.h"
+#include "controls/common/Contrast.h"
 #include "controls/common/PropertyBag.h"
 
 #include <QKeyEvent>
@@ -53,6 +54,13 @@ Ductgrid::Ductgrid(QWidget* parent)
     entry_ = new QLineEdit(this);
     entry_->setAlignment(Qt::AlignCenter);
     entry_->setFrame(false);
+    // The region keeps its highlight colour under the typed text; the box is
+    // marked by a frame, and its selected text by nothing harsher.
+    const QColor highlight = controlkit::toQColor(kHighlightColour);
+    const QString ink = controlkit::readableTextOn(highlight).name();
+    entry_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %2;"
+                                         " selection-background-color: %1; selection-color: %2; }")
+                              .arg(highlight.name(), ink));
     entry_->hide();
     entry_->installEventFilter(this);
 }

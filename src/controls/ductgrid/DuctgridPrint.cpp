@@ -4,9 +4,9 @@
 // twips in the offsets the host carries from one call to the next.
 #include "controls/ductgrid/Ductgrid.h"
 
+#include "controls/common/Fonts.h"
 #include "controls/common/Twips.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -18,23 +18,14 @@ namespace {
 
 QFont courier(int points, bool bold = false)
 {
-    QFont f(QStringLiteral("Courier"), points, bold ? QFont::Bold : QFont::Normal);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
+    return controlkit::mappedFont(QStringLiteral("Courier"), points, bold);
 }
 
-// The first of the map fonts the system has, compared without regard to case.
+// The first of the map fonts the system has.
 QFont mapFont()
 {
-    const QStringList installed = QFontDatabase::families();
-    for (const char* wanted : { "MS San Serif", "Helvetica", "Sans", "Swiss", "Arial" }) {
-        for (const QString& family : installed)
-            if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0)
-                return QFont(family, 8);
-    }
-    QFont f;
-    f.setPointSize(8);
-    return f;
+    return controlkit::installedFont(
+        { "MS San Serif", "Helvetica", "Sans", "Swiss", "Arial" }, controlkit::FontKind::Proportional, 8);
 }
 
 bool printsColour(const QPrinter& printer)

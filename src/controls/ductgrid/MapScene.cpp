@@ -1,6 +1,7 @@
 #include "controls/ductgrid/MapScene.h"
 
 #include "controls/common/Colour.h"
+#include "controls/common/Contrast.h"
 #include "controls/common/NumberPattern.h"
 
 #include <QFontMetricsF>
@@ -35,7 +36,56 @@ MapText placedText(const QFontMetricsF& fm, QPointF at, const QString& text, QCo
 // World heights of the two caption lines above the planes.
 constexpr double kCaptionLine = 0.11;
 
+// Numbers shrink to fit their region, but not below a readable size.
+constexpr double kMinNumberPixels = 7;
+constexpr double kMinNumberPoints = 5.5;
+// Clearance of a number's ink from its region's edges, device pixels.
+constexpr double kNumberInset = 1.5;
+
+std::vector<LabelSize> numberSizes(const QFont& font, QPaintDevice* device, const QString& text)
+{
+    const bool pixels = font.pixelSize() > 0;
+    const double size = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = pixels ? kMinNumberPixels : kMinNumberPoints;
+    std::vector<LabelSize> sizes;
+    for (double scale : { 1.0, 0.9, 0.8, 0.7, 0.6, 0.5 }) {
+        if (scale < 1 && size * scale < smallest)
+            break;
+        sizes.push_back({ scale, QFontMetricsF(scaledFont(font, scale), device).tightBoundingRect(text) });
+    }
+    return sizes;
+}
+
 } // namespace
+
+QFont scaledFont(const QFont& font, double scale)
+{
+    QFont f = font;
+    if (scale == 1)
+        return f;
+    if (font.pixelSize() > 0)
+        f.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    else
+        f.setPointSizeF(font.pointSizeF() * scale);
+    return f;
+}
+
+LabelFit fitLabel(const QPainterPath& outline, const std::vector<QPointF>& spots,
+    const std::vector<LabelSize>& sizes, double inset)
+{
+    if (spots.empty() || sizes.empty())
+        return {};
+    for (const LabelSize& size : sizes) {
+        for (const QPointF& spot : spots) {
+            const QRectF ink = size.ink.translated(spot - size.ink.center());
+            if (outline.contains(ink.adjusted(-inset, -inset, inset, inset)))
+                return { spot - size.ink.center(), size.scale, true, ink };
+        }
+    }
+    const LabelSize& last = sizes.back();
+    const QPointF origin = spots.front() - last.ink.center();
+    return { origin, last.scale, false, last.ink.translated(origin) };
+}
 
 PlaneStrip arrangePlanes(
     const Planes& planes, bool stacked, bool hlMode, int hlPlane, int firstVisible, double widthOverHeight)
@@ -132,7 +182,8 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
         std::vector<RegionShape> regions = planeRegions(dims, slot.left, o.stacked);
         const bool hlPlane = o.hlMode && slot.plane == o.hlPlane;
         const int hlRegion = hlPlane ? regionNumber(dims, o.hl.rowWall, o.hl.colCenter) : kNoRegion;
-        if (!o.hlMode) {
+        {
+            // Also over the plane shown alone: the operator sees which plane is entered.
             const QPointF at = scene.toDevice.map(QPointF(slot.left + slot.width / 2, -kCaptionLine / 2));
             scene.texts.push_back(placedText(
                 captionMetrics, at, QStringLiteral("PLANE %1").arg(slot.plane), captionColour, true));
@@ -147,29 +198,39 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
             clampPolygon(poly);
             const QPointF label = scene.toDevice.map(r.label);
             bool showNumber = o.showNumbers && reading;
-            bool black = numberInBlack(fill);
             if (r.region == hlRegion) {
                 fill = kHighlightColour;
                 scene.highlight = poly;
                 scene.highlightRegion = r.region;
-                black = true;
                 showNumber = showNumber && !o.editNumbers;
                 if (o.editNumbers) {
                     // As wide as the region allows up to "0000.0", never narrower than its value.
                     scene.entryText = entryText(v);
                     const double room = std::min(poly.boundingRect().width() - 4,
                         numberMetrics.horizontalAdvance(QStringLiteral("0000.0")));
+                    // Room for its frame and a little air around the digits.
                     const double w
-                        = std::max(room, numberMetrics.horizontalAdvance(scene.entryText + '0')) + 6;
-                    const double h = numberMetrics.height() + 4;
+                        = std::max(room, numberMetrics.horizontalAdvance(scene.entryText + '0')) + 14;
+                    const double h = numberMetrics.height() + 10;
                     scene.entryBox = QRectF(label.x() - w / 2, label.y() - h / 2, w, h);
                 }
             }
+            const QColor fillColour = controlkit::toQColor(fill);
+            if (showNumber) {
+                const QString text = numberText(v, o.mode);
+                std::vector<QPointF> spots { label };
+                for (const QPointF& spot : r.spots)
+                    spots.push_back(scene.toDevice.map(spot));
+                const LabelFit fit = fitLabel(scene.toDevice.map(r.outline), spots,
+                    numberSizes(fonts.number, fonts.device, text), kNumberInset);
+                // A number the area's edge would cut (a plane scrolled half into
+                // view) is left out rather than shown as other digits.
+                if (area.contains(fit.ink))
+                    scene.texts.push_back(
+                        { fit.origin, text, controlkit::readableTextOn(fillColour), false, fit.scale });
+            }
             scene.polygons.push_back(std::move(poly));
-            scene.fills.push_back(controlkit::toQColor(fill));
-            if (showNumber)
-                scene.texts.push_back(placedText(
-                    numberMetrics, label, numberText(v, o.mode), black ? Qt::black : Qt::white, false));
+            scene.fills.push_back(fillColour);
         }
         scene.hitPlane = slot.plane;
         scene.hitRegions = std::move(regions);
@@ -180,6 +241,7 @@ MapScene buildScene(const Planes& planes, const MapOptions& o, QRectF area, cons
 void paintScene(QPainter& painter, const MapScene& scene)
 {
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 0));
     for (size_t i = 0; i < scene.polygons.size(); ++i) {
         painter.setBrush(scene.fills[i]);
@@ -191,11 +253,13 @@ void paintScene(QPainter& painter, const MapScene& scene)
         painter.drawPolygon(scene.highlight);
     }
     int font = -1;
+    double scale = 0;
     QColor colour;
     for (const MapText& t : scene.texts) {
-        if (font != int(t.caption)) {
+        if (font != int(t.caption) || (!t.caption && scale != t.scale)) {
             font = int(t.caption);
-            painter.setFont(t.caption ? scene.captionFont : scene.numberFont);
+            scale = t.scale;
+            painter.setFont(t.caption ? scene.captionFont : scaledFont(scene.numberFont, t.scale));
         }
         if (colour != t.colour) {
             colour = t.colour;

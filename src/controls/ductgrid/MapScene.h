@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -60,7 +61,28 @@ struct MapText {
     QString text;
     QColor colour;
     bool caption = false; // caption font, else the number font
+    double scale = 1; // the number font shrunk by this factor to fit its region
 };
+
+// A size the number font may take (a factor of its size), and the ink of
+// the text at it relative to the baseline start.
+struct LabelSize {
+    double scale = 1;
+    QRectF ink;
+};
+struct LabelFit {
+    QPointF origin; // baseline start
+    double scale = 1;
+    bool fits = false;
+    QRectF ink; // where the text's ink lies
+};
+// The number font shrunk by `scale`, in the unit it was given in.
+QFont scaledFont(const QFont& font, double scale);
+// The largest of `sizes` (largest first) at which the text's ink, centred on
+// one of `spots` (best first) and kept `inset` clear of the edges, lies wholly
+// inside `outline`; else the smallest size on the first spot.
+LabelFit fitLabel(const QPainterPath& outline, const std::vector<QPointF>& spots,
+    const std::vector<LabelSize>& sizes, double inset);
 
 struct MapScene {
     QRectF area;

@@ -116,8 +116,14 @@ void addSectors(std::vector<RegionShape>& out, int firstRegion, int n, QPointF c
         }
         const double mid = (a0 - sweep / 2) * M_PI / 180.0;
         const double radius = inner > 0 ? (inner + outer) / 2 : (n == 1 ? 0.0 : outer * 0.6);
-        s.label
-            = QPointF(centre.x() + radius * xStretch * std::cos(mid), centre.y() - radius * std::sin(mid));
+        auto along = [&](double r) {
+            return QPointF(centre.x() + r * xStretch * std::cos(mid), centre.y() - r * std::sin(mid));
+        };
+        s.label = along(radius);
+        // A disc sector widens outwards: its number may sit farther out.
+        if (inner <= 0 && n > 1)
+            for (double f : { 0.68, 0.76, 0.52 })
+                s.spots.push_back(along(outer * f));
         out.push_back(std::move(s));
     }
 }

@@ -65,6 +65,9 @@ struct RegionShape {
     int region = 0;
     QPainterPath outline; // world units
     QPointF label; // where the region's number is centred
+    // Further places for the number, best first, where the region is narrow
+    // near its label point (the sectors of a centre disc); none elsewhere.
+    std::vector<QPointF> spots;
 };
 
 // The outlines of every region of a plane whose box starts at x = left, in

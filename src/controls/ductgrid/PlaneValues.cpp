@@ -107,11 +107,4 @@ uint32_t neutralColour(int region, int count)
     return blendColour(kNeutralFrom, kNeutralTo, count > 0 ? double(region) / count : 0.0);
 }
 
-bool numberInBlack(uint32_t fill)
-{
-    const int r = fill & 0xFF, g = (fill >> 8) & 0xFF, b = (fill >> 16) & 0xFF;
-    const int hi = std::max({ r, g, b }), lo = std::min({ r, g, b });
-    return (hi + lo) / 510.0 > 0.42;
-}
-
 } // namespace ductgrid

@@ -71,7 +71,4 @@ constexpr uint32_t kHighlightColour = 2303;
 // so the pattern of the plane stays visible.
 uint32_t neutralColour(int region, int count);
 
-// Numbers are written in black on fills lighter than 0.42 (HSL lightness).
-bool numberInBlack(uint32_t fill);
-
 } // namespace ductgrid

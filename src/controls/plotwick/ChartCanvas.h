@@ -9,8 +9,17 @@
 #include <QPolygon>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace plotwick {
+
+// Where the dotted grid lies, in canvas pixels: whole columns and rows of
+// labelled ticks, single dots where unlabelled ticks cross.
+struct GridMarks {
+    QRect plot;
+    std::vector<int> labelledX, labelledY, minorX, minorY;
+};
 
 // What lies over the chart image.
 struct Overlay {
@@ -44,10 +53,17 @@ class ChartCanvas : public QWidget {
 public:
     ChartCanvas(ChartCanvasOwner* owner, QWidget* parent);
 
+    // The backing image has the device's pixel ratio: painters on it work in
+    // widget pixels and draw at the device's resolution.
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
-    // A fresh image of the widget's size in `background`.
+    // A fresh image of the widget's size in `background`, without grid.
     void resetImage(const QColor& background);
+
+    // Writes the grid into the image under what is drawn: only pixels still in
+    // the background colour take a dot. Its place is kept, so that the cursor
+    // lines can look through it.
+    void drawGrid(const GridMarks& grid, QRgb background);
 
     const Overlay& overlay() const { return overlay_; }
     // Replaces the overlay and repaints only where it changed.
@@ -66,12 +82,19 @@ protected:
     void resizeEvent(QResizeEvent*) override { owner_->canvasResized(); }
 
 private:
-    // The image under `area` with `pen` XORed into every pixel.
+    // The image under `area` (widget pixels) with `pen` XORed into every
+    // device pixel; grid dots count as background, so that a line keeps its
+    // colour where it runs along a grid line.
     QImage xored(const QRect& area, QRgb pen) const;
+    bool onGrid(int deviceX, int deviceY) const;
 
     ChartCanvasOwner* owner_;
     QImage image_;
     Overlay overlay_;
+    // Grid in widget pixels: per column and row, 1 labelled line, 2 unlabelled tick.
+    QRect gridPlot_;
+    std::vector<uint8_t> gridColumns_, gridRows_;
+    QRgb gridBackground_ = 0;
 };
 
 } // namespace plotwick

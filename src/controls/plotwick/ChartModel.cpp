@@ -179,7 +179,11 @@ ChartLayout ChartModel::layout(const Frame& frame) const
     ChartLayout out;
     out.zoomed = zoom_.zoomed();
     out.topMargin = (cursorNumbersOn ? 530.0 : 195.0) + (out.zoomed ? frame.hScrollHeight : 0.0);
-    double plotHeight = frame.height - out.topMargin - 300 - (x_.scaleName.isEmpty() ? 0 : 160);
+    // Below the plot: the X labels at 105 twips and the scale name at 270,
+    // each a line high, at least the design's 300 and 160 twips.
+    const bool named = !x_.scaleName.isEmpty();
+    const double below = std::max(named ? 460.0 : 300.0, (named ? 270 : 105) + frame.labelHeight + 15);
+    double plotHeight = frame.height - out.topMargin - below;
     plotHeight = std::max(plotHeight, 10.0);
     if (inTable(leftScale)) {
         const View v = viewFor(leftScale);
@@ -191,8 +195,8 @@ ChartLayout ChartModel::layout(const Frame& frame) const
             = leftAreaWidth(int(l->shortName.size()), out.leftTicks.intDigits + out.leftTicks.decimals);
         out.rightWidth = rightAreaWidth(rightNameLength, out.rightTicks.intDigits + out.rightTicks.decimals);
     }
-    double plotWidth = frame.width - out.leftWidth - 10 - (out.zoomed ? frame.vScrollWidth : 0.0)
-        - (twoScales ? out.rightWidth : 0.0);
+    const double rightRoom = std::max(10.0 + (twoScales ? out.rightWidth : 0.0), frame.endLabelRoom);
+    double plotWidth = frame.width - out.leftWidth - rightRoom - (out.zoomed ? frame.vScrollWidth : 0.0);
     plotWidth = std::max(plotWidth, 100.0);
     out.plot = { out.leftWidth, out.topMargin, plotWidth, plotHeight };
     out.cursorBar = { out.leftWidth, out.topMargin - 190, plotWidth, 190 };

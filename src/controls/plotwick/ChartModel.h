@@ -110,6 +110,9 @@ public:
     struct Frame {
         double width = 0, height = 0;
         double hScrollHeight = 240, vScrollWidth = 240;
+        // Room the label font asks for: right of the plot for the last X
+        // label, and the height of one line of labels (0: the design sizes).
+        double endLabelRoom = 0, labelHeight = 0;
     };
     ChartLayout layout(const Frame& frame) const;
 

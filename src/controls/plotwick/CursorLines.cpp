@@ -233,7 +233,6 @@ LineEffects CursorLines::adjustLine(int n, float amount)
 LineEffects CursorLines::incrementStep()
 {
     LineEffects fx;
-    const float old = stepSize;
     if (crank()) {
         if (stepSize > 90) {
             fx.beep = true;
@@ -253,14 +252,14 @@ LineEffects CursorLines::incrementStep()
         stepSize = float(s < 25 ? m * 25 : s < 50 ? m * 50 : m * 100);
     }
     fx.readouts |= bit(kStepReadout);
-    fx.stepChange = stepSize != old;
+    // Raised at a limit too: the host learns the step it stands at.
+    fx.stepChange = true;
     return fx;
 }
 
 LineEffects CursorLines::decrementStep()
 {
     LineEffects fx;
-    const float old = stepSize;
     if (crank()) {
         if (stepSize <= kCrankMinStep) {
             fx.beep = true;
@@ -278,7 +277,7 @@ LineEffects CursorLines::decrementStep()
         fx.beep = true;
     }
     fx.readouts |= bit(kStepReadout);
-    fx.stepChange = stepSize != old;
+    fx.stepChange = true;
     return fx;
 }
 
@@ -374,7 +373,6 @@ LineEffects CursorLines::press(int n)
     if (n < kLeftLine || n > kRefLine)
         return fx;
     grabbed_ = n;
-    firstMove_ = true;
     dragShown_ = false;
     fx.moved |= bit(n);
     return fx;
@@ -385,10 +383,8 @@ LineEffects CursorLines::dragTo(double x)
     LineEffects fx;
     if (grabbed_ == 0)
         return fx;
-    if (firstMove_) {
-        firstMove_ = false;
-        return fx;
-    }
+    // The press took the line off the plot; every move, the first too, shows
+    // it under the pointer.
     dragShown_ = true;
     store(grabbed_, float(x), fx);
     fx.moved |= bit(grabbed_);
@@ -403,7 +399,6 @@ LineEffects CursorLines::release(double x)
     const int n = grabbed_;
     grabbed_ = 0;
     dragShown_ = false;
-    firstMove_ = false;
     store(n, float(x), fx);
     fx.moved |= bit(n);
     fx |= finishBoundaryMove(pos_[kLeftLine], pos_[kRightLine]);

@@ -88,7 +88,7 @@ public:
     // Handle strip: the nearest enabled line within kGrabTwips, else 0.
     int hitTest(double x, double twipsPerUnit) const;
     int grabbed() const { return grabbed_; }
-    // True while the grabbed line is off the plot (between press and second move).
+    // True while the grabbed line is off the plot (between the press and the first move).
     bool grabHidden() const { return grabbed_ != 0 && !dragShown_; }
     LineEffects press(int n);
     LineEffects dragTo(double x);
@@ -107,7 +107,6 @@ private:
     double leftEdge_ = 0, rightEdge_ = 1;
     int kind_ = 0;
     int grabbed_ = 0;
-    bool firstMove_ = false;
     bool dragShown_ = false;
 };
 

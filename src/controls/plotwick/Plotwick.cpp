@@ -357,6 +357,10 @@ void Plotwick::applyLayout()
     frame.height = ts.toTwipsY(height());
     frame.hScrollHeight = ts.toTwipsY(barExtent);
     frame.vScrollWidth = ts.toTwipsX(barExtent);
+    fitLabelFont();
+    const TextMeasure measure = labelMeasure();
+    frame.labelHeight = ts.toTwipsY(measure.height);
+    frame.endLabelRoom = endLabelRoom(endLabels(frame.width), measure, ts);
     layout_ = model_.layout(frame);
     auto toPx = [&ts](const RectT& r) {
         const int x = int(std::lround(ts.toPixelsX(r.x)));
@@ -381,9 +385,20 @@ void Plotwick::applyLayout()
     }
     scrollGuard_ = false;
     layoutReadoutRow();
-    fitLabelFont();
     lines_.setRange(model_.xLeftEdge(), model_.xRightEdge(), model_.xScale().scaleKind);
     refitting_ = false;
+}
+
+QStringList Plotwick::endLabels(double widthTwips) const
+{
+    // What the last X label can read: a dead centre, or the view's right end.
+    const XScale& xs = model_.xScale();
+    if (xs.scaleKind == kXNone)
+        return {};
+    if (isCrankKind(xs.scaleKind))
+        return { QStringLiteral("TDC"), QStringLiteral("BDC") };
+    const TickStep step = model_.xTicks(widthTwips);
+    return { controlkit::formatPattern(model_.viewFor(model_.leftScale).right, labelFormat(step.decimals)) };
 }
 
 void Plotwick::layoutReadoutRow()

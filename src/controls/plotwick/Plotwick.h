@@ -6,6 +6,7 @@
 // Geometry is kept in twips (1/1440 inch) and converted to pixels at the
 // widget's logical DPI in one place (applyLayout); colours cross the interface
 // as 0x00BBGGRR with the top bit naming a system colour.
+#include "AxisLabels.h"
 #include "ChartCanvas.h"
 #include "ChartModel.h"
 #include "CursorLines.h"
@@ -176,6 +177,10 @@ public:
     QRect cursorBarRect() const { return barPx_; }
     ChartCanvas* canvas() const { return canvas_; }
     QImage chartImage() const { return canvas_->composed(); }
+    // The font of the axis texts.
+    QFont labelFont() const;
+    // The axis texts as last drawn, canvas pixels.
+    const std::vector<PlacedText>& axisLabels() const { return axisLabels_; }
     QLineEdit* readoutBox(int readout) const; // 1 left, 2 right, 3 value, 4 ref, 5 step
     SpinButton* spinButton(int readout) const;
     QLabel* readoutLabel(int readout) const;
@@ -258,8 +263,12 @@ private:
     double twipsPerPixelX() const;
     double twipsPerPixelY() const;
     QColor qcolor(uint32_t colour) const;
-    QFont labelFont() const;
     void fitLabelFont();
+    TextMeasure labelMeasure() const;
+    QStringList endLabels(double widthTwips) const;
+    AxisTexts axisTextsFrame() const;
+    void drawLabels(QPainter& p, const AxisTexts& texts);
+    GridMarks gridMarks() const;
 
     ChartModel model_;
     CursorLines lines_;
@@ -267,6 +276,7 @@ private:
     QRect plotPx_, barPx_;
     QString lineLocFmt_ = QStringLiteral("####00");
     QFont labelFont_;
+    std::vector<PlacedText> axisLabels_; // as last drawn
     QPainter* curvePainter_ = nullptr; // open on the image while the host plots
     ClippedRuns clipScratch_; // reused by PlotCurve
     std::vector<QPointF> pointScratch_;

@@ -2,6 +2,7 @@
 // and the overlay of cursor lines, handles and rubber band built from state.
 #include "Plotwick.h"
 
+#include "controls/common/Fonts.h"
 #include "controls/common/NumberPattern.h"
 #include "controls/common/Twips.h"
 
@@ -20,18 +21,22 @@ namespace {
 constexpr double kTextUnit = 240.0 / 2.8;
 constexpr double kMinorTick = 40;
 constexpr double kMajorTick = 80;
+// The design's label size.
+constexpr double kLabelPoints = 8;
 
 // Line colours as 0x00BBGGRR: boundaries blue, value green, reference red.
 constexpr std::array<uint32_t, 5> kLineColour { 0, 0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF };
 // The rubber band shows in this colour over the background.
 constexpr uint32_t kBandColour = 0xF0FFF0;
 
-QString withoutLeadingBlanks(const QString& s)
+// Curve points go to the centre of the device pixel they fall in: straight
+// runs then cover whole pixels and stay crisp under antialiasing, and a curve
+// drawn again over itself (blinking) leaves no blended fringe.
+QPointF onPixelCentre(QPointF p, double ratio)
 {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    return s.mid(i);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        return p;
+    return { (std::floor(p.x() * ratio) + 0.5) / ratio, (std::floor(p.y() * ratio) + 0.5) / ratio };
 }
 
 QRgb rgbOf(uint32_t bgr)
@@ -48,16 +53,38 @@ QFont Plotwick::labelFont() const
 
 void Plotwick::fitLabelFont()
 {
-    // The label areas allow 85 twips a character; the font is the largest up
-    // to 8 points whose digits fit that.
-    const double digit = controlkit::TwipScale::of(*this).toPixelsX(85);
+    // The host's family at the design's 8 points (at the screen's real
+    // resolution), never below what the system still calls readable.
     QFont f = font();
-    for (double points = 8; points >= 5; points -= 0.5) {
-        f.setPointSizeF(points);
-        if (QFontMetricsF(f, this).horizontalAdvance(u'0') <= digit)
-            break;
-    }
+    f.setPointSizeF(std::max(kLabelPoints, controlkit::smallestReadablePoints()));
     labelFont_ = f;
+}
+
+TextMeasure Plotwick::labelMeasure() const
+{
+    const QFontMetricsF fm(labelFont_, this);
+    return { [fm](const QString& s) { return fm.horizontalAdvance(s); }, fm.height() };
+}
+
+void Plotwick::drawLabels(QPainter& p, const AxisTexts& texts)
+{
+    const QFontMetricsF fm(labelFont_, this);
+    p.setFont(labelFont_);
+    p.setPen(Qt::black);
+    for (const PlacedText& t : placeAxisTexts(texts, labelMeasure())) {
+        p.drawText(QPointF(t.box.left(), t.box.top() + fm.ascent()), t.text);
+        axisLabels_.push_back(t);
+    }
+}
+
+AxisTexts Plotwick::axisTextsFrame() const
+{
+    AxisTexts a;
+    a.plot = plotPx_;
+    a.canvasWidth = canvas_->width();
+    a.canvasHeight = canvas_->height();
+    a.scale = controlkit::TwipScale::of(*this);
+    return a;
 }
 
 void Plotwick::repaintAll()
@@ -68,10 +95,11 @@ void Plotwick::repaintAll()
     busy_ = true;
     applyLayout();
     canvas_->resetImage(qcolor(backColor_));
+    axisLabels_.clear();
     if (borderStyle_ == 1) {
         QPainter p(&canvas_->image());
         p.setPen(Qt::black);
-        p.drawRect(canvas_->image().rect().adjusted(0, 0, -1, -1));
+        p.drawRect(canvas_->rect().adjusted(0, 0, -1, -1));
     }
     drawYAxes();
     drawXAxis();
@@ -90,9 +118,12 @@ void Plotwick::redrawCurvesAndGrid()
 {
     if (curvePainter_)
         return;
+    // The grid lies under the curves, and the cursor lines over both.
+    drawGrid();
     {
         // One painter serves every curve the host hands over during the event.
         QPainter painter(&canvas_->image());
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipRect(plotPx_);
         curvePainter_ = &painter;
         emit DrawAllGraphs();
@@ -102,7 +133,6 @@ void Plotwick::redrawCurvesAndGrid()
         showReadout(n);
     hScroll_->setVisible(model_.zoom().zoomed());
     vScroll_->setVisible(model_.zoom().zoomed());
-    drawGrid();
     refreshOverlay();
     canvas_->update();
 }
@@ -113,10 +143,11 @@ void Plotwick::redrawAxesOnly()
         return;
     // Everything outside the plot and the handle strip is axis furniture.
     QPainter p(&canvas_->image());
-    const QRegion outside = QRegion(canvas_->image().rect()) - QRegion(plotPx_) - QRegion(barPx_);
+    const QRegion outside = QRegion(canvas_->rect()) - QRegion(plotPx_) - QRegion(barPx_);
     p.setClipRegion(outside);
-    p.fillRect(canvas_->image().rect(), qcolor(backColor_));
+    p.fillRect(canvas_->rect(), qcolor(backColor_));
     p.end();
+    axisLabels_.clear();
     drawYAxes();
     drawXAxis();
     canvas_->update();
@@ -135,7 +166,7 @@ void Plotwick::drawYAxes()
     const double u = kTextUnit;
 
     QPainter p(&canvas_->image());
-    p.setFont(labelFont());
+    p.setRenderHint(QPainter::TextAntialiasing);
     const QColor bg = qcolor(backColor_);
     const int areaTop = int(std::lround(plotPx_.top() - ts.toPixelsY(2.5 * u)));
     const int areaBottom = int(std::lround(plotPx_.bottom() + ts.toPixelsY(u)));
@@ -143,21 +174,18 @@ void Plotwick::drawYAxes()
     const YScale* ls = model_.yScale(model_.leftScale);
     const YScale* rs = model_.yScale(model_.rightScale);
     const bool rightLabels = model_.twoScales && model_.rightScale != 0;
-    const int textHeight = p.fontMetrics().height();
-    p.setPen(Qt::black);
-    p.drawText(QPointF(ts.toPixelsX(140), areaTop + p.fontMetrics().ascent()),
-        ls ? withoutLeadingBlanks(ls->shortName) : QString());
+    AxisTexts texts = axisTextsFrame();
+    texts.leftName = ls ? ls->shortName : QString();
     if (model_.twoScales) {
         p.fillRect(
             QRect(plotPx_.right() + 1, areaTop, canvas_->width() - plotPx_.right(), areaBottom - areaTop + 1),
             bg);
         if (rightLabels && rs)
-            p.drawText(QPointF(plotPx_.right() + ts.toPixelsX(140), areaTop + p.fontMetrics().ascent()),
-                withoutLeadingBlanks(rs->shortName));
+            texts.rightName = rs->shortName;
     }
     const QString leftFmt = labelFormat(left.decimals);
     const QString rightFmt = labelFormat(right.decimals);
-    const double labelGap = ts.toPixelsX(110);
+    p.setPen(Qt::black);
     for (const Tick& t : ticksBetween(v.bottom, v.top, left, 0.01)) {
         const double y = map.y(t.value);
         if (y < plotPx_.top() - 0.5 || y > plotPx_.bottom() + 0.5)
@@ -165,20 +193,17 @@ void Plotwick::drawYAxes()
         const int yi = int(std::lround(y));
         const double len = ts.toPixelsX(t.labelled ? kMajorTick : kMinorTick);
         if (t.labelled) {
-            const double textTop = y - ts.toPixelsY(u);
-            const QString text = controlkit::formatPattern(t.value, leftFmt);
-            p.drawText(QRectF(0, textTop, plotPx_.left() - labelGap, textHeight),
-                Qt::AlignRight | Qt::AlignTop, text);
+            texts.left.push_back({ y, controlkit::formatPattern(t.value, leftFmt) });
             if (rightLabels) {
                 const double rv = rightScaleValue(t.value, v.bottom, v.top, v.rBottom, v.rTop);
-                p.drawText(QPointF(plotPx_.right() + ts.toPixelsX(100), textTop + p.fontMetrics().ascent()),
-                    controlkit::formatPattern(rv, rightFmt));
+                texts.right.push_back({ y, controlkit::formatPattern(rv, rightFmt) });
             }
         }
         p.drawLine(QPointF(plotPx_.left() - 1, yi), QPointF(plotPx_.left() - len, yi));
         if (model_.twoScales)
             p.drawLine(QPointF(plotPx_.right() + 1, yi), QPointF(plotPx_.right() + len, yi));
     }
+    drawLabels(p, texts);
 }
 
 void Plotwick::drawXAxis()
@@ -191,8 +216,9 @@ void Plotwick::drawXAxis()
     const PlotMap map = mapFor(model_.leftScale);
     const QString fmt = labelFormat(step.decimals);
     QPainter p(&canvas_->image());
-    p.setFont(labelFont());
+    p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);
+    AxisTexts texts = axisTextsFrame();
     const double top = plotPx_.bottom() + ts.toPixelsY(20);
     for (const Tick& t : ticksBetween(map.left, map.right, step, 0.01)) {
         const double x = map.x(t.value);
@@ -200,64 +226,41 @@ void Plotwick::drawXAxis()
             continue;
         const int xi = int(std::lround(x));
         p.drawLine(QPointF(xi, top), QPointF(xi, top + ts.toPixelsY(t.labelled ? kMajorTick : kMinorTick)));
-        if (t.labelled) {
-            const QString text
-                = crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, fmt));
-            const double w = p.fontMetrics().horizontalAdvance(text);
-            p.drawText(
-                QPointF(xi - w / 2, plotPx_.bottom() + ts.toPixelsY(105) + p.fontMetrics().ascent()), text);
-        }
+        if (t.labelled)
+            texts.bottom.push_back({ double(xi),
+                crankLabel(t.value, xs.scaleKind).value_or(controlkit::formatPattern(t.value, fmt)) });
     }
-    if (!xs.scaleName.isEmpty()) {
-        const double w = p.fontMetrics().horizontalAdvance(xs.scaleName);
-        p.drawText(QPointF((plotPx_.left() + plotPx_.right()) / 2.0 - w / 2,
-                       plotPx_.bottom() + ts.toPixelsY(270) + p.fontMetrics().ascent()),
-            xs.scaleName);
+    texts.xName = xs.scaleName;
+    drawLabels(p, texts);
+}
+
+GridMarks Plotwick::gridMarks() const
+{
+    GridMarks g;
+    g.plot = plotPx_;
+    const View v = model_.viewFor(model_.leftScale);
+    const PlotMap map = mapFor(model_.leftScale);
+    TickStep left = layout_.leftTicks, right = layout_.rightTicks;
+    model_.yTicks(layout_.plot.h, v, left, right);
+    const TickStep xstep = model_.xTicks(layout_.plot.w);
+    for (const Tick& t : ticksBetween(v.left, v.right, xstep, 0.01)) {
+        const double x = map.x(t.value);
+        if (x >= plotPx_.left() - 0.5 && x <= plotPx_.right() + 0.5)
+            (t.labelled ? g.labelledX : g.minorX).push_back(int(std::lround(x)));
     }
+    for (const Tick& t : ticksBetween(v.bottom, v.top, left, 0.01)) {
+        const double y = map.y(t.value);
+        if (y >= plotPx_.top() - 0.5 && y <= plotPx_.bottom() + 0.5)
+            (t.labelled ? g.labelledY : g.minorY).push_back(int(std::lround(y)));
+    }
+    return g;
 }
 
 void Plotwick::drawGrid()
 {
     if (!gridLinesOn_ || busy_ || NoRepaint || !model_.inTable(model_.leftScale))
         return;
-    const View v = model_.viewFor(model_.leftScale);
-    const PlotMap map = mapFor(model_.leftScale);
-    TickStep left = layout_.leftTicks, right = layout_.rightTicks;
-    model_.yTicks(layout_.plot.h, v, left, right);
-    const TickStep xstep = model_.xTicks(layout_.plot.w);
-
-    std::vector<int> labelledX, minorX, labelledY, minorY;
-    for (const Tick& t : ticksBetween(v.left, v.right, xstep, 0.01)) {
-        const double x = map.x(t.value);
-        if (x >= plotPx_.left() - 0.5 && x <= plotPx_.right() + 0.5)
-            (t.labelled ? labelledX : minorX).push_back(int(std::lround(x)));
-    }
-    for (const Tick& t : ticksBetween(v.bottom, v.top, left, 0.01)) {
-        const double y = map.y(t.value);
-        if (y >= plotPx_.top() - 0.5 && y <= plotPx_.bottom() + 0.5)
-            (t.labelled ? labelledY : minorY).push_back(int(std::lround(y)));
-    }
-    QPainter p(&canvas_->image());
-    p.setClipRect(plotPx_);
-    QPen pen(Qt::black, 0, Qt::DotLine);
-    p.setPen(pen);
-    for (int x : labelledX)
-        p.drawLine(x, plotPx_.top(), x, plotPx_.bottom());
-    for (int y : labelledY)
-        p.drawLine(plotPx_.left(), y, plotPx_.right(), y);
-    p.end();
-    // One black pixel at every crossing of unlabelled ticks, written straight
-    // into the image: there are a thousand or more of them.
-    QImage& img = canvas_->image();
-    const QRect inside = plotPx_.intersected(img.rect());
-    for (int y : minorY) {
-        if (y < inside.top() || y > inside.bottom())
-            continue;
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x : minorX)
-            if (x >= inside.left() && x <= inside.right())
-                row[x] = qRgb(0, 0, 0);
-    }
+    canvas_->drawGrid(gridMarks(), qcolor(backColor_).rgb());
 }
 
 void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
@@ -274,14 +277,16 @@ void Plotwick::PlotCurve(const PlotData& data, uint32_t plotColor, int scaleNo)
     std::optional<QPainter> own;
     if (!curvePainter_) {
         own.emplace(&canvas_->image());
+        own->setRenderHint(QPainter::Antialiasing);
         own->setClipRect(plotPx_);
     }
     QPainter& p = curvePainter_ ? *curvePainter_ : *own;
     p.setPen(QPen(qcolor(plotColor), ThickCurves ? 2 : 1));
     std::vector<QPointF>& pts = pointScratch_;
     pts.resize(runs.points.size());
+    const double ratio = canvas_->image().devicePixelRatio();
     for (std::size_t i = 0; i < pts.size(); ++i)
-        pts[i] = QPointF(map.x(runs.points[i].x), map.y(runs.points[i].y));
+        pts[i] = onPixelCentre(QPointF(map.x(runs.points[i].x), map.y(runs.points[i].y)), ratio);
     for (std::size_t r = 0; r < runs.runStarts.size(); ++r) {
         const int begin = runs.runStarts[r];
         const int end = r + 1 < runs.runStarts.size() ? runs.runStarts[r + 1] : int(pts.size());
@@ -301,15 +306,17 @@ void Plotwick::PlotPoints(const PlotData& data, uint32_t plotColor, int scaleNo)
     std::optional<QPainter> own;
     if (!curvePainter_) {
         own.emplace(&canvas_->image());
+        own->setRenderHint(QPainter::Antialiasing);
         own->setClipRect(plotPx_);
     }
     QPainter& p = curvePainter_ ? *curvePainter_ : *own;
     p.setPen(QPen(qcolor(plotColor), 1));
     p.setBrush(Qt::NoBrush);
+    const double ratio = canvas_->image().devicePixelRatio();
     for (const PlotPoint& pt : data.rows) {
         if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
             continue;
-        const QPointF c(map.x(pt.x), map.y(pt.y));
+        const QPointF c = onPixelCentre(QPointF(map.x(pt.x), map.y(pt.y)), ratio);
         if (reach.contains(c)) // a circle wholly outside the plot shows nothing
             p.drawEllipse(c, radius, radius);
     }

@@ -5,9 +5,9 @@
 
 #include "PrintLayout.h"
 #include "PrintRun.h"
+#include "controls/common/Fonts.h"
 #include "controls/common/NumberPattern.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageWriter>
 #include <QPageSize>
@@ -36,28 +36,16 @@ double limited(double v)
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
-bool offered(const QStringList& families, const QString& name)
-{
-    return std::any_of(families.begin(), families.end(),
-        [&name](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
-}
-
 QString fixedPitchFamily()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : { "Courier New", "Courier" })
-        if (offered(families, QLatin1String(name)))
-            return QLatin1String(name);
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return controlkit::mappedFont(QStringLiteral("Courier New")).family();
 }
 
 QString labelFamily()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : { "MS San Serif", "Helvetica", "Sans", "Swiss" })
-        if (offered(families, QLatin1String(name)))
-            return QLatin1String(name);
-    return QStringLiteral("Arial");
+    return controlkit::installedFont(
+        { "MS San Serif", "Helvetica", "Sans", "Swiss", "Arial" }, controlkit::FontKind::Proportional)
+        .family();
 }
 
 QFont makeFont(const QString& family, double points, bool bold)

@@ -70,7 +70,8 @@ private:
         p_.setPen(border);
         p_.setBrush(fill);
         p_.drawRect(x, y, w, rh_);
-        if (c == core_.tagColumn()) {
+        // The tag column shows marks, never cell text; its title reads as any other.
+        if (c == core_.tagColumn() && r != 0) {
             tagMarks(r, x, y, w);
             return;
         }

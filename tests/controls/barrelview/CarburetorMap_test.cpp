@@ -111,19 +111,63 @@ TEST(CarburetorMap, HighlightAllAndTotal)
     EXPECT_EQ(map.barrelColours()[3], kHighlightFill);
 }
 
-TEST(CarburetorMap, WideControlDrawsTheBodyAtTheLeftWithTheHeightAsDiameter)
+TEST(CarbLayout, DrawingSquareAndLabelSize)
+{
+    EXPECT_EQ(drawingSquare(QSizeF(300, 100), 3), QRectF(103, 3, 94, 94));
+    EXPECT_EQ(drawingSquare(QSizeF(100, 200), 2), QRectF(2, 52, 96, 96));
+    EXPECT_TRUE(drawingSquare(QSizeF(4, 100), 2).isEmpty());
+    EXPECT_DOUBLE_EQ(labelPointSize(2400), 8.0);
+    EXPECT_DOUBLE_EQ(labelPointSize(9000), 30.0);
+}
+
+TEST(CarburetorMap, WideControlCentresTheBodyWithAMargin)
 {
     CarburetorMap map;
     map.resize(300, 100);
     map.setVenturiCount(1);
     const QImage img = render(map);
-    EXPECT_EQ(QColor(img.pixel(50, 4)), kWhite); // inside the body, above the barrel
-    EXPECT_EQ(QColor(img.pixel(4, 50)), kWhite); // near its left edge
-    EXPECT_EQ(QColor(img.pixel(96, 50)), kWhite); // near its right edge
-    EXPECT_EQ(QColor(img.pixel(20, 50)), kGrey); // the one barrel, left of its empty label
-    EXPECT_NE(QColor(img.pixel(103, 50)), kWhite); // nothing right of the body
-    EXPECT_NE(QColor(img.pixel(250, 50)), kWhite);
-    EXPECT_NE(QColor(img.pixel(1, 1)), kWhite); // the corner lies outside the circle
+    const QColor background(img.pixel(0, 0)); // the window's own background
+    EXPECT_NE(background, kWhite);
+    EXPECT_EQ(QColor(img.pixel(150, 8)), kWhite); // inside the body, above the barrel
+    EXPECT_EQ(QColor(img.pixel(108, 50)), kWhite); // near its left edge
+    EXPECT_EQ(QColor(img.pixel(192, 50)), kWhite); // near its right edge
+    EXPECT_EQ(QColor(img.pixel(125, 50)), kGrey); // the one barrel
+    // The margins stay clear, on every side.
+    for (QPoint p : { QPoint(150, 1), QPoint(150, 98), QPoint(100, 50), QPoint(200, 50), QPoint(50, 50) })
+        EXPECT_EQ(QColor(img.pixel(p)), background) << p.x() << "," << p.y();
+}
+
+TEST(CarburetorMap, AntialiasedAndLabelsGrowWithTheBarrels)
+{
+    for (double ratio : { 1.0, 2.0 }) {
+        CarburetorMap map;
+        map.resize(1000, 650);
+        map.HighlightVenturi(CARB_VENTURI_LF);
+        QImage img((QSizeF(map.size()) * ratio).toSize(), QImage::Format_RGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(QColor(10, 20, 30));
+        map.render(&img);
+        // The body's outline blends into the background: shades between them.
+        int shades = 0;
+        const int row = int((19.5 + 611 * 0.15) * ratio); // where the outline runs aslant
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, row);
+            shades += c != kWhite && c != QColor(10, 20, 30) && c != Qt::black && c != kGrey && c != kYellow;
+        }
+        EXPECT_GE(shades, 2) << ratio;
+        // The labels: dark ink inside each barrel, none outside the body.
+        const QRectF square = drawingSquare(QSizeF(map.size()), 0.03 * 650);
+        const double k = square.width() / kDesignSize;
+        for (QPointF centre :
+            { QPointF(725, 725), QPointF(1675, 725), QPointF(725, 1675), QPointF(1675, 1675) }) {
+            const QPointF c = square.topLeft() + centre * k;
+            int ink = 0;
+            for (int dy = -30; dy <= 30; ++dy)
+                for (int dx = -60; dx <= 60; ++dx)
+                    ink += qGray(img.pixel(int((c.x() + dx) * ratio), int((c.y() + dy) * ratio))) < 60;
+            EXPECT_GT(ink, 100 * ratio * ratio) << ratio; // text of about 20 points, not 8
+        }
+    }
 }
 
 TEST(CarburetorMap, ZeroSizeDrawsNothing)

@@ -1,9 +1,13 @@
 #include "controls/common/Beep.h"
 #include "controls/common/Colour.h"
+#include "controls/common/Contrast.h"
+#include "controls/common/Fonts.h"
 #include "controls/common/NumberPattern.h"
 #include "controls/common/PropertyBag.h"
 #include "controls/common/Twips.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -131,4 +135,53 @@ TEST(PropertyBag, TypedValuesAndStore)
     EXPECT_EQ(back.readInt16("intColCount", 2), 2);
     back.writeInt32("intRowCount", 70000);
     EXPECT_EQ(back.readInt16("intRowCount", 2), 2);
+}
+
+TEST(Fonts, WindowsNamesMapToAnInstalledFamily)
+{
+    // Whatever is installed, the family asked for is the family drawn with.
+    for (const char* name : { "MS Sans Serif", "Courier New", "No Such Family 42" }) {
+        const QFont f = mappedFont(QLatin1String(name), 9);
+        EXPECT_EQ(resolvedFamily(f).toLower(), f.family().toLower()) << name;
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.0) << name;
+    }
+    EXPECT_TRUE(QFontInfo(mappedFont(QStringLiteral("Courier New"))).fixedPitch());
+    EXPECT_FALSE(QFontInfo(mappedFont(QStringLiteral("MS Sans Serif"))).fixedPitch());
+    // A list takes its first installed member, and the system font when none is.
+    const QString general = resolvedFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    EXPECT_EQ(resolvedFamily(installedFont({ "No Such Family 42" }, FontKind::Proportional)), general);
+    EXPECT_EQ(resolvedFamily(QFont(QStringLiteral("No Such Family 42"))).indexOf(u'['), -1);
+    EXPECT_EQ(
+        installedFont({ "No Such Family 42", general }, FontKind::Proportional, 0, true).family(), general);
+    EXPECT_GT(smallestReadablePoints(), 0.0);
+    EXPECT_LE(smallestReadablePoints(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+}
+
+TEST(Contrast, LuminanceRatioAndTextChoice)
+{
+    EXPECT_DOUBLE_EQ(relativeLuminance(Qt::black), 0.0);
+    EXPECT_DOUBLE_EQ(relativeLuminance(Qt::white), 1.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::white, Qt::black), 21.0);
+    EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    struct Case {
+        QColor fill;
+        QColor text;
+    };
+    const Case cases[] = {
+        { QColor(0xC0, 0xA0, 0x20), Qt::black }, // mustard: white would give about 2:1
+        { QColor(0x48, 0x30, 0x00), Qt::white }, // dark brown
+        { QColor(0xFF, 0x08, 0x00), Qt::black }, // the highlight red
+        { QColor(0x00, 0x00, 0xFF), Qt::white },
+        { QColor(0xFF, 0xFF, 0x00), Qt::black },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readableTextOn(c.fill), c.text) << c.fill.name().toStdString();
+    // Whatever the fill, the better of black and white reaches 4.5:1.
+    for (int r = 0; r < 256; r += 17)
+        for (int g = 0; g < 256; g += 17)
+            for (int b = 0; b < 256; b += 17) {
+                const QColor fill(r, g, b);
+                EXPECT_GE(contrastRatio(fill, readableTextOn(fill)), 4.5) << fill.name().toStdString();
+            }
 }

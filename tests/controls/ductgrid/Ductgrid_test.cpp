@@ -1,8 +1,10 @@
 #include "controls/ductgrid/Ductgrid.h"
 
+#include "controls/common/Contrast.h"
 #include "controls/common/PropertyBag.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -277,6 +279,62 @@ TEST(DuctgridProperties, ScrollBarAppearsWhenPlanesDoNotFit)
     EXPECT_EQ(g.scene().strip.shown.front().plane, 3);
     g.resize(4000, 150);
     EXPECT_FALSE(bar->isVisibleTo(&g));
+}
+
+TEST(DuctgridProperties, ScrollBarReachesTheLastPlane)
+{
+    // Five planes of which two fit: the bar's value is the first plane shown,
+    // so it must reach 4 for the fifth plane to come into view.
+    Ductgrid g;
+    for (int i = 1; i <= kPlaneCount; ++i)
+        g.SetPlaneData(i, i <= 5 ? grid(3, 1, 1, 50.0f) : PlaneRecord {});
+    g.resize(300, 150); // 2.6 world units: two round ports of width 1
+    g.show();
+    g.Refresh();
+    auto* bar = g.findChild<QScrollBar*>();
+    ASSERT_TRUE(bar && bar->isVisibleTo(&g));
+    EXPECT_EQ(bar->maximum(), 4);
+    bar->setValue(4);
+    ASSERT_EQ(g.scene().strip.shown.size(), 2u);
+    EXPECT_EQ(g.scene().strip.shown.back().plane, 5);
+}
+
+TEST(DuctgridPicture, NumbersInsideAndReadableAtEitherPixelRatio)
+{
+    Ductgrid g; // the sample planes: round ports, grids and a wall
+    g.setShowNumbers(true);
+    g.resize(1000, 650);
+    g.Refresh();
+    const MapScene& s = g.scene();
+    for (double ratio : { 1.0, 2.0 }) {
+        QImage img((QSizeF(g.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::white);
+        g.render(&img);
+        int numbers = 0;
+        for (const MapText& t : s.texts) {
+            if (t.caption)
+                continue;
+            ++numbers;
+            const QRectF ink = QFontMetricsF(scaledFont(s.numberFont, t.scale))
+                                   .tightBoundingRect(t.text)
+                                   .translated(t.origin);
+            EXPECT_TRUE(QRectF(g.rect()).contains(ink)) << t.text.toStdString();
+            QColor fill;
+            for (size_t i = 0; i < s.polygons.size(); ++i)
+                if (s.polygons[i].containsPoint(ink.center(), Qt::OddEvenFill))
+                    fill = s.fills[i];
+            ASSERT_TRUE(fill.isValid()) << t.text.toStdString();
+            // As drawn: the ink's strongest pixel against the region's fill.
+            double best = 1;
+            const QRect px = QRectF(ink.topLeft() * ratio, ink.size() * ratio).toAlignedRect();
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                for (int x = px.left(); x <= px.right(); ++x)
+                    best = std::max(best, controlkit::contrastRatio(img.pixelColor(x, y), fill));
+            EXPECT_GE(best, 4.5) << t.text.toStdString() << " at ratio " << ratio;
+        }
+        EXPECT_GE(numbers, 20);
+    }
 }
 
 TEST(DuctgridPrinting, SeveralControlsShareOnePdfJob)

@@ -1,6 +1,9 @@
 #include "controls/ductgrid/MapScene.h"
 #include "controls/ductgrid/PrintLayout.h"
 
+#include "controls/common/Contrast.h"
+
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace ductgrid;
@@ -114,8 +117,6 @@ TEST(MapNumbers, FormatAndColourFollowTheFill)
         EXPECT_EQ(entryText(c.value), c.entry);
     }
     EXPECT_EQ(entryText(-1), "");
-    EXPECT_TRUE(numberInBlack(0xFFFFFF));
-    EXPECT_FALSE(numberInBlack(0x606060)); // lightness 0.376
 }
 
 TEST(MapValues, ShownAndTypedByMode)
@@ -197,7 +198,9 @@ TEST(MapLayout, HighlightAndCaptions)
     o.hl = { 1, 2 };
     o.editNumbers = true;
     s = scene(planes, o);
-    EXPECT_TRUE(s.texts.empty()); // one plane alone, no captions
+    // One plane alone: no caption of the control, but the plane keeps its title.
+    ASSERT_EQ(s.texts.size(), 1u);
+    EXPECT_EQ(s.texts[0].text, "PLANE 1");
     EXPECT_EQ(s.highlightRegion, 2);
     EXPECT_EQ(s.fills[1], rgb(kHighlightColour));
     EXPECT_EQ(s.entryText, "20");
@@ -242,4 +245,116 @@ TEST(PrintLayout, AnnotationWrapsAtBlanks)
     EXPECT_EQ(wrapAnnotation("abcdefghij", 4), QStringList({ "abcd", "efgh", "ij" }));
     EXPECT_EQ(wrapAnnotation("a\tb\r\nc", 10), QStringList({ "a b", "c" }));
     EXPECT_EQ(wrapAnnotation("", 10), QStringList({ "" }));
+}
+
+TEST(MapNumbers, LabelFitGolden)
+{
+    // A 40 x 20 box; the ink of the text is 30 x 10 at full size, 24 x 8 at 0.8.
+    QPainterPath box;
+    box.addRect(0, 0, 40, 20);
+    const std::vector<LabelSize> sizes { { 1.0, QRectF(0, -10, 30, 10) }, { 0.8, QRectF(0, -8, 24, 8) } };
+    LabelFit fit = fitLabel(box, { QPointF(20, 10) }, sizes, 2);
+    EXPECT_TRUE(fit.fits);
+    EXPECT_EQ(fit.scale, 1.0);
+    EXPECT_EQ(fit.origin, QPointF(5, 15)); // ink centred on the spot
+    // Too tight for the full size with the inset: the smaller one fits.
+    fit = fitLabel(box, { QPointF(20, 10) }, sizes, 5.5);
+    EXPECT_TRUE(fit.fits);
+    EXPECT_EQ(fit.scale, 0.8);
+    EXPECT_EQ(fit.origin, QPointF(8, 14));
+    // The first spot is too near the edge, the second is taken at full size.
+    fit = fitLabel(box, { QPointF(5, 10), QPointF(21, 11) }, sizes, 2);
+    EXPECT_TRUE(fit.fits);
+    EXPECT_EQ(fit.scale, 1.0);
+    EXPECT_EQ(fit.origin, QPointF(6, 16));
+    // Nothing fits: the smallest size on the first spot.
+    fit = fitLabel(box, { QPointF(5, 10) }, sizes, 12);
+    EXPECT_FALSE(fit.fits);
+    EXPECT_EQ(fit.scale, 0.8);
+    EXPECT_EQ(fit.origin, QPointF(-7, 14));
+}
+
+namespace {
+
+PlaneRecord roundPort(int wall, int centre, float base)
+{
+    PlaneRecord p = row({});
+    p.kind = 3;
+    p.rows = p.rows2 = int16_t(wall);
+    p.columns = p.columns2 = int16_t(centre);
+    for (int r = 0; r < wall + centre; ++r)
+        p.velocity[r] = base + float((r * 37) % 60);
+    return p;
+}
+
+PlaneRecord fullGrid(int rows, int columns, float base)
+{
+    PlaneRecord p = row({});
+    p.rows = p.rows2 = int16_t(rows);
+    p.columns = p.columns2 = int16_t(columns);
+    for (int r = 0; r < rows * columns; ++r)
+        p.velocity[r] = base + float((r * 53) % 140);
+    return p;
+}
+
+// Every number lies whole inside one region, clear of every other number,
+// and reads at 4.5:1 or better on that region's fill.
+void expectNumbersReadable(const MapScene& s, const char* what)
+{
+    std::vector<QRectF> inks;
+    for (const MapText& t : s.texts) {
+        if (t.caption)
+            continue;
+        const QRectF ink
+            = QFontMetricsF(scaledFont(s.numberFont, t.scale)).tightBoundingRect(t.text).translated(t.origin);
+        size_t region = s.polygons.size();
+        for (size_t i = 0; i < s.polygons.size(); ++i)
+            if (s.polygons[i].containsPoint(ink.center(), Qt::OddEvenFill))
+                region = i;
+        ASSERT_LT(region, s.polygons.size()) << what << " " << t.text.toStdString();
+        QPainterPath outline;
+        outline.addPolygon(s.polygons[region]);
+        EXPECT_TRUE(outline.contains(ink)) << what << " " << t.text.toStdString();
+        EXPECT_GE(controlkit::contrastRatio(t.colour, s.fills[region]), 4.5) << what;
+        for (const QRectF& other : inks)
+            EXPECT_FALSE(other.intersects(ink)) << what << " " << t.text.toStdString();
+        inks.push_back(ink);
+    }
+    EXPECT_FALSE(inks.empty()) << what;
+}
+
+} // namespace
+
+TEST(MapNumbers, StayInsideTheirRegionsAndReadWell)
+{
+    Planes planes;
+    planes[0] = roundPort(8, 4, 290); // two top and two bottom centre sectors
+    planes[1] = roundPort(6, 2, 150);
+    planes[2] = fullGrid(4, 5, 120);
+    planes[3] = roundPort(4, 1, 200);
+    QFont f;
+    f.setPixelSize(16);
+    for (bool stacked : { false, true }) {
+        MapOptions o;
+        o.showNumbers = true;
+        o.stacked = stacked;
+        const MapScene s = buildScene(planes, o, QRectF(0, 0, 1000, 650), { f, f, nullptr });
+        expectNumbersReadable(s, stacked ? "stacked" : "flat");
+    }
+}
+
+TEST(MapNumbers, MustardFillsTakeBlackNumbers)
+{
+    // Halfway along the default scale lies a mustard that white reads on at about 2:1.
+    Planes planes;
+    planes[0] = row({ 10, 15, 20 });
+    MapOptions o;
+    o.showNumbers = true;
+    const MapScene s = scene(planes, o);
+    EXPECT_EQ(s.fills[1], QColor(180, 164, 0));
+    const auto number
+        = std::find_if(s.texts.begin(), s.texts.end(), [](const MapText& t) { return t.text == "15"; });
+    ASSERT_NE(number, s.texts.end());
+    EXPECT_EQ(number->colour, QColor(Qt::black));
+    EXPECT_LT(controlkit::contrastRatio(Qt::white, s.fills[1]), 2.6);
 }

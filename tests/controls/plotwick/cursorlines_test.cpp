@@ -42,10 +42,13 @@ TEST(StepLadder, LimitsBeep)
 {
     CursorLines c = decimalLines();
     c.stepSize = 100;
-    EXPECT_TRUE(c.incrementStep().beep);
+    // At a limit the step stays, and the host still hears of it.
+    const LineEffects top = c.incrementStep();
+    EXPECT_TRUE(top.beep && top.stepChange);
     EXPECT_EQ(c.stepSize, 100);
     c.stepSize = 0.001f;
-    EXPECT_TRUE(c.decrementStep().beep);
+    const LineEffects bottom = c.decrementStep();
+    EXPECT_TRUE(bottom.beep && bottom.stepChange);
     EXPECT_EQ(c.stepSize, 0.001f);
     c.stepSize = 0;
     c.incrementStep();
@@ -72,7 +75,8 @@ TEST(StepLadder, CrankAngle)
     c.stepSize = 90;
     c.incrementStep();
     EXPECT_EQ(c.stepSize, 120);
-    EXPECT_TRUE(c.incrementStep().beep);
+    const LineEffects top = c.incrementStep();
+    EXPECT_TRUE(top.beep && top.stepChange);
     EXPECT_EQ(c.stepSize, 120);
     c.stepSize = 0.02f;
     c.decrementStep();
@@ -201,8 +205,12 @@ TEST(Grab, DragThenReleaseOrdersBoundaries)
     CursorLines c = decimalLines();
     c.press(kRightLine);
     EXPECT_FALSE(c.lineShown(kRightLine));
-    EXPECT_EQ(c.dragTo(5).moved, 0u); // the first move only arms the drag
-    EXPECT_EQ(c.position(kRightLine), 6);
+    EXPECT_TRUE(c.grabHidden());
+    // The first move already shows the line where the pointer is.
+    EXPECT_EQ(c.dragTo(5).moved, bit(kRightLine));
+    EXPECT_EQ(c.position(kRightLine), 5);
+    EXPECT_TRUE(c.lineShown(kRightLine));
+    EXPECT_FALSE(c.grabHidden());
     c.dragTo(1);
     EXPECT_TRUE(c.lineShown(kRightLine));
     LineEffects fx = c.release(1);

@@ -269,3 +269,23 @@ TEST(ChartModel, TwipsAndUserUnitsIgnoreTheZoom)
 }
 
 } // namespace
+
+TEST(ChartModel, LayoutMakesRoomForTheLabelFont)
+{
+    ChartModel m;
+    m.SetYScale(10, 0, "Flow", "CFM", 1);
+    m.SetXScale(-180, 180, "Crank", kXCrank360);
+    ChartModel::Frame f { 9000, 6000 };
+    f.endLabelRoom = 300; // half of a "TDC" at the right end
+    f.labelHeight = 240;
+    const ChartLayout l = m.layout(f);
+    EXPECT_EQ(l.plot.w, 9000 - l.leftWidth - 300);
+    // Below the plot: the name line at 270 twips, one line high, and a little room.
+    EXPECT_EQ(l.plot.h, 6000 - 530 - (270 + 240 + 15));
+    // A small font keeps the design's margins.
+    f.endLabelRoom = 5;
+    f.labelHeight = 100;
+    const ChartLayout small = m.layout(f);
+    EXPECT_EQ(small.plot.w, 9000 - small.leftWidth - 10);
+    EXPECT_EQ(small.plot.h, 6000 - 530 - 460);
+}

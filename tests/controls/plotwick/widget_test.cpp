@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace plotwick;
@@ -519,6 +521,115 @@ TEST_F(Chart, SavesTheChartAsShown)
     const QRect box = w.readoutBox(kLeftLine)->geometry();
     EXPECT_NE(saved.copy(box), w.chartImage().copy(box));
     EXPECT_NE(w.SaveToFile(scratch.file("missing/graph.bmp")), 0);
+}
+
+// ---- the picture, at whatever pixel ratio the screen has (the suite runs once
+// more at a ratio of 2)
+
+TEST_F(Chart, DrawnAtTheScreensPixelRatio)
+{
+    const double ratio = w.devicePixelRatioF();
+    const QImage img = w.chartImage();
+    EXPECT_EQ(img.devicePixelRatio(), ratio);
+    EXPECT_EQ(img.size(), (QSizeF(w.size()) * ratio).toSize());
+    // Curves are antialiased: the slanted one (from x 1, y 1 to x 7, y 9) leaves
+    // shades between red and the background.
+    curve = line({ { 1, 1 }, { 9, 7 } });
+    w.Refresh();
+    const QImage slanted = w.chartImage();
+    int shades = 0;
+    const QPoint mid = px(4, 5);
+    for (int y = int((mid.y() - 6) * ratio); y <= int((mid.y() + 6) * ratio); ++y)
+        for (int x = int((mid.x() - 6) * ratio); x <= int((mid.x() + 6) * ratio); ++x) {
+            const QColor c = slanted.pixelColor(x, y);
+            shades += c.red() > 200 && c.green() > 10 && c.green() < 180;
+        }
+    EXPECT_GE(shades, 4);
+}
+
+TEST_F(Chart, CrankAxisLabelsStayWhole)
+{
+    for (QSize size : { QSize(1000, 650), QSize(420, 260) }) {
+        w.resize(size);
+        w.SetXScale(0, 360, "Crank angle", kXCrank360);
+        w.Refresh();
+        const std::vector<PlacedText>& labels = w.axisLabels();
+        ASSERT_FALSE(labels.empty());
+        const QRectF canvas(QPointF(0, 0), QSizeF(w.size()));
+        QStringList texts;
+        for (const PlacedText& t : labels) {
+            texts << t.text;
+            EXPECT_TRUE(canvas.contains(t.box)) << t.text.toStdString() << " at " << size.width();
+        }
+        EXPECT_TRUE(texts.contains("TDC")) << texts.join(' ').toStdString();
+        EXPECT_TRUE(texts.contains("BDC"));
+        EXPECT_TRUE(texts.contains("CFM"));
+        // The label at the right end, "TDC" at 360 degrees, is drawn whole and
+        // centred on its tick: the layout made room for it.
+        const PlacedText& last = *std::max_element(labels.begin(), labels.end(),
+            [](const PlacedText& a, const PlacedText& b) { return a.box.left() < b.box.left(); });
+        EXPECT_EQ(last.text, "TDC");
+        EXPECT_NEAR(last.box.center().x(), w.plotRect().right(), 0.5);
+        const QImage img = w.chartImage();
+        const double ratio = img.devicePixelRatio();
+        int ink = 0;
+        const QRect box = last.box.toAlignedRect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= std::min(box.right(), w.width() - 1); ++x)
+                ink += qGray(img.pixel(int(x * ratio), int(y * ratio))) < 100;
+        EXPECT_GT(ink, 5);
+    }
+}
+
+TEST_F(Chart, AxisTextsAreNotSmallerThanTheDesign)
+{
+    const QFont f = w.labelFont();
+    EXPECT_GE(f.pointSizeF(), 8.0);
+    EXPECT_EQ(f.family(), w.font().family());
+}
+
+TEST_F(Chart, CursorLineOnAGridLineStaysSolid)
+{
+    // Labels at 0, 5 and 10: the value line at 5 lies right on a dotted grid column.
+    curve = line({});
+    w.Refresh();
+    const QImage img = w.chartImage();
+    const double ratio = img.devicePixelRatio();
+    const int x = int(px(5, 0).x() * ratio);
+    const QRect plot = w.plotRect();
+    int other = 0;
+    for (int y = int((plot.top() + 1) * ratio); y < int(plot.bottom() * ratio); ++y)
+        other += img.pixel(x, y) != qRgb(0, 255, 0);
+    EXPECT_EQ(other, 0);
+    // The grid itself is still there beside the line.
+    int dots = 0;
+    for (int y = int((plot.top() + 1) * ratio); y < int(plot.bottom() * ratio); ++y)
+        dots += img.pixel(int(px(0, 0).x() * ratio), y) == qRgb(0, 0, 0);
+    EXPECT_GT(dots, 0);
+}
+
+TEST_F(Chart, FirstDragMoveAlreadyShowsTheLine)
+{
+    const QImage start = w.chartImage();
+    const double ratio = start.devicePixelRatio();
+    const int y = int((w.plotRect().top() + 3) * ratio);
+    mouse(QEvent::MouseButtonPress, handle(5));
+    mouse(QEvent::MouseMove, handle(8));
+    const QImage moved = w.chartImage();
+    EXPECT_EQ(moved.pixel(int(px(8, 0).x() * ratio), y), qRgb(0, 255, 0));
+    EXPECT_NE(moved.pixel(int(px(5, 0).x() * ratio), y), qRgb(0, 255, 0));
+    mouse(QEvent::MouseButtonRelease, handle(8));
+    EXPECT_FLOAT_EQ(w.VLine(), 8);
+}
+
+TEST_F(Chart, StepAtItsLimitIsStillAnnounced)
+{
+    QSignalSpy stepped(&w, &Plotwick::LineStepChange);
+    w.setLineStepSize(w.MaximumLineStep());
+    w.IncrementLineStepSize();
+    ASSERT_EQ(stepped.size(), 1);
+    EXPECT_FLOAT_EQ(stepped[0][0].toFloat(), w.MaximumLineStep());
+    EXPECT_EQ(beeps, 1);
 }
 
 } // namespace

@@ -229,6 +229,96 @@ TEST(TabuloGrid, PaintsHighlightTitleAndBackground)
     EXPECT_EQ(QColor(img.pixel(img.width() - 2, img.height() - 2)), QColor(192, 192, 192));
 }
 
+TEST(TabuloGrid, RightAndCtrlClicksReportTheCellAndLeaveTheHighlight)
+{
+    Host h;
+    QStringList clicks;
+    QObject::connect(h.grid, &TabuloGrid::RightClick,
+        [&](int16_t& r, int16_t& c) { clicks << QString("RightClick %1,%2").arg(r).arg(c); });
+    QObject::connect(h.grid, &TabuloGrid::CtrlClick,
+        [&](int16_t& r, int16_t& c) { clicks << QString("CtrlClick %1,%2").arg(r).arg(c); });
+    h.start(1, 1);
+    QTest::mouseClick(h.grid->surface(), Qt::RightButton, {}, h.cellCentre(3, 2));
+    QTest::mouseClick(h.grid->surface(), Qt::LeftButton, Qt::ControlModifier, h.cellCentre(4, 0));
+    QTest::mouseClick(h.grid->surface(), Qt::RightButton, {}, h.cellCentre(0, 1)); // the titles: nothing
+    EXPECT_EQ(clicks, (QStringList { "RightClick 3,2", "CtrlClick 4,0" }));
+    EXPECT_EQ(h.events.filter("HLChange"), QStringList {});
+    EXPECT_EQ(h.grid->HLRow(), 1);
+}
+
+namespace {
+
+// Pixels within `r` of the grid's surface, as drawn, that pass `test`.
+template <typename Test> int pixelsWhere(const QImage& img, const QRect& r, Test test)
+{
+    const double ratio = img.devicePixelRatio();
+    int n = 0;
+    const QRect px = QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        for (int x = px.left(); x <= px.right(); ++x)
+            n += test(img.pixelColor(x, y));
+    return n;
+}
+
+bool dark(const QColor& c)
+{
+    return qGray(c.rgb()) < 80;
+}
+
+bool reddish(const QColor& c)
+{
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+
+QImage drawn(QWidget* surface, double ratio)
+{
+    QImage img((QSizeF(surface->size()) * ratio).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
+    surface->render(&img);
+    return img;
+}
+
+} // namespace
+
+TEST(TabuloGrid, CuesOfTheLoadedTestLists)
+{
+    Host h;
+    h.grid->setTagColumn(0);
+    h.grid->setTextMatrix(0, 0, "Tag");
+    h.grid->setRefTagActive(true);
+    h.grid->setTagged(2, true);
+    h.grid->setRefTagged(2, true);
+    h.grid->setForeColorRow(4, 0x0000FF); // red
+    h.grid->setTextMatrix(4, 2, "8888");
+    h.start(3, 1); // the entry box has the focus: the focused highlight colour
+    h.grid->Refresh();
+    const auto focusHL = [](const QColor& c) { return c == QColor(0, 255, 255); }; // 0xFFFF00
+    for (double ratio : { 1.0, 2.0 }) {
+        const QImage img = drawn(h.grid->surface(), ratio);
+        const auto cell = [&](int16_t r, int16_t c) { return h.grid->core().cellRect(r, c); };
+        EXPECT_GT(pixelsWhere(img, cell(3, 2).adjusted(2, 2, -2, -2), focusHL), 20) << ratio;
+        // Row 4 writes its text in its own colour, the others in black.
+        EXPECT_GT(pixelsWhere(img, cell(4, 2), reddish), 3) << ratio;
+        EXPECT_EQ(pixelsWhere(img, cell(1, 1), reddish), 0) << ratio;
+        EXPECT_GT(pixelsWhere(img, cell(1, 1), dark), 3) << ratio;
+        // The tag title is drawn like every other title.
+        EXPECT_GT(pixelsWhere(img, cell(0, 0).adjusted(2, 2, -2, -2), dark), 3) << ratio;
+        // Row 2: the X left of the middle, the reference arrow right of it.
+        const QRect tag = cell(2, 0);
+        const int middle = tag.left() + tag.width() / 2;
+        const QRect arrow(middle + 2, tag.top() + 3, 7, tag.height() - 5);
+        const QRect mark(middle - 5 - 6, tag.top() + 2, 11, tag.height() - 3);
+        EXPECT_GE(pixelsWhere(img, arrow, dark), (tag.height() - 8) * ratio) << ratio;
+        EXPECT_GT(pixelsWhere(img, mark, dark), 3) << ratio;
+        // Untagged rows show neither.
+        EXPECT_EQ(pixelsWhere(img, cell(1, 0).adjusted(2, 2, -2, -2), dark), 0) << ratio;
+    }
+    h.after->setFocus(); // unfocused: BackColorHL again
+    EXPECT_EQ(pixelsWhere(
+                  drawn(h.grid->surface(), 1), h.grid->core().cellRect(3, 2).adjusted(2, 2, -2, -2), focusHL),
+        0);
+}
+
 TEST(TabuloGrid, WheelScrollsThreeRowsPerNotch)
 {
     Host h(40);
