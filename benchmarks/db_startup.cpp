@@ -59,7 +59,7 @@ void runStartup(benchmark::State& state, int tests)
 {
     const QString path = databaseWith(tests);
     for (auto _ : state) {
-        DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        DatabaseStartupResult r = openTestDatabaseAtStartup(path);
         if (r.abort || !r.notices.empty())
             state.SkipWithError("start-up refused the database");
         benchmark::DoNotOptimize(r.compacted);

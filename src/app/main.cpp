@@ -13,7 +13,7 @@ namespace {
 
 void sensorCalibrationStep(parvane::AppContext& ctx, parvane::LoadHost& host)
 {
-    parvane::SensorCalibrationStartup(ctx, parvane::activeSensorCalibration(),
+    parvane::sensorCalibrationStartup(ctx, parvane::activeSensorCalibration(),
         [&host](const QString& text) { host.setSplashStatus(text); });
 }
 
@@ -36,7 +36,7 @@ void addProgramSteps()
 int main(int argc, char** argv)
 {
     addProgramSteps();
-    parvane::programProjectHooks().loadTest = parvane::database::ReopenLoadedTest;
-    parvane::programProjectHooks().retrieveCurrentCondition = parvane::setups::RetrieveCurrentSetup;
+    parvane::programProjectHooks().loadTest = parvane::database::reopenLoadedTest;
+    parvane::programProjectHooks().retrieveCurrentCondition = parvane::setups::retrieveCurrentSetup;
     return parvane::Main(argc, argv);
 }

@@ -141,12 +141,12 @@ void rewriteRecords(const QString& path, const std::vector<std::pair<int32_t, Be
 
 } // namespace
 
-QString BenchCalPath(const QString& dataRoot)
+QString benchCalPath(const QString& dataRoot)
 {
     return QDir(dataRoot).filePath(kBenchCalFileName);
 }
 
-BenchCalRow DefaultBenchCalRow(int32_t kind)
+BenchCalRow defaultBenchCalRow(int32_t kind)
 {
     BenchCalRow row;
     for (const Defaults& d : defaultLists()) {
@@ -184,7 +184,7 @@ void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float d
     }
 }
 
-void RecalcRangeFlows(int32_t kind, BenchCalRow& row)
+void recalcRangeFlows(int32_t kind, BenchCalRow& row)
 {
     static const float sf110[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
     static const float rr105[9] = { 10, 19, 30, 40, 56, 65, 76, 86, 105 };
@@ -248,7 +248,7 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kDefaultBenchRows; ++i) {
         const int32_t kind = BenchIDNo(i);
-        records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, DefaultBenchCalRow(kind) });
+        records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, defaultBenchCalRow(kind) });
     }
     try {
         rewriteRecords(path, records);
@@ -257,7 +257,7 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
         return false;
     }
     active.ActiveBenchID = 2;
-    active.ActiveBenchCal = DefaultBenchCalRow(2);
+    active.ActiveBenchCal = defaultBenchCalRow(2);
     return true;
 }
 
@@ -309,7 +309,7 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kBenchKindCount; ++i) {
         const int32_t kind = BenchIDNo(i);
-        RecalcRangeFlows(kind, table.rows[size_t(i)]);
+        recalcRangeFlows(kind, table.rows[size_t(i)]);
         records.push_back(
             { kind == active.ActiveBenchID ? (kind | kActiveBenchFlag) : kind, table.rows[size_t(i)] });
     }
@@ -328,10 +328,10 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
 BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& active)
 {
     BenchCalStartup s;
-    const QString path = BenchCalPath(dataRoot);
+    const QString path = benchCalPath(dataRoot);
     auto defaultsInMemory = [&] {
         active.ActiveBenchID = 2;
-        active.ActiveBenchCal = DefaultBenchCalRow(2);
+        active.ActiveBenchCal = defaultBenchCalRow(2);
     };
 
     FileFormat format = detectFileFormat(path);
@@ -402,7 +402,7 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
     return s;
 }
 
-void LoadBenchCalibration(AppContext& ctx, ActiveBench& active)
+void loadBenchCalibration(AppContext& ctx, ActiveBench& active)
 {
     const BenchCalStartup s = RetriveBenchCalibration(ctx.state().DataRoot, active);
     show(s.notices, ctx.prompter());
@@ -417,7 +417,7 @@ ActiveBench& activeBench()
 
 void benchCalibrationStartupStep(AppContext& ctx, LoadHost&)
 {
-    LoadBenchCalibration(ctx, activeBench());
+    loadBenchCalibration(ctx, activeBench());
 }
 
 } // namespace parvane::bench

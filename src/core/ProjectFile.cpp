@@ -442,7 +442,7 @@ int32_t reportIdOfStored(int32_t v)
 // Length of the title of test list field `field` (a legend column's default width).
 int16_t legendTitleWidth(int32_t field, const Units& units)
 {
-    return int16_t(TestListColumnTitle(int(field), units).size());
+    return int16_t(testListColumnTitle(int(field), units).size());
 }
 
 template <typename W> void walkReports(W& w, StateRef<W> st)
@@ -759,7 +759,7 @@ void checkLayout(int16_t& lay)
 
 // ---- defaults -----------------------------------------------------------------
 
-void ApplyProjectKeyDefaults(AppState& st, const QDate& today)
+void applyProjectKeyDefaults(AppState& st, const QDate& today)
 {
     Defaulter d;
     LoadedEntries none;
@@ -772,7 +772,7 @@ void ApplyProjectKeyDefaults(AppState& st, const QDate& today)
 
 void DefaultIniValues(AppState& st, const QDate& today)
 {
-    ApplyProjectKeyDefaults(st, today);
+    applyProjectKeyDefaults(st, today);
     ProjectSettings& s = st.project;
     s.Cfm = { 0, 400 };
     s.PcntD = { -50, 50 };
@@ -823,7 +823,7 @@ void DefaultIniValues(AppState& st, const QDate& today)
     // The key defaults of the carburetor flow x scale (400..0) and x-axis mode
     // (1) are values the checks never let through; the defaults pass them too,
     // so the first run shows what every later run reads back.
-    CheckProjectValues(st);
+    checkProjectValues(st);
 }
 
 // ---- reading and writing ---------------------------------------------------------
@@ -841,7 +841,7 @@ void readProjectSections(AppState& st, const IniFile& ini, const QDate& today, c
     reopenTests(entries.head, st.LoadedHeadTests, &st.HeadReference, s.keptHead, hooks);
     reopenTests(entries.map, st.LoadedMapTests, nullptr, s.keptMap, hooks);
     reopenTests(entries.carb, st.LoadedCarbTests, &st.CarbReference, s.keptCarb, hooks);
-    CheckProjectValues(st);
+    checkProjectValues(st);
 }
 
 void writeProjectSections(const AppState& st, IniFile& ini, const QDate& today)
@@ -855,7 +855,7 @@ void writeProjectSections(const AppState& st, IniFile& ini, const QDate& today)
     walkAll<Writer>(w, st, entries, today);
 }
 
-void CheckProjectValues(AppState& st)
+void checkProjectValues(AppState& st)
 {
     ProjectSettings& s = st.project;
     checkLayout(s.GLay);
@@ -1017,7 +1017,7 @@ void ActivateNewProjectFile(AppContext& ctx, bool startup, const ProjectActivati
     if (activation.rebuildReportMenu)
         activation.rebuildReportMenu();
     st.items.HeadItems[29].name = st.auxName;
-    SelectReferenceTests(st);
+    selectReferenceTests(st);
     st.headGraphHighlight = 1;
     if (activation.refreshWindows)
         activation.refreshWindows(startup);

@@ -47,12 +47,12 @@ QString convertedName(const QString& jetPath)
 
 } // namespace
 
-QString DefaultDatabasePath(const QString& dataRoot)
+QString defaultDatabasePath(const QString& dataRoot)
 {
     return QDir(dataRoot).filePath(kDefaultDatabaseName);
 }
 
-DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
+DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
 {
     DatabaseStartupResult r;
     r.path = configuredPath.trimmed();
@@ -138,14 +138,14 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
     return r;
 }
 
-bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
+bool loadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
 {
-    const QString fallback = DefaultDatabasePath(ctx.state().DataRoot);
+    const QString fallback = defaultDatabasePath(ctx.state().DataRoot);
     QString configured = ctx.settings().read(QStringLiteral("DatabaseFile"), fallback).trimmed();
     configured.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (configured.isEmpty())
         configured = fallback;
-    DatabaseStartupResult r = OpenTestDatabaseAtStartup(configured);
+    DatabaseStartupResult r = openTestDatabaseAtStartup(configured);
     show(r.notices, ctx.prompter());
     if (r.abort)
         return false;
@@ -164,13 +164,13 @@ DatabaseLock& heldDatabaseLock()
 
 void testDatabaseStartupStep(AppContext& ctx, LoadHost&)
 {
-    if (!LoadTestDatabase(ctx, heldDatabaseLock())) {
+    if (!loadTestDatabase(ctx, heldDatabaseLock())) {
         ctx.state().StartupAborted = true;
         ctx.state().NoProjectWrite = true;
     }
 }
 
-std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
+std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
     QString initial = currentPath.trimmed();
@@ -288,12 +288,12 @@ private:
 
 } // namespace
 
-std::optional<QString> ChangeDatabaseFile(
+std::optional<QString> changeDatabaseFile(
     AppContext& ctx, DatabaseLock& lockHolder, const std::function<void(const QString&)>& status)
 {
     ContextDialogs ui(ctx, status);
     for (;;) {
-        const std::optional<QString> chosen = ChangeDatabaseFile(ctx.state().databaseFile, ui);
+        const std::optional<QString> chosen = changeDatabaseFile(ctx.state().databaseFile, ui);
         if (!chosen)
             return std::nullopt;
         DatabaseLock lock = DatabaseLock::acquire(*chosen);
@@ -306,7 +306,7 @@ std::optional<QString> ChangeDatabaseFile(
         ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
         ctx.state().databaseFile = *chosen;
         lockHolder = std::move(lock);
-        LoadCustomDataNames(ctx); // the names belong to the file
+        loadCustomDataNames(ctx); // the names belong to the file
         return chosen;
     }
 }

@@ -186,7 +186,7 @@ void MasterList::cancel()
     tx_.reset();
 }
 
-std::vector<Choice> CustomerChoices(Database& db)
+std::vector<Choice> customerChoices(Database& db)
 {
     std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT ID, Name FROM TblCustomer ORDER BY Name, ID"));
@@ -195,7 +195,7 @@ std::vector<Choice> CustomerChoices(Database& db)
     return out;
 }
 
-std::vector<Choice> OperatorChoices(Database& db)
+std::vector<Choice> operatorChoices(Database& db)
 {
     std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT Name FROM TblOperator ORDER BY Name"));
@@ -204,7 +204,7 @@ std::vector<Choice> OperatorChoices(Database& db)
     return out;
 }
 
-int QuickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed)
+int quickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed)
 {
     const QString text = typed.trimmed().left(kind.nameLength);
     const Qt::CaseSensitivity cs = kind.keyedByName ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -34,7 +34,7 @@ bool sameFile(const QString& a, const QString& b)
 
 } // namespace
 
-int RemoveStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
+int removeStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
 {
     LoadedTestList& list = listOf(st, which);
     int removed = 0;
@@ -56,7 +56,7 @@ DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath)
     // Loaded tests come from the test database: a test deleted from an export
     // file after it was imported is not one of them, whatever its number.
     if (sameFile(dbPath, st.databaseFile))
-        RemoveStoredTestFromList(st, res.list, testId);
+        removeStoredTestFromList(st, res.list, testId);
     return res;
 }
 

@@ -241,7 +241,7 @@ QStringList rowTablesOfKind(const TestCondition& c)
     case testkind::ByLiftManual:
     case testkind::CalcByLift:
     case testkind::ByLiftKeyedIn:
-        return HasPitotRows(c) ? QStringList { "TblByLiftOrDeprData", "TblByLiftPitotData" }
+        return hasPitotRows(c) ? QStringList { "TblByLiftOrDeprData", "TblByLiftPitotData" }
                                : QStringList { "TblByLiftOrDeprData" };
     case testkind::Carburetor:
         return { "TblCarbData" };
@@ -542,7 +542,7 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
     for (const Stored& s : rows)
         for (size_t i = 0; i < kLiftRowColumns.size(); ++i)
             t.setFlowData(s.itemNo, kLiftRowColumns[i].id, s.v[i]);
-    if (!HasPitotRows(t.Condition))
+    if (!hasPitotRows(t.Condition))
         return true;
 
     CachedStatement st
@@ -580,7 +580,7 @@ void Progress::advance()
         value = maximum;
 }
 
-QString HeaderTableOfKind(int32_t kind)
+QString headerTableOfKind(int32_t kind)
 {
     switch (kind) {
     case testkind::ByLiftAuto:
@@ -601,18 +601,18 @@ QString HeaderTableOfKind(int32_t kind)
     }
 }
 
-bool HasPitotRows(const TestCondition& c)
+bool hasPitotRows(const TestCondition& c)
 {
     const bool kind = c.Kind == testkind::ByLiftManual || c.Kind == testkind::CalcByLift
         || c.Kind == testkind::ByLiftKeyedIn;
     return kind && (c.PitotPerLift == -2 || c.PitotPerLift == -1 || c.PitotPerLift > 0);
 }
 
-int PitotToByte(int16_t v)
+int pitotToByte(int16_t v)
 {
     return v < 0 ? (int(v) + 256) & 0xFF : std::min<int>(v, 255);
 }
-int16_t PitotFromByte(int v)
+int16_t pitotFromByte(int v)
 {
     return int16_t(v > 127 ? v - 256 : v);
 }
@@ -648,7 +648,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
     t.TestID = id;
     try {
         const TestCondition& c = t.Condition;
-        const QString header = HeaderTableOfKind(c.Kind);
+        const QString header = headerTableOfKind(c.Kind);
         if (existing) {
             // A test whose kind changed keeps no rows in tables of its old kind.
             step.next();
@@ -668,7 +668,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
             case testkind::ByLiftManual:
             case testkind::CalcByLift:
                 h.emplace_back("UseLDRatio", flag(c.UseLDRatio));
-                h.emplace_back("PitotPerLift", qint64(PitotToByte(c.PitotPerLift)));
+                h.emplace_back("PitotPerLift", qint64(pitotToByte(c.PitotPerLift)));
                 addSeries(h, QStringLiteral("Lift"), 24, c);
                 addHead(h, c);
                 break;
@@ -681,7 +681,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
                 addHead(h, c);
                 break;
             case testkind::ByLiftKeyedIn:
-                h.emplace_back("PitotPerLift", qint64(PitotToByte(c.PitotPerLift)));
+                h.emplace_back("PitotPerLift", qint64(pitotToByte(c.PitotPerLift)));
                 addHead(h, c);
                 break;
             case testkind::Carburetor:
@@ -728,7 +728,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
             } else {
                 writeTestRows(db, t, QStringLiteral("TblByLiftOrDeprData"), kLiftRowColumns, true);
                 step.next();
-                if (HasPitotRows(c))
+                if (hasPitotRows(c))
                     writeTestRows(db, t, QStringLiteral("TblByLiftPitotData"), pitotColumns(), true);
             }
             advance(progress);
@@ -761,7 +761,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     }
     advance(progress);
     TestCondition& c = t.Condition;
-    const QString header = HeaderTableOfKind(c.Kind);
+    const QString header = headerTableOfKind(c.Kind);
     if (!header.isEmpty()) {
         CachedStatement st = db.cached(
             QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
@@ -784,13 +784,13 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         case testkind::ByLiftManual:
         case testkind::CalcByLift:
             c.UseLDRatio = row.readBoolean("UseLDRatio", false);
-            c.PitotPerLift = PitotFromByte(row.readByte("PitotPerLift", 0));
+            c.PitotPerLift = pitotFromByte(row.readByte("PitotPerLift", 0));
             readSeries(row, "Lift", 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::ByLiftKeyedIn:
-            c.PitotPerLift = PitotFromByte(row.readByte("PitotPerLift", 0));
+            c.PitotPerLift = pitotFromByte(row.readByte("PitotPerLift", 0));
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
@@ -855,7 +855,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     return true;
 }
 
-LoadedList LoadedListOfKind(int32_t kind)
+LoadedList loadedListOfKind(int32_t kind)
 {
     if (kind == testkind::PortMap)
         return LoadedList::Map;
@@ -886,7 +886,7 @@ DeleteResult DeleteTest(int32_t testId, const QString& dbPath)
     for (const QString& t : rowTables())
         deleteRowsOf(db, t, testId);
     tx.commit();
-    res.list = res.found ? LoadedListOfKind(res.kind) : LoadedList::Head;
+    res.list = res.found ? loadedListOfKind(res.kind) : LoadedList::Head;
     return res;
 }
 

@@ -188,7 +188,7 @@ int groupCount(const FlowTest& t, int group)
 // x of position k of a group in an x-axis mode's units.
 std::optional<float> groupX(const FlowTest& t, int group, int k, int mode)
 {
-    const std::optional<float> x = GroupValue(t, group, k, XColumn(mode));
+    const std::optional<float> x = GroupValue(t, group, k, xColumn(mode));
     if (!x)
         return std::nullopt;
     return *x * XModeMultiplier(t, mode);
@@ -269,7 +269,7 @@ FDataResult carbVal(const FlowTest& t, float x, int mode, int id, const FlowTest
         return {};
     const int group = carbGroup(id);
     const int count = groupCount(t, group);
-    const int column = XColumn(mode);
+    const int column = xColumn(mode);
     const double target = NoModeLift(t, x, mode);
     const auto xAt = [&](int k) { return double(*GroupValue(t, group, k, column)); };
 
@@ -343,7 +343,7 @@ FDataResult headVal(const FlowTest& t, float x, int mode, int id, const FlowTest
     if (column == 0 || (isHeadReferenceId(id) && !ref))
         return {};
     const int n = records(t);
-    const int xc = XColumn(mode);
+    const int xc = xColumn(mode);
     const double target = NoModeLift(t, x, mode);
     const auto xAt = [&](int row) { return double(cell(t, row, xc)); };
 
@@ -628,7 +628,7 @@ std::optional<float> XAxisValue(const FlowTest& test, int row, int mode)
 {
     if (test.isPortMap() || row < 0 || row > records(test))
         return std::nullopt;
-    return cell(test, row, XColumn(mode)) * XModeMultiplier(test, mode);
+    return cell(test, row, xColumn(mode)) * XModeMultiplier(test, mode);
 }
 
 std::optional<float> GroupValue(const FlowTest& test, int group, int k, int column)
@@ -712,7 +712,7 @@ std::optional<float> AreaUnderCurve(
         lastRow = groupFirst(test, group) + groupCount(test, group) - 1;
     }
     const double multiplier = XModeMultiplier(test, mode);
-    const int xc = XColumn(mode);
+    const int xc = xColumn(mode);
     double area = 0.0;
     double xPrev = left;
     double yPrev = *start.value;

@@ -49,7 +49,7 @@ const char* const kValveFields[16] = { "Valves Per Cylinder", "Valve Diameter", 
 
 } // namespace
 
-QString TestListColumnTitle(int field, const Units& units, const QStringList& customNames)
+QString testListColumnTitle(int field, const Units& units, const QStringList& customNames)
 {
     if (field == 8)
         return QStringLiteral("Max ") + units.FlowUnitWord();
@@ -71,7 +71,7 @@ QString TestListColumnTitle(int field, const Units& units, const QStringList& cu
     }
 }
 
-QString TestListColumnHeader(int field, const Units& units, const QStringList& customNames)
+QString testListColumnHeader(int field, const Units& units, const QStringList& customNames)
 {
     switch (field) {
     case 3:
@@ -81,7 +81,7 @@ QString TestListColumnHeader(int field, const Units& units, const QStringList& c
     case 10:
         return QStringLiteral("Mfg.");
     default: {
-        QString title = TestListColumnTitle(field, units, customNames);
+        QString title = testListColumnTitle(field, units, customNames);
         qsizetype i = 0;
         while (i < title.size() && title[i] == u' ')
             ++i;
@@ -90,9 +90,9 @@ QString TestListColumnHeader(int field, const Units& units, const QStringList& c
     }
 }
 
-QString TestListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames)
+QString testListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames)
 {
-    return fitRight(fieldText, int(TestListColumnTitle(field, units, customNames).size()));
+    return fitRight(fieldText, int(testListColumnTitle(field, units, customNames).size()));
 }
 
 QStringList TestFieldNames(const QStringList& customNames)

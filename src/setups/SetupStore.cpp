@@ -170,7 +170,7 @@ std::optional<SetupKeys> DataFromDBtoCondition(Database& db, qint32 id, TestCond
     return k;
 }
 
-void HeadDataFromConditionToDB(Database& db, qint32 headId, const TestCondition& c)
+void headDataFromConditionToDB(Database& db, qint32 headId, const TestCondition& c)
 {
     Values v = headTexts(c);
     for (const auto& f : headFields()) {
@@ -181,7 +181,7 @@ void HeadDataFromConditionToDB(Database& db, qint32 headId, const TestCondition&
     update(db, QStringLiteral("TblHead"), headId, v);
 }
 
-void DataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c)
+void dataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c)
 {
     Transaction tx(db);
     SetupKeys k = keys;
@@ -282,16 +282,16 @@ void NewBlankHead(TestCondition& c)
     c.HeadIntake.EdgeRadius = c.HeadExhaust.EdgeRadius = 0.1f; // a new head's edge radius
 }
 
-qint32 AddSetupRow(Database& db)
+qint32 addSetupRow(Database& db)
 {
     return qint32(db.insert(QStringLiteral("INSERT INTO TblTestSetups DEFAULT VALUES")));
 }
 
-qint32 AddHeadRow(Database& db, const TestCondition& c)
+qint32 addHeadRow(Database& db, const TestCondition& c)
 {
     Transaction tx(db);
     const auto id = qint32(db.insert(QStringLiteral("INSERT INTO TblHead DEFAULT VALUES")));
-    HeadDataFromConditionToDB(db, id, c);
+    headDataFromConditionToDB(db, id, c);
     tx.commit();
     return id;
 }
@@ -358,7 +358,7 @@ bool RetrieveCurrentTestCondition(AppState& st, bool startup)
     return failed;
 }
 
-void RetrieveCurrentSetup(AppContext& ctx, bool startup)
+void retrieveCurrentSetup(AppContext& ctx, bool startup)
 {
     RetrieveCurrentTestCondition(ctx.state(), startup);
 }

@@ -302,8 +302,8 @@ TEST_F(SensorIOTest, FlowComCalibrationReadThenWriteGivesTheRegistersBack)
     EXPECT_EQ(cal.DeprHiCount, 105114);
 
     FlowComRaw raw;
-    ASSERT_EQ(ParseFlowComFrame(golden::flowCom(), raw), FrameDrop::None);
-    const auto regs = FlowComCalibrationRegisters(raw, cal);
+    ASSERT_EQ(parseFlowComFrame(golden::flowCom(), raw), FrameDrop::None);
+    const auto regs = flowComCalibrationRegisters(raw, cal);
     const std::vector<RegisterWrite> expected = { { 87, 4000 }, { 89, 256 }, { 91, 0 }, { 101, 0 },
         { 103, 8192 }, { 105, 254 }, { 107, 256 }, { 117, 100 } };
     EXPECT_EQ(regs, expected);

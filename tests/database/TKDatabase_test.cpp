@@ -34,7 +34,7 @@ FlowTest headTest(int kind, const QString& name, int records = 3)
     c.Barometer = 29.92f;
     c.DryBulb = 70.0f;
     c.WetBulb = 60.0f;
-    c.TheDate = dos::DosDateValue("03/15/2024");
+    c.TheDate = dos::dosDateValue("03/15/2024");
     c.TheTime = "09:30 AM";
     t.BenchKind = 40;
     t.setNotes("Ported, stage 2");
@@ -275,7 +275,7 @@ TEST(LoadTKTest, FromDosFiles)
     EXPECT_EQ(storedCount(f.dbPath), 0); // opening never stores
 }
 
-TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
+TEST(reopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
 {
     Fixture f;
     FlowTest head = headTest(testkind::ByLiftManual, "STORED");
@@ -307,7 +307,7 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
     dbtest::writeBytes(prj, body);
 
     ProgramProjectHooks saved = programProjectHooks();
-    programProjectHooks().loadTest = ReopenLoadedTest;
+    programProjectHooks().loadTest = reopenLoadedTest;
     const bool read = ProjectFileRw(*ctx, prj, true, false, programHooksFor(*ctx));
     programProjectHooks() = saved;
     ASSERT_TRUE(read);
@@ -334,7 +334,7 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
 
 TEST(ImportTKTest, WhatTheImportShows)
 {
-    EXPECT_EQ(ImportingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
+    EXPECT_EQ(importingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
     EXPECT_EQ(
-        ImportingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
+        importingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
 }

@@ -27,7 +27,7 @@ struct Program {
         DefaultIniValues(s, ctx.clock->date);
         s.databaseFile = f.path;
         QDir(f.root.path()).mkpath("PRJ");
-        programProjectHooks().retrieveCurrentCondition = RetrieveCurrentSetup;
+        programProjectHooks().retrieveCurrentCondition = retrieveCurrentSetup;
     }
     ~Program() { programProjectHooks().retrieveCurrentCondition = nullptr; }
     AppState& st() { return ctx->state(); }
