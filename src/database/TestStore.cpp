@@ -435,6 +435,8 @@ void readTblTest(const Row& row, FlowTest& t)
     c.Humidity = row.readSingle("Humidity", 0);
     c.WetBulb = row.readSingle("WetBulb", 59);
     c.DryBulb = row.readSingle("DryBulb", 70);
+    // Not stored: the standard flow computed below needs it, as a test read from a DOS file has it.
+    c.SetHRatio();
     c.HumidityMethod = row.readBoolean("UseRH", true);
     c.WeatherCorrection = row.readBoolean("WeatherCorrectSF", false);
     c.StdFlowMethod = row.readLong("StdFlowMethod", 0);

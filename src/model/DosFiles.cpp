@@ -919,7 +919,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
             if (step)
                 step();
         }
-        test.RecordLength = int16_t(values);
+        // Files written before the plane count was stored hold 0 here; the planes themselves decide.
+        test.SetRecordLength();
     } else {
         const std::vector<int> layout = rowLayout(kind, c.PitotPerLift);
         test.setRecords(0);
@@ -984,15 +985,20 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
     w.zeros(2);
     const bool portMap = c.Kind == testkind::PortMap;
     int length = 0;
+    int records = test.Records();
     if (portMap) {
+        // A port map's "rows" are its planes.
+        records = 0;
         for (int p = 1; p <= TestCondition::kPlanes; ++p) {
-            if (c.PlaneKind(p) != 0)
-                length += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            if (c.PlaneKind(p) == 0)
+                continue;
+            length += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            ++records;
         }
     } else {
         length = rowValueCount(c.Kind, c.PitotPerLift);
     }
-    w.i16(portMap ? 0 : test.Records());
+    w.i16(int16_t(records));
     w.i16(int16_t(length));
     w.text(dosDateText(c.TheDate), 8);
     w.text(c.TheTime, 8);

@@ -2,37 +2,18 @@
 
 #include "bench/ReadFlowCom.h"
 #include "bench/SensorIO.h"
+#include "common/ManualScheduler.h"
 #include "common/TestSupport.h"
 #include "core/serial/MemorySerialPort.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace parvane;
 
 namespace {
 
-// Timers fired by the test; the clock moves only when told.
-class ManualScheduler : public IoScheduler {
-public:
-    void after(int ms, std::function<void()> fn) override { pending_.emplace(nowMs_ + ms, std::move(fn)); }
-    double secondsSinceMidnight() const override { return 36000.0 + nowMs_ / 1000.0; }
-    void advance(int ms)
-    {
-        nowMs_ += ms;
-        while (!pending_.empty() && pending_.begin()->first <= nowMs_) {
-            auto fn = std::move(pending_.begin()->second);
-            pending_.erase(pending_.begin());
-            fn();
-        }
-    }
-
-private:
-    long nowMs_ = 0;
-    std::multimap<long, std::function<void()>> pending_;
-};
+using testsupport::ManualScheduler;
 
 QByteArray qbytes(const golden::Bytes& b)
 {

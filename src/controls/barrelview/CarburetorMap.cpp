@@ -26,7 +26,13 @@ CarburetorMap::CarburetorMap(QWidget* parent)
 
 void CarburetorMap::setVenturiCount(int16_t count)
 {
-    venturiCount_ = count;
+    // The count and the captions follow at once, so that painting changes nothing.
+    const CarbLayout l = layoutCarburetor(count, kDesignSize, kLabelWidth);
+    venturiCount_ = l.venturiCount;
+    for (size_t i = 0; i < l.labels.size(); ++i) {
+        if (l.labels[i].visible)
+            captions_[i] = l.labels[i].caption;
+    }
     update();
 }
 
@@ -48,7 +54,6 @@ void CarburetorMap::paintEvent(QPaintEvent*)
     if (sizeTwips <= 0)
         return;
     const CarbLayout l = layoutCarburetor(venturiCount_, sizeTwips, kLabelWidth);
-    venturiCount_ = l.venturiCount;
     auto toPixels = [&](const QRectF& r) {
         return QRectF(scale.toPixelsX(r.left()), scale.toPixelsY(r.top()), scale.toPixelsX(r.width()),
             scale.toPixelsY(r.height()));
@@ -72,7 +77,6 @@ void CarburetorMap::paintEvent(QPaintEvent*)
         const BarrelLabel& label = l.labels[i];
         if (!label.visible)
             continue;
-        captions_[i] = label.caption;
         QString text = label.caption;
         text.replace(u'\r', u'\n');
         p.drawText(toPixels(label.rect), Qt::AlignCenter | Qt::TextDontClip, text);
