@@ -1,6 +1,7 @@
 #include "bench/BenchCal.h"
 
 #include "core/AppContext.h"
+#include "core/db/BuildThenRename.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 #include "core/db/Schema.h"
@@ -225,21 +226,16 @@ bool CreateBenchCalDatabase(const QString& path, const QString& password, Notice
                 title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
     try {
-        Database db = Database::create(part);
-        const bool ok = CreateBenchCalTable(db, notices);
-        db.close();
-        if (ok && QFile::rename(part, path))
-            return true;
-        if (ok)
-            fail(notices,
-                errorLayout(title, DbError(3044, QStringLiteral("'%1' could not be written.").arg(path))));
+        return buildThenRename(path, [&](const QString& part) {
+            Database db = Database::create(part);
+            const bool ok = CreateBenchCalTable(db, notices);
+            db.close();
+            return ok;
+        });
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
     }
-    QFile::remove(part);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "database/DBTestData.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/DatabaseLock.h"
 #include "core/db/Schema.h"
 
@@ -72,34 +73,23 @@ bool buildNewFile(const QString& path, const QStringList& tables, const std::fun
                 title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part); // a leftover of our own from an interrupted creation
     bool ok = false;
     try {
-        Database db = Database::create(part);
-        Transaction tx(db);
-        bool tablesOk = true;
-        for (const QString& t : tables) {
-            if (!CreateTable(db, t, notices)) {
-                tablesOk = false;
-                break;
+        ok = buildThenRename(path, [&](const QString& part) {
+            Database db = Database::create(part);
+            Transaction tx(db);
+            for (const QString& t : tables) {
+                if (!CreateTable(db, t, notices))
+                    return false;
             }
-        }
-        if (tablesOk) {
             if (fill)
                 fill(db);
             tx.commit();
             db.close();
-            if (!QFile::rename(part, path))
-                throw DbError(3044, QStringLiteral("'%1' could not be written.").arg(path));
-            ok = true;
-        }
+            return true;
+        });
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
-    }
-    if (!ok) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
     }
     return ok;
 }

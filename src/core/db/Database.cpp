@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/FileFormat.h"
 
 #include <QFile>
@@ -264,13 +265,10 @@ void Database::vacuum()
 
 void Database::copyTo(const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part); // our own leftover
-    execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
-        throw DbError(3044, QStringLiteral("A copy of '%1' could not be kept as '%2'.").arg(path_, target));
-    }
+    buildThenRename(target, [&](const QString& part) {
+        execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
+        return true;
+    });
 }
 
 QStringList Database::integrityCheck()
