@@ -1,5 +1,6 @@
 #include "database/MasterList.h"
 
+#include "core/db/RowUpdate.h"
 namespace parvane::database {
 
 using namespace parvane::db;
@@ -67,12 +68,8 @@ void MasterList::writeBack(const Details& shown)
 {
     if (!shown_ || !tx_)
         return;
-    QStringList sets;
-    for (const QString& c : kind_.textColumns)
-        sets << c + QStringLiteral(" = ?");
-    sets << QStringLiteral("Inactive = ?");
-    Statement st = db_.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(kind_.table, sets.join(", "), keyWhere()));
+    Statement st = prepareUpdate(
+        db_, kind_.table, kind_.textColumns + QStringList { QStringLiteral("Inactive") }, keyWhere());
     int i = 0;
     for (int c = 0; c < kind_.textColumns.size(); ++c)
         st.bind(++i, c < shown.texts.size() ? shown.texts[c].left(c < 2 ? 40 : 25) : QString());
