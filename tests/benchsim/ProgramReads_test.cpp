@@ -121,15 +121,16 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
         << warnings.join("; ").toStdString();
     io.SendXmitRequest(0, parvane::SensorOwners::kMeasuring);
     // Time moves a millisecond at a time, and only once the unit has every byte
-    // the program queued; between steps the events (bytes crossing the
-    // pseudo-terminals) run until then.
-    QElapsedTimer stuck;
+    // the program queued, so the unit's timing windows see exactly the
+    // program's pauses. Each step also waits for at least one event (the
+    // simulator ticks every few milliseconds), so the clock runs slower than
+    // the replies cross the pseudo-terminals, however loaded the machine.
+    QElapsedTimer stuck; // only ends a test that hangs
     stuck.start();
-    while (frames < 2 && scheduler.nowMs() < 5000 && !stuck.hasExpired(30000)) {
-        while (sim.bytesReceived(Port::Sensor) < com.written && !stuck.hasExpired(30000))
-            QCoreApplication::processEvents(
-                QEventLoop::WaitForMoreEvents); // the simulator ticks every few ms
-        QCoreApplication::processEvents();
+    while (frames < 2 && scheduler.nowMs() < 5000 && !stuck.hasExpired(60000)) {
+        while (sim.bytesReceived(Port::Sensor) < com.written && !stuck.hasExpired(60000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         scheduler.advance(1);
     }
     ASSERT_GE(frames, 2) << "no frame decoded; " << warnings.join("; ").toStdString();
