@@ -84,6 +84,7 @@ bool buildNewFile(const QString& path, const QStringList& tables, const std::fun
             }
             if (fill)
                 fill(db);
+            db.setUserVersion(db::kSchemaVersion);
             tx.commit();
             db.close();
             return true;
@@ -175,7 +176,11 @@ bool fixGroupFile(
     RepairReport local;
     RepairReport& rep = report ? *report : local;
     try {
+        // Read-write refuses a file of a newer schema: it is never repaired downwards.
         Database db = Database::open(path, checkOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+        const int version = db.userVersion();
+        if (version > db::kSchemaVersion)
+            return false;
         int count = 0;
         int seen = 0; // bit set of the group's tables found (and in line, when repairing)
         QStringList needsWork;
@@ -229,6 +234,10 @@ bool fixGroupFile(
                 ++count;
             }
         }
+        // The group in line: the file now has this version's schema (an older
+        // or unstamped file has been upgraded by the steps above).
+        if (count == group.size() && version < db::kSchemaVersion)
+            db.setUserVersion(db::kSchemaVersion);
         return count == group.size();
     } catch (const DbError& e) {
         fail(notices, errorLayout(QStringLiteral("Error checking database file %1.").arg(path), e));

@@ -120,6 +120,20 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
         return r;
     } else {
         try {
+            if (const int version = Database::open(r.path, OpenMode::ReadOnly).userVersion();
+                version > db::kSchemaVersion) {
+                r.readOnly = true;
+                r.lock.release();
+                warn(r.notices,
+                    QStringLiteral(
+                        "Test data database file, %1, was written by a newer version of this program"
+                        " (schema %2; this version knows up to %3). It is used read-only, without"
+                        " checking, repair or compaction, and tests cannot be saved to it.")
+                        .arg(r.path)
+                        .arg(version)
+                        .arg(db::kSchemaVersion));
+                return r;
+            }
             // Our own lock is held; what is left to find is another program on the file itself.
             Database db = Database::open(r.path, OpenMode::ReadWrite, 0);
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));

@@ -134,10 +134,20 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
     try {
         // Reading the schema proves the file is one SQLite accepts.
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (mode == OpenMode::ReadWrite)
+        if (mode == OpenMode::ReadWrite) {
+            const int version = db.userVersion();
+            if (version > kSchemaVersion)
+                throw DbError(kErrNewerSchema,
+                    QStringLiteral(
+                        "%1 was written by a newer version of this program (schema %2; this version"
+                        " knows up to %3). It can be read but not changed.")
+                        .arg(path)
+                        .arg(version)
+                        .arg(kSchemaVersion));
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
     } catch (const DbError& e) {
-        if (e.number() == kErrTableLocked)
+        if (e.number() == kErrTableLocked || e.number() == kErrNewerSchema)
             throw;
         throw DbError(
             e.number(), QStringLiteral("%1 is damaged or is not a database file (%2).").arg(path, e.text()));
