@@ -23,7 +23,7 @@ struct Tk3Fixture {
         t.Condition.Name = "PROTO";
         t.setRecords(20);
         QByteArray one;
-        dos::RewriteMultiTest({}, t, false, one);
+        dos::rewriteMultiTest({}, t, false, one);
         const QByteArray block = one.mid(327);
         // Header, directory, then the same block for every test.
         QByteArray f("TK3\x1e"

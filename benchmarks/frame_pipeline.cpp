@@ -24,7 +24,7 @@ constexpr double wireSeconds(int bytes)
 
 std::vector<uint8_t> sealed(std::vector<uint8_t> body)
 {
-    const uint16_t crc = Crc16Xmodem(body);
+    const uint16_t crc = crc16Xmodem(body);
     body.push_back(uint8_t(crc >> 8));
     body.push_back(uint8_t(crc & 0xFF));
     return body;
@@ -79,13 +79,13 @@ void decodeAndConvert(benchmark::State& state, int version, std::vector<uint8_t>
     cal.Temp1Kind = 0; // thermistor table: the longer conversion
     cal.TmbPort = 9;
     cal.SwirlPort = 4;
-    const FrameReaderFn reader = SensorFrameReader(version, 0);
+    const FrameReaderFn reader = sensorFrameReader(version, 0);
     const int length = int(frame.size());
     SensorReadings r;
     FramerStats stats;
     for (auto _ : state) {
-        const FrameResult result = DecodeNewestFrame(frame, length, reader, { cal }, r, stats);
-        CompleteReadings(r, cal, 1, 1.2f);
+        const FrameResult result = decodeNewestFrame(frame, length, reader, { cal }, r, stats);
+        completeReadings(r, cal, 1, 1.2f);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(r);
     }

@@ -38,15 +38,15 @@ inline int runReader(parvane::FrameReaderFn reader, int version, int frameLength
     parvane::FramerStats stats;
     reader(frame, ctx, r);
     if (frame.size() >= size_t(frameLength))
-        parvane::DecodeNewestFrame(frame, frameLength, reader, ctx, r, stats);
+        parvane::decodeNewestFrame(frame, frameLength, reader, ctx, r, stats);
     if (sealWithCrc && (selector & 0x80) && frame.size() >= size_t(frameLength - 2)) {
         frame.resize(size_t(frameLength - 2));
-        const uint16_t crc = parvane::Crc16Xmodem(frame);
+        const uint16_t crc = parvane::crc16Xmodem(frame);
         frame.push_back(uint8_t(crc >> 8));
         frame.push_back(uint8_t(crc & 0xFF));
         if (reader(frame, ctx, r).ok()) {
             static const int kinds[4] = { 0, 1, 20, 140 };
-            parvane::CompleteReadings(r, cal, kinds[(selector >> 5) & 3], 1.2f);
+            parvane::completeReadings(r, cal, kinds[(selector >> 5) & 3], 1.2f);
         }
     }
     return 0;

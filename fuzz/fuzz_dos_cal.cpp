@@ -4,6 +4,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     parvane::dos::DosSensorCal cal;
-    parvane::dos::ParseDosCal(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), cal);
+    parvane::dos::parseDosCal(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), cal);
     return 0;
 }

@@ -11,11 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     parvane::FlowComRaw raw;
-    if (parvane::ParseFlowComFrame({ data + 1, size - 1 }, raw) == parvane::FrameDrop::None) {
+    if (parvane::parseFlowComFrame({ data + 1, size - 1 }, raw) == parvane::FrameDrop::None) {
         parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
         cal.FlowHiReal = float(data[0]);
-        parvane::ApplyFlowComCalibration(raw, cal);
-        parvane::FlowComCalibrationRegisters(raw, cal);
+        parvane::applyFlowComCalibration(raw, cal);
+        parvane::flowComCalibrationRegisters(raw, cal);
     }
     return 0;
 }

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     swirl.feed(all.subspan(cut));
     tumble.feed(all.first(cut));
     tumble.feed(all.subspan(cut));
-    parvane::InverterStatus(all);
+    parvane::inverterStatus(all);
     return 0;
 }

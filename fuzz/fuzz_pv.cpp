@@ -8,14 +8,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const std::span<const uint8_t> bytes(data + 2, size - 2);
-    parvane::PvSyncKey(bytes);
+    parvane::pvSyncKey(bytes);
     parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
     cal.HardwareVer = 8;
     const parvane::ReaderContext ctx { cal, data[1] % 5 };
     parvane::SensorReadings r;
     parvane::PvLineAssembler lines;
     lines.setKey(data[0]);
-    lines.append(bytes, [&](std::span<const uint8_t> line) { parvane::ReadPVLine(line, ctx, r); });
-    parvane::ClearPVExtras(r);
+    lines.append(bytes, [&](std::span<const uint8_t> line) { parvane::readPVLine(line, ctx, r); });
+    parvane::clearPVExtras(r);
     return 0;
 }

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const parvane::IniFile file
         = parvane::IniFile::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     parvane::SensorCalibration cal = parvane::DefaultSensorCalibration();
-    parvane::SensorCalibrationFromIni(file, QStringLiteral("Tarvik.cal"), true, cal);
+    parvane::sensorCalibrationFromIni(file, QStringLiteral("Tarvik.cal"), true, cal);
     return 0;
 }

@@ -5,11 +5,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     parvane::dos::Tk3Head head;
-    const bool headOk = parvane::dos::ParseTk3Head(file, file.size(), head).ok();
+    const bool headOk = parvane::dos::parseTk3Head(file, file.size(), head).ok();
     // The listing must agree with the directory the readers use.
     QStringList names;
     QList<int> kinds;
-    const bool namesOk = parvane::dos::ParseTk3Names(file, file.size(), names, kinds).ok();
+    const bool namesOk = parvane::dos::parseTk3Names(file, file.size(), names, kinds).ok();
     if (headOk != namesOk || (headOk && size_t(names.size()) != head.entries.size() + 1))
         __builtin_trap();
     if (!headOk)
@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (full >= 100)
             full -= 100;
         t.Condition.Kind = full;
-        parvane::dos::ReadMultiTest(file, t, parvane::dos::WholeTest);
+        parvane::dos::readMultiTest(file, t, parvane::dos::WholeTest);
     }
     parvane::FlowTest extra;
     extra.Condition.Name = "FUZZ";
     extra.Condition.Kind = 5;
     extra.setRecords(1);
     QByteArray out;
-    parvane::dos::RewriteMultiTest(file, extra, false, out);
+    parvane::dos::rewriteMultiTest(file, extra, false, out);
     return 0;
 }

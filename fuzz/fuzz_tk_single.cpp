@@ -5,6 +5,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     parvane::FlowTest t;
-    parvane::dos::ReadSingleTest(file, t, parvane::dos::WholeTest);
+    parvane::dos::readSingleTest(file, t, parvane::dos::WholeTest);
     return 0;
 }

@@ -20,8 +20,8 @@ Program::Program(Seams seams, SerialPorts ports, std::unique_ptr<IoScheduler> sc
     , scheduler_(std::move(scheduler))
 {
     ProgramProjectHooks& hooks = ctx_.projectHooks();
-    hooks.loadTest = database::ReopenLoadedTest;
-    hooks.retrieveCurrentCondition = setups::RetrieveCurrentSetup;
+    hooks.loadTest = database::reopenLoadedTest;
+    hooks.retrieveCurrentCondition = setups::retrieveCurrentSetup;
     buildSteps();
 }
 
@@ -47,12 +47,12 @@ void Program::buildSteps()
         { "DBTestData", "LoadTestDatabase",
             [this](AppContext& ctx, LoadHost&) { database::testDatabaseStartupStep(ctx, databaseLock_); } },
         { "BenchCal", "RetriveBenchCalibration",
-            [this](AppContext& ctx, LoadHost&) { bench::LoadBenchCalibration(ctx, activeBench_); } },
+            [this](AppContext& ctx, LoadHost&) { bench::loadBenchCalibration(ctx, activeBench_); } },
         { "frmMain", "ReadProjectFile", projectPath },
         { "ProjectFile", "ProjectFileRw", projectFile },
         { "SensorIO", "ReadSensorCalFile",
             [this](AppContext& ctx, LoadHost& host) {
-                SensorCalibrationStartup(
+                sensorCalibrationStartup(
                     ctx, sensorCalibration_, [&host](const QString& text) { host.setSplashStatus(text); });
             } },
         { "SensorIO", "OpenSensorIO", [this](AppContext&, LoadHost&) { makeSensorIO(); } },

@@ -1,6 +1,7 @@
 #include "bench/BenchCal.h"
 
 #include "core/AppContext.h"
+#include "core/db/BuildThenRename.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 #include "core/db/Schema.h"
@@ -141,12 +142,12 @@ void rewriteRecords(const QString& path, const std::vector<std::pair<int32_t, Be
 
 } // namespace
 
-QString BenchCalPath(const QString& dataRoot)
+QString benchCalPath(const QString& dataRoot)
 {
     return QDir(dataRoot).filePath(kBenchCalFileName);
 }
 
-BenchCalRow DefaultBenchCalRow(int32_t kind)
+BenchCalRow defaultBenchCalRow(int32_t kind)
 {
     BenchCalRow row;
     for (const Defaults& d : defaultLists()) {
@@ -184,7 +185,7 @@ void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float d
     }
 }
 
-void RecalcRangeFlows(int32_t kind, BenchCalRow& row)
+void recalcRangeFlows(int32_t kind, BenchCalRow& row)
 {
     static const float sf110[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
     static const float rr105[9] = { 10, 19, 30, 40, 56, 65, 76, 86, 105 };
@@ -228,21 +229,16 @@ bool CreateBenchCalDatabase(const QString& path, const QString& password, Notice
                 title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
     try {
-        Database db = Database::create(part);
-        const bool ok = CreateBenchCalTable(db, notices);
-        db.close();
-        if (ok && QFile::rename(part, path))
-            return true;
-        if (ok)
-            fail(notices,
-                errorLayout(title, DbError(3044, QStringLiteral("'%1' could not be written.").arg(path))));
+        return buildThenRename(path, [&](const QString& part) {
+            Database db = Database::create(part);
+            const bool ok = CreateBenchCalTable(db, notices);
+            db.close();
+            return ok;
+        });
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
     }
-    QFile::remove(part);
     return false;
 }
 
@@ -251,7 +247,7 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kDefaultBenchRows; ++i) {
         const int32_t kind = BenchIDNo(i);
-        records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, DefaultBenchCalRow(kind) });
+        records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, defaultBenchCalRow(kind) });
     }
     try {
         rewriteRecords(path, records);
@@ -260,7 +256,7 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
         return false;
     }
     active.ActiveBenchID = 2;
-    active.ActiveBenchCal = DefaultBenchCalRow(2);
+    active.ActiveBenchCal = defaultBenchCalRow(2);
     return true;
 }
 
@@ -312,7 +308,7 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kBenchKindCount; ++i) {
         const int32_t kind = BenchIDNo(i);
-        RecalcRangeFlows(kind, table.rows[size_t(i)]);
+        recalcRangeFlows(kind, table.rows[size_t(i)]);
         records.push_back(
             { kind == active.ActiveBenchID ? (kind | kActiveBenchFlag) : kind, table.rows[size_t(i)] });
     }
@@ -331,10 +327,10 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
 BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& active)
 {
     BenchCalStartup s;
-    const QString path = BenchCalPath(dataRoot);
+    const QString path = benchCalPath(dataRoot);
     auto defaultsInMemory = [&] {
         active.ActiveBenchID = 2;
-        active.ActiveBenchCal = DefaultBenchCalRow(2);
+        active.ActiveBenchCal = defaultBenchCalRow(2);
     };
 
     FileFormat format = detectFileFormat(path);
@@ -405,7 +401,7 @@ BenchCalStartup RetriveBenchCalibration(const QString& dataRoot, ActiveBench& ac
     return s;
 }
 
-void LoadBenchCalibration(AppContext& ctx, ActiveBench& active)
+void loadBenchCalibration(AppContext& ctx, ActiveBench& active)
 {
     const BenchCalStartup s = RetriveBenchCalibration(ctx.state().DataRoot, active);
     show(s.notices, ctx.prompter());

@@ -35,10 +35,10 @@ struct BenchCalTable {
     std::array<BenchCalRow, kBenchKindCount> rows {};
 };
 
-QString BenchCalPath(const QString& dataRoot);
+QString benchCalPath(const QString& dataRoot);
 
 // The default row of a kind (zeros for kinds without one).
-BenchCalRow DefaultBenchCalRow(int32_t kind);
+BenchCalRow defaultBenchCalRow(int32_t kind);
 
 // Calibration flow and correction factor of the SF110 (kind 0) and RR105
 // (kind 100) benches, in single precision; both 0 when depression <= 0.
@@ -46,7 +46,7 @@ void CalcSF110Correction(int32_t kind, float upperTemp, float lowerTemp, float d
     float standardFlow, float& calibrationFlow, float& correctionFactor);
 // Range flows I1..I9 (and E1..E9 alike) of a kind-0 or kind-100 row from its
 // I10, I11, E10, E11 and E12; other kinds are left alone.
-void RecalcRangeFlows(int32_t kind, BenchCalRow& row);
+void recalcRangeFlows(int32_t kind, BenchCalRow& row);
 
 // A new file holding the empty table; all or nothing. `password` must be empty.
 bool CreateBenchCalDatabase(const QString& path, const QString& password, db::Notices& notices);
@@ -95,6 +95,6 @@ namespace parvane::bench {
 // The load sequence's bench-calibration step: RetriveBenchCalibration in
 // DataRoot, its notices shown through the prompter, AppState::ActiveBenchID set.
 // `active` is the program's active bench (held by `Program`).
-void LoadBenchCalibration(AppContext& ctx, ActiveBench& active);
+void loadBenchCalibration(AppContext& ctx, ActiveBench& active);
 
 } // namespace parvane::bench

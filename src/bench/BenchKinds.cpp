@@ -40,12 +40,12 @@ int BenchIndexOf(int32_t kind)
     return -1;
 }
 
-QString BenchModelText(int index)
+QString benchModelText(int index)
 {
     return index >= 0 && index < kBenchKindCount ? QString::fromUtf8(kKinds[size_t(index)].text) : QString();
 }
 
-QString BenchModelCodeText(int code)
+QString benchModelCodeText(int code)
 {
     static const char* const texts[kBenchModelCodes] = {
         "Standard",

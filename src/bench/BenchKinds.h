@@ -20,10 +20,10 @@ inline int32_t BaseBenchKind(int32_t kind)
     return kind % 1000;
 }
 // The bench model list's text of a table index ("" for kinds not in the list).
-QString BenchModelText(int index);
+QString benchModelText(int index);
 
 // BenchModelCode of the system's own electronics (value I1 of kind 130).
 inline constexpr int kBenchModelCodes = 6;
-QString BenchModelCodeText(int code); // "" outside 0..5
+QString benchModelCodeText(int code); // "" outside 0..5
 
 } // namespace parvane::bench

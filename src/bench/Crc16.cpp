@@ -21,7 +21,7 @@ constexpr std::array<uint16_t, 256> kTable = makeTable();
 
 } // namespace
 
-uint16_t Crc16Xmodem(std::span<const uint8_t> bytes)
+uint16_t crc16Xmodem(std::span<const uint8_t> bytes)
 {
     uint16_t crc = 0;
     for (uint8_t b : bytes)

@@ -6,13 +6,13 @@
 
 namespace parvane {
 
-uint16_t Crc16Xmodem(std::span<const uint8_t> bytes);
+uint16_t crc16Xmodem(std::span<const uint8_t> bytes);
 
 // A frame ends with the CRC of the bytes before it, high byte first, so the
 // CRC over the whole frame is 0.
-inline bool FrameCrcOk(std::span<const uint8_t> frame)
+inline bool frameCrcOk(std::span<const uint8_t> frame)
 {
-    return frame.size() >= 2 && Crc16Xmodem(frame) == 0;
+    return frame.size() >= 2 && crc16Xmodem(frame) == 0;
 }
 
 } // namespace parvane

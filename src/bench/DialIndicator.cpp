@@ -16,7 +16,7 @@ int lo(uint8_t b)
 
 } // namespace
 
-DialReading DialFormatA(std::span<const uint8_t, 4> d)
+DialReading dialFormatA(std::span<const uint8_t, 4> d)
 {
     const int display = d[3] & 7;
     const long digits
@@ -28,7 +28,7 @@ DialReading DialFormatA(std::span<const uint8_t, 4> d)
     return { display == 5 || display == 6, float(v) };
 }
 
-DialReading DialFormatB(std::span<const uint8_t, 5> d)
+DialReading dialFormatB(std::span<const uint8_t, 5> d)
 {
     const int m = hi(d[3]);
     const int unit = lo(d[4]);
@@ -45,9 +45,9 @@ DialReading DialFormatB(std::span<const uint8_t, 5> d)
     return { valid, float(v) };
 }
 
-DialReading DialByKind(int dlgKind, std::span<const uint8_t, 5> d)
+DialReading dialByKind(int dlgKind, std::span<const uint8_t, 5> d)
 {
-    return dlgKind == 1 ? DialFormatA(d.first<4>()) : DialFormatB(d);
+    return dlgKind == 1 ? dialFormatA(d.first<4>()) : dialFormatB(d);
 }
 
 } // namespace parvane

@@ -21,10 +21,10 @@ struct DialReading {
     float inches = 0;
 };
 
-DialReading DialFormatA(std::span<const uint8_t, 4> d);
-DialReading DialFormatB(std::span<const uint8_t, 5> d);
+DialReading dialFormatA(std::span<const uint8_t, 4> d);
+DialReading dialFormatB(std::span<const uint8_t, 5> d);
 
 // Format A when DLGKind is 1, else format B, over the five dial bytes of a frame.
-DialReading DialByKind(int dlgKind, std::span<const uint8_t, 5> d);
+DialReading dialByKind(int dlgKind, std::span<const uint8_t, 5> d);
 
 } // namespace parvane

@@ -2,7 +2,7 @@
 
 namespace parvane {
 
-void ApplyDosSensorCal(const dos::DosSensorCal& file, SensorCalibration& cal)
+void applyDosSensorCal(const dos::DosSensorCal& file, SensorCalibration& cal)
 {
     cal.DeprLowCount = file.DeprLowCount;
     cal.DeprHiCount = file.DeprHiCount;
@@ -36,12 +36,12 @@ void ApplyDosSensorCal(const dos::DosSensorCal& file, SensorCalibration& cal)
     }
 }
 
-bool ImportDosSensorCal(const QString& path, SensorCalibration& cal)
+bool importDosSensorCal(const QString& path, SensorCalibration& cal)
 {
     dos::DosSensorCal file;
     if (!dos::ReadDosCalFile(path, file))
         return false;
-    ApplyDosSensorCal(file, cal);
+    applyDosSensorCal(file, cal);
     return true;
 }
 

@@ -11,10 +11,10 @@
 
 namespace parvane {
 
-void ApplyDosSensorCal(const dos::DosSensorCal& file, SensorCalibration& cal);
+void applyDosSensorCal(const dos::DosSensorCal& file, SensorCalibration& cal);
 
 // Reads the file and applies it; false, with `cal` untouched, for a missing
 // file or one of another length.
-bool ImportDosSensorCal(const QString& path, SensorCalibration& cal);
+bool importDosSensorCal(const QString& path, SensorCalibration& cal);
 
 } // namespace parvane

@@ -18,12 +18,12 @@ double auxFraction(double count, double z)
 
 } // namespace
 
-double TenTo(int e)
+double tenTo(int e)
 {
     return std::pow(10.0, double(e));
 }
 
-void ApplyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort, SensorReadings& r)
+void applyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort, SensorReadings& r)
 {
     const auto& e = raw.e;
     const auto& Z = raw.Z;
@@ -45,9 +45,9 @@ void ApplyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort
     double ratio = raw.span != 0 ? std::fabs(x / raw.span) : 0.0;
     r.FlowReading = ratio >= 0.001 ? float(100.0 * std::sqrt(ratio)) : 0.0f;
 
-    r.RangeFlow = float(raw.rangeFlowRaw * kCfmPerCubicMetrePerHour / TenTo(e[9]));
+    r.RangeFlow = float(raw.rangeFlowRaw * kCfmPerCubicMetrePerHour / tenTo(e[9]));
 
-    float depr = float(F[1] * ((raw.deprCount - Z[1]) / 32768.0 / 2.54 / TenTo(e[1])));
+    float depr = float(F[1] * ((raw.deprCount - Z[1]) / 32768.0 / 2.54 / tenTo(e[1])));
     if (companion) {
         r.TestPressure = depr;
         if (raw.mode == 5)
@@ -58,15 +58,15 @@ void ApplyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort
     r.Depression = depr < 0.2f ? 0.0f : depr;
     if (!companion)
         r.TestPressure = r.Depression;
-    r.DepressionFullScale = float(F[1] / 2.54 / TenTo(e[1]));
+    r.DepressionFullScale = float(F[1] / 2.54 / tenTo(e[1]));
     r.DepressionDecimals = int16_t(e[1]);
 
-    r.Pitot = float(F[2] * ((raw.pitotCount - Z[2]) / 32768.0 / 2.54 / TenTo(e[2])));
+    r.Pitot = float(F[2] * ((raw.pitotCount - Z[2]) / 32768.0 / 2.54 / tenTo(e[2])));
 
     if (swirlPort == 7) {
-        r.Swirl = float(1.84 * F[7] * (auxFraction(raw.auxCount, Z[7]) / TenTo(e[7])));
+        r.Swirl = float(1.84 * F[7] * (auxFraction(raw.auxCount, Z[7]) / tenTo(e[7])));
     } else if (swirlPort == 6) {
-        float s = float(F[6] * (auxFraction(raw.swirlCount, Z[6]) / TenTo(e[6])));
+        float s = float(F[6] * (auxFraction(raw.swirlCount, Z[6]) / tenTo(e[6])));
         if (!companion && s < 20)
             s = 0;
         r.Swirl = s;
@@ -79,7 +79,7 @@ void ApplyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort
     r.ReadingStatus = ReadingStatuses::kNew;
 }
 
-void ApplyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal)
+void applyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal)
 {
     const auto& e = raw.e;
     const auto& Z = raw.Z;
@@ -93,24 +93,24 @@ void ApplyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal)
     // (FlowHiReal / 100)^2, so reading back what was written gives the counts.
     if (cal.FlowHiReal > 0 && F[0] > 0) {
         const double k = cal.FlowHiReal / 100.0;
-        cal.FlowHiCount = RoundToInt32(Z[0] + 32768.0 * k * k * d / F[0]);
+        cal.FlowHiCount = roundToInt32(Z[0] + 32768.0 * k * k * d / F[0]);
     }
     if (F[1] > 0)
-        cal.DeprHiCount = RoundToInt32(Z[1] + cal.DeprHiReal / double(F[1]) * 32768.0 * 2.54 * TenTo(e[1]));
+        cal.DeprHiCount = roundToInt32(Z[1] + cal.DeprHiReal / double(F[1]) * 32768.0 * 2.54 * tenTo(e[1]));
     if (F[2] > 0)
-        cal.PitotHiCount = RoundToInt32(Z[2] + cal.PitotHiReal / double(F[2]) * 32768.0 * 2.54 * TenTo(e[2]));
+        cal.PitotHiCount = roundToInt32(Z[2] + cal.PitotHiReal / double(F[2]) * 32768.0 * 2.54 * tenTo(e[2]));
     if (F[7] >= 1)
-        cal.AuxHiCount = RoundToInt32(
-            Z[7] + cal.AuxHiReal / double(F[7]) * (kAuxFullCount - cal.AuxLowCount) * TenTo(e[7]));
+        cal.AuxHiCount = roundToInt32(
+            Z[7] + cal.AuxHiReal / double(F[7]) * (kAuxFullCount - cal.AuxLowCount) * tenTo(e[7]));
 }
 
-std::vector<RegisterWrite> FlowComCalibrationRegisters(const FlowComRaw& raw, const SensorCalibration& cal)
+std::vector<RegisterWrite> flowComCalibrationRegisters(const FlowComRaw& raw, const SensorCalibration& cal)
 {
     std::vector<RegisterWrite> out;
     // Zero counts go as they are (a register holds 0..65535); computed full
     // scales only from 1 to 65535.
     auto put = [&out](int reg, double v, int least = 1) {
-        const int32_t n = RoundToInt32(v);
+        const int32_t n = roundToInt32(v);
         if (n >= least && n <= 65535)
             out.push_back({ reg, n });
     };
@@ -127,13 +127,13 @@ std::vector<RegisterWrite> FlowComCalibrationRegisters(const FlowComRaw& raw, co
     }
     const double deprSpan = double(cal.DeprHiCount) - cal.DeprLowCount;
     if (deprSpan > 0)
-        put(105, cal.DeprHiReal / deprSpan * 32768.0 * 2.54 * TenTo(raw.e[1]));
+        put(105, cal.DeprHiReal / deprSpan * 32768.0 * 2.54 * tenTo(raw.e[1]));
     const double pitotSpan = double(cal.PitotHiCount) - cal.PitotLowCount;
     if (pitotSpan > 0)
-        put(107, cal.PitotHiReal / pitotSpan * 32768.0 * 2.54 * TenTo(raw.e[2]));
+        put(107, cal.PitotHiReal / pitotSpan * 32768.0 * 2.54 * tenTo(raw.e[2]));
     const double auxSpan = double(cal.AuxHiCount) - cal.AuxLowCount;
     if (auxSpan > 0 && kAuxFullCount - cal.AuxLowCount > 0)
-        put(117, cal.AuxHiReal / auxSpan * (kAuxFullCount - cal.AuxLowCount) * TenTo(raw.e[7]));
+        put(117, cal.AuxHiReal / auxSpan * (kAuxFullCount - cal.AuxLowCount) * tenTo(raw.e[7]));
     return out;
 }
 

@@ -30,14 +30,14 @@ struct FlowComRaw {
 // Fills the readings from raw values. Companion frames differ in three
 // points: the depression keeps its sign except in mode 5, and the swirl of
 // channel 6 has no lower cut.
-void ApplyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort, SensorReadings& r);
+void applyFlowComValues(const FlowComRaw& raw, bool companion, int32_t swirlPort, SensorReadings& r);
 
 // 10^e as a double; exponents arrive as whole bytes (0..255).
-double TenTo(int e);
+double tenTo(int e);
 
 // The electronics' calibration into the sensor calibration (flow, depression,
 // pitot and auxiliary zero and high counts).
-void ApplyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal);
+void applyFlowComCalibration(const FlowComRaw& raw, SensorCalibration& cal);
 
 struct RegisterWrite {
     int reg;
@@ -46,6 +46,6 @@ struct RegisterWrite {
 };
 // The registers that put the sensor calibration into the electronics; a
 // computed value outside 1..65535 is left out.
-std::vector<RegisterWrite> FlowComCalibrationRegisters(const FlowComRaw& raw, const SensorCalibration& cal);
+std::vector<RegisterWrite> flowComCalibrationRegisters(const FlowComRaw& raw, const SensorCalibration& cal);
 
 } // namespace parvane

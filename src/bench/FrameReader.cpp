@@ -6,7 +6,7 @@
 
 namespace parvane {
 
-const char* FrameDropText(FrameDrop drop)
+const char* frameDropText(FrameDrop drop)
 {
     switch (drop) {
     case FrameDrop::None:
@@ -27,10 +27,10 @@ const char* FrameDropText(FrameDrop drop)
     return "dropped";
 }
 
-int16_t RangeFromWord(uint16_t word, uint8_t status)
+int16_t rangeFromWord(uint16_t word, uint8_t status)
 {
     // 512 counts per range step, half steps to even: 768 -> 2, 1792 -> 4.
-    int32_t r = RoundToInt32(1.0 + word / 512.0);
+    int32_t r = roundToInt32(1.0 + word / 512.0);
     r = std::clamp(r, 1, 9);
     return int16_t((status & 0x20) ? r : -r);
 }

@@ -22,7 +22,7 @@ enum class FrameDrop {
     LineLength, // a text line that is not 9 characters
 };
 
-const char* FrameDropText(FrameDrop drop);
+const char* frameDropText(FrameDrop drop);
 
 struct FrameResult {
     FrameDrop drop = FrameDrop::None;
@@ -74,6 +74,6 @@ namespace parvane {
 
 // Range from the range word of versions 2, 3, 4, 9 and 11: round(1 + word /
 // 512) half to even, clipped to 1..9; exhaust (negative) when status bit 5 is clear.
-int16_t RangeFromWord(uint16_t word, uint8_t status);
+int16_t rangeFromWord(uint16_t word, uint8_t status);
 
 } // namespace parvane

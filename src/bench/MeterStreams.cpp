@@ -75,7 +75,7 @@ std::optional<std::pair<float, float>> TumbleStreamParser::feed(std::span<const 
     return out;
 }
 
-std::optional<int> InverterStatus(std::span<const uint8_t> reply)
+std::optional<int> inverterStatus(std::span<const uint8_t> reply)
 {
     if (reply.size() < 14 || reply[0] != 2 || reply[1] != '0' || reply[2] != '1' || reply[13] != 13)
         return std::nullopt;

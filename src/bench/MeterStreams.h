@@ -41,6 +41,6 @@ private:
 // first and CR at byte 13; a = bytes 3-4, b = bytes 5-6 as text. Status 1
 // when a is "10" or b is "02", else 2 when a is "09", else 3 when a is "11",
 // else 0. Nothing for a malformed reply.
-std::optional<int> InverterStatus(std::span<const uint8_t> reply);
+std::optional<int> inverterStatus(std::span<const uint8_t> reply);
 
 } // namespace parvane

@@ -29,11 +29,11 @@
 
 namespace parvane {
 
-FrameDrop ParseCompanionFrame(std::span<const uint8_t> f, FlowComRaw& raw)
+FrameDrop parseCompanionFrame(std::span<const uint8_t> f, FlowComRaw& raw)
 {
     if (f.size() != size_t(FrameLengths::kCompanion))
         return FrameDrop::Length;
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return FrameDrop::Checksum;
     raw.status = f[0];
     raw.flowCount = be16(f, 1);
@@ -64,11 +64,11 @@ FrameDrop ParseCompanionFrame(std::span<const uint8_t> f, FlowComRaw& raw)
 FrameResult ReadCompanion(std::span<const uint8_t> f, const ReaderContext& ctx, SensorReadings& r)
 {
     FlowComRaw raw;
-    const FrameDrop drop = ParseCompanionFrame(f, raw);
+    const FrameDrop drop = parseCompanionFrame(f, raw);
     if (drop != FrameDrop::None)
         return { drop, {} };
-    ApplyFlowComValues(raw, true, ctx.cal.SwirlPort, r);
-    const DialReading dial = DialByKind(ctx.cal.DLGKind, f.subspan<76, 5>());
+    applyFlowComValues(raw, true, ctx.cal.SwirlPort, r);
+    const DialReading dial = dialByKind(ctx.cal.DLGKind, f.subspan<76, 5>());
     if (dial.valid)
         r.Lift = dial.inches;
     if ((raw.status & 0x80) && (ctx.cal.DLGKind != 1 || dial.valid))

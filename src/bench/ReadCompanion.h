@@ -9,6 +9,6 @@ FrameResult ReadCompanion(std::span<const uint8_t> frame, const ReaderContext& c
 
 // Takes the fields out of a Companion frame; used by the reader and by the
 // calibration read and write.
-FrameDrop ParseCompanionFrame(std::span<const uint8_t> frame, FlowComRaw& raw);
+FrameDrop parseCompanionFrame(std::span<const uint8_t> frame, FlowComRaw& raw);
 
 } // namespace parvane

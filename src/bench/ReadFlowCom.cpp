@@ -62,7 +62,7 @@ private:
 
 } // namespace
 
-FrameDrop ParseFlowComFrame(std::span<const uint8_t> f, FlowComRaw& raw)
+FrameDrop parseFlowComFrame(std::span<const uint8_t> f, FlowComRaw& raw)
 {
     if (f.size() != size_t(FrameLengths::kFlowCom) && f.size() != size_t(FrameLengths::kFlowComShort))
         return FrameDrop::Length;
@@ -100,10 +100,10 @@ FrameDrop ParseFlowComFrame(std::span<const uint8_t> f, FlowComRaw& raw)
 FrameResult ReadFlowCom(std::span<const uint8_t> f, const ReaderContext& ctx, SensorReadings& r)
 {
     FlowComRaw raw;
-    const FrameDrop drop = ParseFlowComFrame(f, raw);
+    const FrameDrop drop = parseFlowComFrame(f, raw);
     if (drop != FrameDrop::None)
         return { drop, {} };
-    ApplyFlowComValues(raw, false, ctx.cal.SwirlPort, r);
+    applyFlowComValues(raw, false, ctx.cal.SwirlPort, r);
     FrameResult result;
     if (r.RecordRequest)
         result.reply = { kStx, kCr, 0, uint8_t(raw.status & 0xBF), kEtx };

@@ -10,6 +10,6 @@ FrameResult ReadFlowCom(std::span<const uint8_t> frame, const ReaderContext& ctx
 
 // Takes the fields out of a Flow Com frame; used by the reader and by the
 // calibration read and write.
-FrameDrop ParseFlowComFrame(std::span<const uint8_t> frame, FlowComRaw& raw);
+FrameDrop parseFlowComFrame(std::span<const uint8_t> frame, FlowComRaw& raw);
 
 } // namespace parvane

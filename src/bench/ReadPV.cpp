@@ -76,7 +76,7 @@ int16_t rangeOfCode(int code)
 
 } // namespace
 
-std::optional<uint8_t> PvSyncKey(std::span<const uint8_t> bytes)
+std::optional<uint8_t> pvSyncKey(std::span<const uint8_t> bytes)
 {
     int run = 0;
     for (size_t i = 1; i < bytes.size(); ++i) {
@@ -87,7 +87,7 @@ std::optional<uint8_t> PvSyncKey(std::span<const uint8_t> bytes)
     return std::nullopt;
 }
 
-void ClearPVExtras(SensorReadings& r)
+void clearPVExtras(SensorReadings& r)
 {
     r.DepressionCount = r.FlowCount = r.PitotCount = r.Temp1Count = r.Temp2Count = 0;
     r.AuxCount = 0;
@@ -99,7 +99,7 @@ void ClearPVExtras(SensorReadings& r)
     r.ElectronicsMode = -1;
 }
 
-FrameResult ReadPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, SensorReadings& r)
+FrameResult readPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, SensorReadings& r)
 {
     if (line.size() != 9)
         return { FrameDrop::LineLength, {} };

@@ -12,7 +12,7 @@ namespace parvane {
 
 // The key is the byte that repeats more than 5 times in a row (after the LF
 // that asks for it); none when no byte does.
-std::optional<uint8_t> PvSyncKey(std::span<const uint8_t> bytes);
+std::optional<uint8_t> pvSyncKey(std::span<const uint8_t> bytes);
 
 class PvLineAssembler {
 public:
@@ -46,10 +46,10 @@ private:
 
 // Decodes one line (already un-XOR-ed, without CR). Only 9-character lines
 // are frames; ReadingStatus becomes 1, or 3 when the flow display shows an error.
-FrameResult ReadPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, SensorReadings& r);
+FrameResult readPVLine(std::span<const uint8_t> line, const ReaderContext& ctx, SensorReadings& r);
 
 // What every read of the text protocol leaves in the record, frame or not:
 // no counts, pitot, temperatures or valve steps; ElectronicsMode -1.
-void ClearPVExtras(SensorReadings& r);
+void clearPVExtras(SensorReadings& r);
 
 } // namespace parvane

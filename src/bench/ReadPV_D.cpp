@@ -36,7 +36,7 @@ FrameResult ReadPV_D(std::span<const uint8_t> f, const ReaderContext&, SensorRea
     r.ElectronicsMode = -1;
     if (f.size() != size_t(FrameLengths::kPV_D))
         return { FrameDrop::Length, {} };
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return { FrameDrop::Checksum, {} };
     const uint8_t mode = f[1];
     if (mode > 3)
@@ -50,10 +50,10 @@ FrameResult ReadPV_D(std::span<const uint8_t> f, const ReaderContext&, SensorRea
     const uint8_t group = f[2];
     const bool cubic = (f[20] & (group < 4 ? mask : 2 * mask)) != 0;
     r.PitotShowsAirSpeed = f[3] != 2 ? 1 : 0;
-    r.Pitot = FinishedPressure(le16(f, 4), metric);
-    r.AirSpeed = FinishedAirSpeed(le16(f, 6), metric);
-    r.Depression = FinishedPressure(le16(f, 8), metric);
-    r.Flow = FinishedFlow(le16(f, 10), cubic);
+    r.Pitot = finishedPressure(le16(f, 4), metric);
+    r.AirSpeed = finishedAirSpeed(le16(f, 6), metric);
+    r.Depression = finishedPressure(le16(f, 8), metric);
+    r.Flow = finishedFlow(le16(f, 10), cubic);
     r.TestFlow = r.Flow;
     if (r.Range == 1 || r.Range == 5)
         r.TestPressure = 10;

@@ -26,19 +26,19 @@ FrameResult ReadSensorsVer2(std::span<const uint8_t> f, const ReaderContext& ctx
 {
     if (f.size() != size_t(FrameLengths::kVer2))
         return { FrameDrop::Length, {} };
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return { FrameDrop::Checksum, {} };
     const uint8_t status = f[21];
     r.Temp1Count = le16(f, 2);
     r.Temp2Count = le16(f, 4);
-    r.Range = RangeFromWord(le16(f, 6), status);
+    r.Range = rangeFromWord(le16(f, 6), status);
     r.PitotCount = le16(f, 8);
     r.DepressionCount = le16(f, 10);
     r.FlowCount = le16(f, 12);
     r.AuxCount = le16(f, 14);
     r.RecordRequest = (status & 0x08) ? 1 : 0;
     r.ValveStepsPending = 0;
-    const DialReading dial = DialFormatA(f.subspan<16, 4>());
+    const DialReading dial = dialFormatA(f.subspan<16, 4>());
     r.ReadingStatus = ReadingStatuses::kNew;
     if (dial.valid) {
         r.Lift = dial.inches;

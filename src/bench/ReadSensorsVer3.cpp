@@ -22,12 +22,12 @@
 
 namespace parvane {
 
-void ReadVer3Trailer(std::span<const uint8_t> f, const SensorCalibration& cal, SensorReadings& r)
+void readVer3Trailer(std::span<const uint8_t> f, const SensorCalibration& cal, SensorReadings& r)
 {
     const uint8_t status = f[21];
     r.RecordRequest = (status & 0x10) ? 1 : 0;
     r.ValveStepsPending = f[22];
-    const DialReading dial = DialByKind(cal.DLGKind, f.subspan<16, 5>());
+    const DialReading dial = dialByKind(cal.DLGKind, f.subspan<16, 5>());
     if (dial.valid)
         r.Lift = dial.inches;
     r.ReadingStatus = ReadingStatuses::kNew;
@@ -39,7 +39,7 @@ FrameResult ReadSensorsVer3(std::span<const uint8_t> f, const ReaderContext& ctx
 {
     if (f.size() != size_t(FrameLengths::kVer3))
         return { FrameDrop::Length, {} };
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return { FrameDrop::Checksum, {} };
     const uint8_t status = f[21];
     const uint16_t word = le16(f, 6);
@@ -55,9 +55,9 @@ FrameResult ReadSensorsVer3(std::span<const uint8_t> f, const ReaderContext& ctx
         r.Range = (status & 0x20) ? 1 : -1;
     } else {
         r.AuxCount = word;
-        r.Range = RangeFromWord(word, status);
+        r.Range = rangeFromWord(word, status);
     }
-    ReadVer3Trailer(f, ctx.cal, r);
+    readVer3Trailer(f, ctx.cal, r);
     return {};
 }
 

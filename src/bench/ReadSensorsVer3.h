@@ -7,6 +7,6 @@ namespace parvane {
 FrameResult ReadSensorsVer3(std::span<const uint8_t> frame, const ReaderContext& ctx, SensorReadings& r);
 
 // Dial bytes, status and valve steps, shared with the version 11 frame.
-void ReadVer3Trailer(std::span<const uint8_t> frame, const SensorCalibration& cal, SensorReadings& r);
+void readVer3Trailer(std::span<const uint8_t> frame, const SensorCalibration& cal, SensorReadings& r);
 
 } // namespace parvane

@@ -25,17 +25,17 @@ FrameResult ReadSensorsVer3Ext(std::span<const uint8_t> f, const ReaderContext& 
 {
     if (f.size() != size_t(FrameLengths::kVer3Ext))
         return { FrameDrop::Length, {} };
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return { FrameDrop::Checksum, {} };
     r.FlowCount = le16(f, 0);
     r.DepressionCount = le16(f, 2);
     r.PitotCount = le16(f, 4);
     r.Temp2Count = le16(f, 6);
     r.Temp1Count = le16(f, 8);
-    r.Range = RangeFromWord(le16(f, 10), f[21]);
+    r.Range = rangeFromWord(le16(f, 10), f[21]);
     r.AuxCount = le16(f, 12);
     r.Aux2Count = le16(f, 14);
-    ReadVer3Trailer(f, ctx.cal, r);
+    readVer3Trailer(f, ctx.cal, r);
     if (ctx.cal.TmbPort == 9) {
         r.Tumble1 = float(signMagnitude(le16(f, 23)));
         r.Tumble2 = float(signMagnitude(le16(f, 25)));

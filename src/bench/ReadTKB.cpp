@@ -30,17 +30,17 @@ constexpr double kCfmPerCubicMetrePerMinute = 35.31445483391204;
 
 } // namespace
 
-float FinishedPressure(uint16_t sum, bool metric)
+float finishedPressure(uint16_t sum, bool metric)
 {
     return metric ? float(sum / 10.0 * kInchPerMm) : float(sum / 1000.0);
 }
 
-float FinishedAirSpeed(uint16_t sum, bool metric)
+float finishedAirSpeed(uint16_t sum, bool metric)
 {
     return metric ? float(sum / 10.0 * kFeetPerMetre) : float(sum / 10.0);
 }
 
-float FinishedFlow(uint16_t sum, bool cubicMetres)
+float finishedFlow(uint16_t sum, bool cubicMetres)
 {
     return cubicMetres ? float(sum / 100.0 * kCfmPerCubicMetrePerMinute) : float(sum / 10.0);
 }
@@ -54,7 +54,7 @@ FrameResult ReadTKB(std::span<const uint8_t> f, const ReaderContext&, SensorRead
     r.Temperature2 = 0;
     if (f.size() != size_t(FrameLengths::kTKB))
         return { FrameDrop::Length, {} };
-    if (!FrameCrcOk(f))
+    if (!frameCrcOk(f))
         return { FrameDrop::Checksum, {} };
 
     const uint8_t flags = f[0];
@@ -66,10 +66,10 @@ FrameResult ReadTKB(std::span<const uint8_t> f, const ReaderContext&, SensorRead
     r.PitotShowsAirSpeed = (flags & 0x80) ? 1 : 0;
     const uint8_t code = f[1];
     r.Range = code < 8 ? int16_t(-(code + 1)) : int16_t((code & 7) + 1);
-    r.Pitot = FinishedPressure(le16(f, 2), metric);
-    r.AirSpeed = FinishedAirSpeed(le16(f, 4), metric);
-    r.Depression = FinishedPressure(le16(f, 6), metric);
-    r.Flow = FinishedFlow(le16(f, 8), cubic);
+    r.Pitot = finishedPressure(le16(f, 2), metric);
+    r.AirSpeed = finishedAirSpeed(le16(f, 4), metric);
+    r.Depression = finishedPressure(le16(f, 6), metric);
+    r.Flow = finishedFlow(le16(f, 8), cubic);
     r.TestFlow = r.Flow;
     const float t = float(le16(f, 10) / 10.0);
     r.Temperature1 = metric ? t * 1.8f + 32.0f : t;

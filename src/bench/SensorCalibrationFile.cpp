@@ -172,7 +172,7 @@ SensorCalFileResult writeFile(const QString& path, SensorCalibration& cal, QChar
         decimalPoint = QLocale().decimalPoint().front();
     IniFile file;
     if (file.load(path) == IniFile::LoadStatus::Unreadable) {
-        const QString aside = KeepFileAside(path);
+        const QString aside = keepFileAside(path);
         if (aside.isEmpty()) {
             result.warning = path + QStringLiteral(" could not be read and was not replaced.");
             return result;
@@ -203,7 +203,7 @@ SensorCalFileResult writeFile(const QString& path, SensorCalibration& cal, QChar
 
 } // namespace
 
-SensorCalFileResult SensorCalibrationFromIni(
+SensorCalFileResult sensorCalibrationFromIni(
     const IniFile& file, const QString& path, bool startup, SensorCalibration& cal)
 {
     SensorCalFileResult result;
@@ -240,7 +240,7 @@ static SensorCalFileResult readFile(const QString& path, bool startup, SensorCal
     // A missing or unreadable file reads as one without the purpose line.
     if (file.load(path) != IniFile::LoadStatus::Loaded)
         file = IniFile();
-    return SensorCalibrationFromIni(file, path, startup, cal);
+    return sensorCalibrationFromIni(file, path, startup, cal);
 }
 
 SensorCalFileResult SensorCalibrationRW(
@@ -249,7 +249,7 @@ SensorCalFileResult SensorCalibrationRW(
     return read ? readFile(path, startup, cal) : writeFile(path, cal, decimalPoint);
 }
 
-QString SensorCalibrationReadPath(const QString& dataRoot, const QString& programFolder)
+QString sensorCalibrationReadPath(const QString& dataRoot, const QString& programFolder)
 {
     const QString own = dataRoot + QLatin1String(kSensorCalibrationFileName);
     if (QFileInfo::exists(own))
@@ -260,7 +260,7 @@ QString SensorCalibrationReadPath(const QString& dataRoot, const QString& progra
     return own;
 }
 
-QString KeepFileAside(const QString& path)
+QString keepFileAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".unreadable-") + stamp;
@@ -269,11 +269,11 @@ QString KeepFileAside(const QString& path)
     return QFile::rename(path, target) ? target : QString();
 }
 
-QStringList LoadSensorCalibrationAtStartup(
+QStringList loadSensorCalibrationAtStartup(
     const QString& dataRoot, const QString& programFolder, SensorCalibration& cal)
 {
     QStringList warnings;
-    const QString readPath = SensorCalibrationReadPath(dataRoot, programFolder);
+    const QString readPath = sensorCalibrationReadPath(dataRoot, programFolder);
     const SensorCalFileResult read = SensorCalibrationRW(readPath, true, true, cal);
     const QString own = dataRoot + QLatin1String(kSensorCalibrationFileName);
     if (read.ok) {
@@ -284,7 +284,7 @@ QStringList LoadSensorCalibrationAtStartup(
     warnings << read.warning;
     // A file that is there but unusable is kept, never written over.
     if (QFileInfo::exists(own)) {
-        const QString aside = KeepFileAside(own);
+        const QString aside = keepFileAside(own);
         if (aside.isEmpty()) {
             warnings << own
                     + QStringLiteral(" could not be moved aside; the defaults are used but not saved.");
@@ -300,13 +300,13 @@ QStringList LoadSensorCalibrationAtStartup(
     return warnings;
 }
 
-void SensorCalibrationStartup(
+void sensorCalibrationStartup(
     AppContext& ctx, SensorCalibration& cal, const std::function<void(const QString&)>& splashStatus)
 {
     if (splashStatus)
         splashStatus(QStringLiteral("READING SENSOR CALIBRATION FILE"));
     const AppState& state = ctx.state();
-    for (const QString& warning : LoadSensorCalibrationAtStartup(state.DataRoot, state.ProgramFolder, cal)) {
+    for (const QString& warning : loadSensorCalibrationAtStartup(state.DataRoot, state.ProgramFolder, cal)) {
         ctx.prompter().beep();
         ctx.prompter().message(warning, MessageIcon::Warning);
     }

@@ -34,28 +34,28 @@ SensorCalFileResult SensorCalibrationRW(
     const QString& path, bool read, bool startup, SensorCalibration& cal, QChar decimalPoint = QChar());
 
 // Reading from a parsed file; path only names the file in the warning.
-SensorCalFileResult SensorCalibrationFromIni(
+SensorCalFileResult sensorCalibrationFromIni(
     const IniFile& file, const QString& path, bool startup, SensorCalibration& cal);
 
 // The file to read: DataRoot's, else the one in the program folder, else
 // DataRoot's (which then does not exist). Folders end in "/".
-QString SensorCalibrationReadPath(const QString& dataRoot, const QString& programFolder);
+QString sensorCalibrationReadPath(const QString& dataRoot, const QString& programFolder);
 
 // Moves a file the program cannot use out of the way, so it is never
 // overwritten; returns the new name (empty when it could not be moved).
-QString KeepFileAside(const QString& path);
+QString keepFileAside(const QString& path);
 
 // The start-up step: reads the calibration; when that fails, keeps an
 // unusable file aside, takes the defaults and writes them to DataRoot. Returns
 // the warnings for the operator (empty when all went well).
-QStringList LoadSensorCalibrationAtStartup(
+QStringList loadSensorCalibrationAtStartup(
     const QString& dataRoot, const QString& programFolder, SensorCalibration& cal);
 
 class AppContext;
 // The step of the start-up sequence: shows "READING SENSOR CALIBRATION FILE"
 // through splashStatus, reads from the state's DataRoot (or ProgramFolder)
 // and puts each warning to the operator with a beep.
-void SensorCalibrationStartup(
+void sensorCalibrationStartup(
     AppContext& ctx, SensorCalibration& cal, const std::function<void(const QString&)>& splashStatus);
 
 } // namespace parvane

@@ -206,7 +206,7 @@ template <size_t N> float interpolateTable(const std::array<TablePoint, N>& tabl
 // A manometer reading: rounded to 0.01, and below 0.9 it is 0.
 float roundPercent(float percent)
 {
-    const float r = float(RoundToInt32(100.0 * percent)) / 100.0f;
+    const float r = float(roundToInt32(100.0 * percent)) / 100.0f;
     return r < 0.9f ? 0.0f : r;
 }
 
@@ -217,7 +217,7 @@ float nonNegative(float v)
 
 } // namespace
 
-int32_t RoundToInt32(double value)
+int32_t roundToInt32(double value)
 {
     if (!(std::fabs(value) <= 2147483647.0))
         return 0;
@@ -258,7 +258,7 @@ float FlowCntToPercentOrInches(double count, int kind, SensorCalibration& cal)
     case 110: {
         const float v
             = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100000.0);
-        return nonNegative(float(RoundToInt32(v)) / 100000.0f);
+        return nonNegative(float(roundToInt32(v)) / 100000.0f);
     }
     case 10:
     case 35:
@@ -274,7 +274,7 @@ float FlowCntToPercentOrInches(double count, int kind, SensorCalibration& cal)
     case 100: {
         const float v
             = CountToValue(count, cal.FlowHiCount, cal.FlowLowCount, double(cal.FlowHiReal) * 100.0);
-        const float r = float(RoundToInt32(v)) / 100.0f;
+        const float r = float(roundToInt32(v)) / 100.0f;
         return r < 0.9f ? 0.0f : r;
     }
     case 140: {
@@ -330,7 +330,7 @@ float TemperatureFromCount(double count, int probe, const SensorCalibration& cal
         const double tg = thermistorF(g), tn = thermistorF(g + 1);
         t = tn + (r - rn) * (tg - tn) / (rg - rn);
     }
-    return float(RoundToInt32(10.0 * (t + adjust))) / 10.0f;
+    return float(roundToInt32(10.0 * (t + adjust))) / 10.0f;
 }
 
 float SegmentTemperature(int segment, int position)
@@ -359,19 +359,19 @@ void CalibrateTemperatureBridge(SensorCalibration& cal)
     }
 }
 
-float DepressionFromCount(double count, const SensorCalibration& cal)
+float depressionFromCount(double count, const SensorCalibration& cal)
 {
     const float v = CountToValue(count, cal.DeprHiCount, cal.DeprLowCount, cal.DeprHiReal);
     return v < 0.1f ? 0.0f : v;
 }
 
-float PitotFromCount(double count, const SensorCalibration& cal)
+float pitotFromCount(double count, const SensorCalibration& cal)
 {
     const float v = CountToValue(count, cal.PitotHiCount, cal.PitotLowCount, cal.PitotHiReal);
     return v < 0.2f ? 0.0f : v;
 }
 
-float PitotAirSpeed(double pitotCount, const SensorCalibration& cal, float density)
+float pitotAirSpeed(double pitotCount, const SensorCalibration& cal, float density)
 {
     float p = CountToValue(pitotCount, cal.PitotHiCount, cal.PitotLowCount, cal.PitotHiReal);
     if (p < 0.1f)
@@ -381,27 +381,27 @@ float PitotAirSpeed(double pitotCount, const SensorCalibration& cal, float densi
     return 73.1556667f * std::sqrt(p / density);
 }
 
-float AuxValue(double count, const SensorCalibration& cal)
+float auxValue(double count, const SensorCalibration& cal)
 {
     return CountToValue2(count, cal.AuxHiCount, cal.AuxLowCount, cal.AuxHiReal, cal.AuxLoReal);
 }
 
-float Aux2Value(double count, const SensorCalibration& cal)
+float aux2Value(double count, const SensorCalibration& cal)
 {
     return CountToValue2(count, cal.Aux2HiCount, cal.Aux2LowCount, cal.Aux2HiReal, cal.Aux2LoReal);
 }
 
-float HumidityFromCount(double count, const SensorCalibration& cal)
+float humidityFromCount(double count, const SensorCalibration& cal)
 {
     return CountToValue2(count, cal.RHHiCount, cal.RHLowCount, cal.RHHiReal, cal.RHLoReal);
 }
 
-float SwirlFromAuxCount(double count, const SensorCalibration& cal)
+float swirlFromAuxCount(double count, const SensorCalibration& cal)
 {
     return CountToValue(count, cal.AuxHiCount, cal.AuxLowCount, cal.AuxHiReal);
 }
 
-void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density)
+void completeReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density)
 {
     const int v = cal.HardwareVer;
     if (v == 8 || v == 12) {
@@ -409,26 +409,26 @@ void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKi
         return;
     }
     if (v == 5 || v == 10 || v == 6) {
-        r.AirSpeed = PitotAirSpeed(r.PitotCount, cal, density);
+        r.AirSpeed = pitotAirSpeed(r.PitotCount, cal, density);
         return;
     }
     r.ElectronicsMode = -1;
     r.FlowReading = FlowCntToPercentOrInches(r.FlowCount, baseBenchKind, cal);
-    r.Depression = DepressionFromCount(r.DepressionCount, cal);
-    r.Pitot = PitotFromCount(r.PitotCount, cal);
-    r.AirSpeed = PitotAirSpeed(r.PitotCount, cal, density);
+    r.Depression = depressionFromCount(r.DepressionCount, cal);
+    r.Pitot = pitotFromCount(r.PitotCount, cal);
+    r.AirSpeed = pitotAirSpeed(r.PitotCount, cal, density);
     if (v == 7) {
         // The probe is read on the auxiliary channel; humidity rides in the range word.
-        r.Temperature1 = AuxValue(RoundToInt32(r.AuxCount), cal);
-        r.Humidity = HumidityFromCount(r.RHCount, cal);
+        r.Temperature1 = auxValue(roundToInt32(r.AuxCount), cal);
+        r.Humidity = humidityFromCount(r.RHCount, cal);
     } else {
         r.Temperature1 = TemperatureFromCount(r.Temp1Count, 1, cal);
         r.Temperature2 = TemperatureFromCount(r.Temp2Count, 2, cal);
     }
-    r.Aux2 = Aux2Value(r.Aux2Count, cal);
+    r.Aux2 = aux2Value(r.Aux2Count, cal);
 }
 
-void ApplyInletPressure(
+void applyInletPressure(
     SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind, float barometer)
 {
     if (baseBenchKind == 110 && cal.HardwareVer != 7) {

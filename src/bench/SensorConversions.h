@@ -10,7 +10,7 @@ namespace parvane {
 
 // Round half to even; 0 when the magnitude exceeds 2147483647 (what a 32-bit
 // integer can hold) or the value is not a number.
-int32_t RoundToInt32(double value);
+int32_t roundToInt32(double value);
 
 // (count - lowCount) x hiReal / (hiCount - lowCount); 0 when the counts are equal.
 float CountToValue(double count, int32_t hiCount, int32_t lowCount, double hiReal);
@@ -31,26 +31,26 @@ float SegmentTemperature(int segment, int position);
 void CalibrateTemperatureBridge(SensorCalibration& cal);
 
 // in H2O; below 0.1 it is 0.
-float DepressionFromCount(double count, const SensorCalibration& cal);
+float depressionFromCount(double count, const SensorCalibration& cal);
 // in H2O; below 0.2 it is 0.
-float PitotFromCount(double count, const SensorCalibration& cal);
+float pitotFromCount(double count, const SensorCalibration& cal);
 // ft/s from the pitot count; density in kg/m3 (not positive: standard air).
-float PitotAirSpeed(double pitotCount, const SensorCalibration& cal, float density);
-float AuxValue(double count, const SensorCalibration& cal);
-float Aux2Value(double count, const SensorCalibration& cal);
-float HumidityFromCount(double count, const SensorCalibration& cal);
+float pitotAirSpeed(double pitotCount, const SensorCalibration& cal, float density);
+float auxValue(double count, const SensorCalibration& cal);
+float aux2Value(double count, const SensorCalibration& cal);
+float humidityFromCount(double count, const SensorCalibration& cal);
 // Swirl read on the auxiliary channel (SwirlPort 5).
-float SwirlFromAuxCount(double count, const SensorCalibration& cal);
+float swirlFromAuxCount(double count, const SensorCalibration& cal);
 
 // Completes a decoded frame by hardware version (cal.HardwareVer): counts
 // to values for the count-reporting versions, the air speed for Flow Com and
 // Companion, and ElectronicsMode -1 where the electronics have none. density
 // (kg/m3) is that of the Temperature1 the record held before this frame.
-void CompleteReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density);
+void completeReadings(SensorReadings& r, SensorCalibration& cal, int baseBenchKind, float density);
 
 // Bench kind 110 (laminar flow element): the element's inlet pressure (in Hg)
 // replaces Aux2. For any other kind, or with HardwareVer 7, AuxCount becomes 0.
-void ApplyInletPressure(
+void applyInletPressure(
     SensorReadings& readings, const SensorCalibration& cal, int baseBenchKind, float barometer);
 
 } // namespace parvane

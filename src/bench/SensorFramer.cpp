@@ -10,7 +10,7 @@
 
 namespace parvane {
 
-int SensorFrameLength(int v, int modelCode)
+int sensorFrameLength(int v, int modelCode)
 {
     switch (v) {
     case 2:
@@ -37,7 +37,7 @@ int SensorFrameLength(int v, int modelCode)
     }
 }
 
-FrameReaderFn SensorFrameReader(int v, int modelCode)
+FrameReaderFn sensorFrameReader(int v, int modelCode)
 {
     switch (v) {
     case 2:
@@ -63,19 +63,19 @@ FrameReaderFn SensorFrameReader(int v, int modelCode)
     }
 }
 
-bool NewestFrameWins(int v, int modelCode)
+bool newestFrameWins(int v, int modelCode)
 {
-    return v != 2 && v != 12 && SensorFrameReader(v, modelCode) != nullptr;
+    return v != 2 && v != 12 && sensorFrameReader(v, modelCode) != nullptr;
 }
 
-size_t FrameBytesToTake(size_t waiting, int frameLength, bool newestWins)
+size_t frameBytesToTake(size_t waiting, int frameLength, bool newestWins)
 {
     if (frameLength <= 0 || waiting < size_t(frameLength))
         return 0;
     return newestWins ? waiting - waiting % size_t(frameLength) : size_t(frameLength);
 }
 
-FrameResult DecodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
+FrameResult decodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
     const ReaderContext& ctx, SensorReadings& r, FramerStats& stats)
 {
     const size_t len = size_t(frameLength);

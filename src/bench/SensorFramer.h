@@ -12,11 +12,11 @@ using FrameReaderFn = FrameResult (*)(std::span<const uint8_t>, const ReaderCont
 
 // Frame length of a hardware version in bytes (version 8: 23 for model code
 // 5, else the text protocol's threshold of 9); 0 for no electronics.
-int SensorFrameLength(int hardwareVer, int modelCode);
+int sensorFrameLength(int hardwareVer, int modelCode);
 // The reader of a framed version; nullptr for the text protocol and for none.
-FrameReaderFn SensorFrameReader(int hardwareVer, int modelCode);
+FrameReaderFn sensorFrameReader(int hardwareVer, int modelCode);
 // Whether queued frames are skipped so that the newest is decoded.
-bool NewestFrameWins(int hardwareVer, int modelCode);
+bool newestFrameWins(int hardwareVer, int modelCode);
 
 struct FramerStats {
     uint64_t frames = 0; // frames handed to a reader
@@ -29,11 +29,11 @@ struct FramerStats {
 
 // How many bytes a read should take from `waiting` bytes: whole frames only;
 // all whole frames when the newest wins, else one.
-size_t FrameBytesToTake(size_t waiting, int frameLength, bool newestWins);
+size_t frameBytesToTake(size_t waiting, int frameLength, bool newestWins);
 
 // Decodes the last whole frame of `bytes` (whole frames of frameLength) with
 // the reader and counts the outcome. Nothing happens for fewer bytes than a frame.
-FrameResult DecodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
+FrameResult decodeNewestFrame(std::span<const uint8_t> bytes, int frameLength, FrameReaderFn reader,
     const ReaderContext& ctx, SensorReadings& r, FramerStats& stats);
 
 } // namespace parvane

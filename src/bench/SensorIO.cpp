@@ -117,7 +117,7 @@ bool SensorIO::OpenSensorComPort(int owner, bool quiet, int swirlOrTumble)
     SerialPort& com = *ports_.ComPort;
     const int v = version();
     if (!com.isOpen()) {
-        const int length = SensorFrameLength(v, modelCode_);
+        const int length = sensorFrameLength(v, modelCode_);
         if (v == 5 || v == 10)
             flowComLength_ = length;
         if (length > 0)
@@ -298,7 +298,7 @@ void SensorIO::finishPvResync()
         return;
     try {
         const QByteArray answer = com.read();
-        if (const auto key = PvSyncKey(asBytes(answer)))
+        if (const auto key = pvSyncKey(asBytes(answer)))
             pvLines_.setKey(*key);
         if (!answer.isEmpty()) {
             com.write(QByteArray(1, kBel));
@@ -326,13 +326,13 @@ void SensorIO::readPV(SensorReadings& r)
             const ReaderContext ctx { cal_, modelCode_ };
             pvLines_.append(asBytes(bytes), [&](std::span<const uint8_t> line) {
                 ++stats_.frames;
-                const FrameResult result = ReadPVLine(line, ctx, r);
+                const FrameResult result = readPVLine(line, ctx, r);
                 stats_.lastDrop = result.drop;
                 result.ok() ? ++stats_.decoded : ++stats_.dropped;
             });
         }
     }
-    ClearPVExtras(r);
+    clearPVExtras(r);
 }
 
 void SensorIO::ReadSensors(SensorReadings& r)
@@ -349,17 +349,17 @@ void SensorIO::ReadSensors(SensorReadings& r)
             readMeterStreams(r, true);
             return;
         }
-        const FrameReaderFn reader = SensorFrameReader(v, modelCode_);
+        const FrameReaderFn reader = sensorFrameReader(v, modelCode_);
         if (!reader)
             return;
         const int length
-            = (v == 5 || v == 10) && flowComLength_ > 0 ? flowComLength_ : SensorFrameLength(v, modelCode_);
+            = (v == 5 || v == 10) && flowComLength_ > 0 ? flowComLength_ : sensorFrameLength(v, modelCode_);
         const ReaderContext ctx { cal_, modelCode_ };
         const size_t take
-            = FrameBytesToTake(size_t(com.bytesWaiting()), length, NewestFrameWins(v, modelCode_));
+            = frameBytesToTake(size_t(com.bytesWaiting()), length, newestFrameWins(v, modelCode_));
         const QByteArray bytes = take > 0 ? com.read(qsizetype(take)) : QByteArray();
         const FrameResult result = bytes.size() >= length
-            ? DecodeNewestFrame(asBytes(bytes), length, reader, ctx, r, stats_)
+            ? decodeNewestFrame(asBytes(bytes), length, reader, ctx, r, stats_)
             : reader({}, ctx, r);
         if (result.ok()) {
             if (!result.reply.empty() && com.isOpen())
@@ -382,14 +382,14 @@ void SensorIO::completeReadings(SensorReadings& r)
 {
     // The density of the previous frame's Temperature1, as the record holds it.
     const float density = density_ ? density_(r.Temperature1) : 0.0f;
-    CompleteReadings(r, cal_, baseBenchKind_, density);
+    parvane::completeReadings(r, cal_, baseBenchKind_, density);
 }
 
 void SensorIO::readMeterStreams(SensorReadings& r, bool swirl)
 {
     if (swirl) {
         if (cal_.SwirlPort == 5) {
-            r.Swirl = SwirlFromAuxCount(r.AuxCount, cal_);
+            r.Swirl = swirlFromAuxCount(r.AuxCount, cal_);
         } else if (cal_.SwirlPort != 4) {
             SerialPort& port = *ports_.SwirlPort;
             if (port.isOpen()) {
@@ -430,14 +430,14 @@ std::optional<FlowComRaw> SensorIO::newestCalibrationFrame()
     if (!com.isOpen() || !isFlowComFamily(v))
         return std::nullopt;
     const int length = v == 6 ? FrameLengths::kCompanion
-                              : (flowComLength_ > 0 ? flowComLength_ : SensorFrameLength(v, modelCode_));
-    const size_t take = FrameBytesToTake(size_t(com.bytesWaiting()), length, true);
+                              : (flowComLength_ > 0 ? flowComLength_ : sensorFrameLength(v, modelCode_));
+    const size_t take = frameBytesToTake(size_t(com.bytesWaiting()), length, true);
     if (take == 0)
         return std::nullopt;
     const QByteArray bytes = com.read(qsizetype(take));
     const auto frame = asBytes(bytes).last(size_t(length));
     FlowComRaw raw;
-    const FrameDrop drop = v == 6 ? ParseCompanionFrame(frame, raw) : ParseFlowComFrame(frame, raw);
+    const FrameDrop drop = v == 6 ? parseCompanionFrame(frame, raw) : parseFlowComFrame(frame, raw);
     ++stats_.frames;
     stats_.lastDrop = drop;
     if (drop != FrameDrop::None) {
@@ -456,7 +456,7 @@ bool SensorIO::ReadFlowComCal()
         const auto raw = newestCalibrationFrame();
         if (!raw)
             return false;
-        ApplyFlowComCalibration(*raw, cal_);
+        applyFlowComCalibration(*raw, cal_);
         return true;
     } catch (const SerialPortError& e) {
         handleError(e);
@@ -475,7 +475,7 @@ bool SensorIO::SendFlowComCalibration()
         const auto raw = newestCalibrationFrame();
         if (!raw)
             return false;
-        for (const RegisterWrite& w : FlowComCalibrationRegisters(*raw, cal_))
+        for (const RegisterWrite& w : flowComCalibrationRegisters(*raw, cal_))
             writeRegister(w.reg, w.value);
         return true;
     } catch (const SerialPortError& e) {
@@ -532,7 +532,7 @@ std::optional<int> SensorIO::ReadInverterStatus()
         if (!dc.isOpen() || dc.bytesWaiting() < need)
             return std::nullopt;
         const QByteArray reply = dc.read(need);
-        const auto status = InverterStatus(asBytes(reply));
+        const auto status = parvane::inverterStatus(asBytes(reply));
         if (status)
             inverterStatus_ = *status;
         return status;

@@ -23,7 +23,7 @@ ProjectHooks programHooksFor(AppContext& ctx);
 ProjectActivation programActivationFor(AppContext& ctx, bool startup);
 
 // Every key takes the default listed with it.
-void ApplyProjectKeyDefaults(AppState& st, const QDate& today);
+void applyProjectKeyDefaults(AppState& st, const QDate& today);
 // "DefaultIniValues": the built-in defaults (the key defaults, with the
 // program's own choices where they differ). Loaded tests are left alone.
 void DefaultIniValues(AppState& st, const QDate& today);
@@ -36,7 +36,7 @@ void readProjectSections(AppState& st, const IniFile& ini, const QDate& today, c
 // Dates equal to `today` are left out, as they read back as today.
 void writeProjectSections(const AppState& st, IniFile& ini, const QDate& today);
 // The checks after reading.
-void CheckProjectValues(AppState& st);
+void checkProjectValues(AppState& st);
 
 // Reads (reading set) or writes the project file at `path`; true when the
 // file was read as a project file or written. Messages go to the prompter.

@@ -81,13 +81,13 @@ std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test)
             places.highlight = int16_t(std::max(1, places.highlight - 1));
         if (places.reference && *places.reference > position)
             --*places.reference;
-        SelectReferenceTests(st);
+        selectReferenceTests(st);
         return out;
     }
     return nullptr;
 }
 
-void SelectReferenceTests(AppState& st)
+void selectReferenceTests(AppState& st)
 {
     selectReference(st.HeadReference, st.LoadedHeadTests);
     selectReference(st.CarbReference, st.LoadedCarbTests);
@@ -115,7 +115,7 @@ NewTestPlace StartNewTest(AppState& st, const ActiveBench& bench, const QDate& t
     NewTestSource src;
     src.condition = &st.CurrentCondition;
     src.testName = st.project.TInc;
-    src.today = DateToDays(today);
+    src.today = dateToDays(today);
     src.timeText = longTime;
     src.customerID = st.project.CustID;
     src.operatorName = st.project.Oper;

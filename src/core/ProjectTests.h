@@ -28,7 +28,7 @@ std::unique_ptr<FlowTest> RemoveTestFromList(AppState& st, const FlowTest& test)
 
 // An empty list has no reference test; otherwise an index outside 1..count
 // becomes 1.
-void SelectReferenceTests(AppState& st);
+void selectReferenceTests(AppState& st);
 FlowTest* headReferenceTest(AppState& st);
 FlowTest* carbReferenceTest(AppState& st);
 

@@ -62,7 +62,7 @@ void StoreCustomDataNames(const QString& dbPath, const CustomNameArray& names)
     StoreCustomDataNames(db, names);
 }
 
-QString CustomDataCaption(const CustomNameArray& names, int i)
+QString customDataCaption(const CustomNameArray& names, int i)
 {
     if (i < 1 || i > 26)
         return {};
@@ -70,7 +70,7 @@ QString CustomDataCaption(const CustomNameArray& names, int i)
     return n.isEmpty() ? QStringLiteral("Custom Data ") + QChar('A' + i - 1) : n;
 }
 
-void LoadCustomDataNames(AppContext& ctx)
+void loadCustomDataNames(AppContext& ctx)
 {
     ETracker et("CustomNames", "ReadCustomDataNames");
     runStep(et, [&] { ctx.state().CustomDataNames = ReadCustomDataNames(ctx.state().databaseFile); });

@@ -28,11 +28,11 @@ void StoreCustomDataNames(db::Database& db, const CustomNameArray& names);
 void StoreCustomDataNames(const QString& dbPath, const CustomNameArray& names);
 
 // How lists show entry i: its name, or "Custom Data " + its letter when unnamed.
-QString CustomDataCaption(const CustomNameArray& names, int i);
+QString customDataCaption(const CustomNameArray& names, int i);
 
 // The load sequence's step: reads the names of AppState::databaseFile into
 // AppState::CustomDataNames; failures go to the error trace. Also called
 // whenever the database file changes.
-void LoadCustomDataNames(AppContext& ctx);
+void loadCustomDataNames(AppContext& ctx);
 
 } // namespace parvane::database

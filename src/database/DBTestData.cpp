@@ -1,5 +1,6 @@
 #include "database/DBTestData.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/DatabaseLock.h"
 #include "core/db/Schema.h"
 
@@ -72,34 +73,24 @@ bool buildNewFile(const QString& path, const QStringList& tables, const std::fun
                 title, DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path))));
         return false;
     }
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part); // a leftover of our own from an interrupted creation
     bool ok = false;
     try {
-        Database db = Database::create(part);
-        Transaction tx(db);
-        bool tablesOk = true;
-        for (const QString& t : tables) {
-            if (!CreateTable(db, t, notices)) {
-                tablesOk = false;
-                break;
+        ok = buildThenRename(path, [&](const QString& part) {
+            Database db = Database::create(part);
+            Transaction tx(db);
+            for (const QString& t : tables) {
+                if (!CreateTable(db, t, notices))
+                    return false;
             }
-        }
-        if (tablesOk) {
             if (fill)
                 fill(db);
+            db.setUserVersion(db::kSchemaVersion);
             tx.commit();
             db.close();
-            if (!QFile::rename(part, path))
-                throw DbError(3044, QStringLiteral("'%1' could not be written.").arg(path));
-            ok = true;
-        }
+            return true;
+        });
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
-    }
-    if (!ok) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
     }
     return ok;
 }
@@ -185,7 +176,11 @@ bool fixGroupFile(
     RepairReport local;
     RepairReport& rep = report ? *report : local;
     try {
+        // Read-write refuses a file of a newer schema: it is never repaired downwards.
         Database db = Database::open(path, checkOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+        const int version = db.userVersion();
+        if (version > db::kSchemaVersion)
+            return false;
         int count = 0;
         int seen = 0; // bit set of the group's tables found (and in line, when repairing)
         QStringList needsWork;
@@ -239,6 +234,10 @@ bool fixGroupFile(
                 ++count;
             }
         }
+        // The group in line: the file now has this version's schema (an older
+        // or unstamped file has been upgraded by the steps above).
+        if (count == group.size() && version < db::kSchemaVersion)
+            db.setUserVersion(db::kSchemaVersion);
         return count == group.size();
     } catch (const DbError& e) {
         fail(notices, errorLayout(QStringLiteral("Error checking database file %1.").arg(path), e));

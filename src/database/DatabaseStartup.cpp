@@ -49,12 +49,12 @@ QString convertedName(const QString& jetPath)
 
 } // namespace
 
-QString DefaultDatabasePath(const QString& dataRoot)
+QString defaultDatabasePath(const QString& dataRoot)
 {
     return QDir(dataRoot).filePath(kDefaultDatabaseName);
 }
 
-DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
+DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
 {
     DatabaseStartupResult r;
     r.path = configuredPath.trimmed();
@@ -122,6 +122,20 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
         return r;
     } else {
         try {
+            if (const int version = Database::open(r.path, OpenMode::ReadOnly).userVersion();
+                version > db::kSchemaVersion) {
+                r.readOnly = true;
+                r.lock.release();
+                warn(r.notices,
+                    QStringLiteral(
+                        "Test data database file, %1, was written by a newer version of this program"
+                        " (schema %2; this version knows up to %3). It is used read-only, without"
+                        " checking, repair or compaction, and tests cannot be saved to it.")
+                        .arg(r.path)
+                        .arg(version)
+                        .arg(db::kSchemaVersion));
+                return r;
+            }
             // Our own lock is held; what is left to find is another program on the file itself.
             Database db = Database::open(r.path, OpenMode::ReadWrite, 0);
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -140,14 +154,14 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
     return r;
 }
 
-bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
+bool loadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
 {
-    const QString fallback = DefaultDatabasePath(ctx.state().DataRoot);
+    const QString fallback = defaultDatabasePath(ctx.state().DataRoot);
     QString configured = ctx.settings().read(QStringLiteral("DatabaseFile"), fallback).trimmed();
     configured.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (configured.isEmpty())
         configured = fallback;
-    DatabaseStartupResult r = OpenTestDatabaseAtStartup(configured);
+    DatabaseStartupResult r = openTestDatabaseAtStartup(configured);
     show(r.notices, ctx.prompter());
     if (r.abort)
         return false;
@@ -157,19 +171,19 @@ bool LoadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
     lockHolder = std::move(r.lock);
     // The names belong to the file: without them lists show "Custom Data A".. and
     // the names window would store its empty list over the saved names.
-    LoadCustomDataNames(ctx);
+    loadCustomDataNames(ctx);
     return true;
 }
 
 void testDatabaseStartupStep(AppContext& ctx, DatabaseLock& lock)
 {
-    if (!LoadTestDatabase(ctx, lock)) {
+    if (!loadTestDatabase(ctx, lock)) {
         ctx.state().StartupAborted = true;
         ctx.state().NoProjectWrite = true;
     }
 }
 
-std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
+std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
     QString initial = currentPath.trimmed();
@@ -291,12 +305,12 @@ private:
 
 } // namespace
 
-std::optional<QString> ChangeDatabaseFile(
+std::optional<QString> changeDatabaseFile(
     AppContext& ctx, DatabaseLock& lockHolder, const std::function<void(const QString&)>& status)
 {
     ContextDialogs ui(ctx, status);
     for (;;) {
-        const std::optional<QString> chosen = ChangeDatabaseFile(ctx.state().databaseFile, ui);
+        const std::optional<QString> chosen = changeDatabaseFile(ctx.state().databaseFile, ui);
         if (!chosen)
             return std::nullopt;
         if (sameFile(*chosen, ctx.state().databaseFile))
@@ -315,7 +329,7 @@ std::optional<QString> ChangeDatabaseFile(
         ctx.settings().write(QStringLiteral("DatabaseFile"), *chosen);
         ctx.state().databaseFile = *chosen;
         lockHolder = std::move(lock);
-        LoadCustomDataNames(ctx); // the names belong to the file
+        loadCustomDataNames(ctx); // the names belong to the file
         return chosen;
     }
 }

@@ -11,7 +11,7 @@
 namespace parvane::database {
 
 inline const QString kDefaultDatabaseName = QStringLiteral("PV Tests.mdb");
-QString DefaultDatabasePath(const QString& dataRoot);
+QString defaultDatabasePath(const QString& dataRoot);
 
 struct DatabaseStartupResult {
     bool abort = false; // unusable: the program ends after showing the notices
@@ -32,7 +32,7 @@ struct DatabaseStartupResult {
 // 3. Repair the setup tables, then the test tables (a copy of the file is
 //    kept before the first change).
 // 4. Compact when there is free space to reclaim.
-DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath);
+DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath);
 
 } // namespace parvane::database
 
@@ -44,11 +44,11 @@ namespace parvane::database {
 
 // The load sequence's test-database step: reads the "DatabaseFile" setting
 // (default: "PV Tests.mdb" in DataRoot; backslashes read as slashes), runs
-// OpenTestDatabaseAtStartup, shows its notices through the prompter, stores a
+// openTestDatabaseAtStartup, shows its notices through the prompter, stores a
 // changed path back, sets AppState::databaseFile and reads the file's custom
-// data names (LoadCustomDataNames). `lockHolder` receives the lock, to be kept
+// data names (loadCustomDataNames). `lockHolder` receives the lock, to be kept
 // while the program runs. False: start-up must end.
-bool LoadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
+bool loadTestDatabase(AppContext& ctx, db::DatabaseLock& lockHolder);
 
 // The same as a step of the start-up sequence: the lock goes to `lock` (the
 // program keeps it while it runs); an unusable database sets StartupAborted
@@ -73,15 +73,15 @@ public:
 // Runs the command; returns the accepted path (the caller stores it in the
 // settings, moves its lock and closes the loaded tests) or nullopt when the
 // operator cancelled. The file in use (`currentPath`) is accepted as it is.
-std::optional<QString> ChangeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
+std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui);
 
 // The same through the context's prompter and file dialog; `status` shows the
 // dialog window's message line. Choosing the file in use changes nothing.
 // When the file does change, the loaded tests stored in the old file are
-// closed (RemoveStoredTestsFromLists; the caller refreshes its windows), the
+// closed (removeStoredTestsFromLists; the caller refreshes its windows), the
 // path goes to the "DatabaseFile" setting and AppState::databaseFile,
 // `lockHolder` moves to the new file and its custom data names are read.
-std::optional<QString> ChangeDatabaseFile(
+std::optional<QString> changeDatabaseFile(
     AppContext& ctx, db::DatabaseLock& lockHolder, const std::function<void(const QString&)>& status);
 
 } // namespace parvane::database

@@ -1,5 +1,6 @@
 #include "database/MasterList.h"
 
+#include "core/db/RowUpdate.h"
 namespace parvane::database {
 
 using namespace parvane::db;
@@ -67,12 +68,8 @@ void MasterList::writeBack(const Details& shown)
 {
     if (!shown_ || !tx_)
         return;
-    QStringList sets;
-    for (const QString& c : kind_.textColumns)
-        sets << c + QStringLiteral(" = ?");
-    sets << QStringLiteral("Inactive = ?");
-    Statement st = db_.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(kind_.table, sets.join(", "), keyWhere()));
+    Statement st = prepareUpdate(
+        db_, kind_.table, kind_.textColumns + QStringList { QStringLiteral("Inactive") }, keyWhere());
     int i = 0;
     for (int c = 0; c < kind_.textColumns.size(); ++c)
         st.bind(++i, c < shown.texts.size() ? shown.texts[c].left(c < 2 ? 40 : 25) : QString());
@@ -186,7 +183,7 @@ void MasterList::cancel()
     tx_.reset();
 }
 
-std::vector<Choice> CustomerChoices(Database& db)
+std::vector<Choice> customerChoices(Database& db)
 {
     std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT ID, Name FROM TblCustomer ORDER BY Name, ID"));
@@ -195,7 +192,7 @@ std::vector<Choice> CustomerChoices(Database& db)
     return out;
 }
 
-std::vector<Choice> OperatorChoices(Database& db)
+std::vector<Choice> operatorChoices(Database& db)
 {
     std::vector<Choice> out { { QString(), -2 } };
     Statement st = db.prepare(QStringLiteral("SELECT Name FROM TblOperator ORDER BY Name"));
@@ -204,7 +201,7 @@ std::vector<Choice> OperatorChoices(Database& db)
     return out;
 }
 
-int QuickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed)
+int quickEntry(Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed)
 {
     const QString text = typed.trimmed().left(kind.nameLength);
     // An operator (keyed by name) is matched without regard to case, not by

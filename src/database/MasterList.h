@@ -91,12 +91,12 @@ struct Choice {
     qint32 id = -2; // customers: the blank entry carries -2
 };
 // A blank entry, then the customers by name with their IDs.
-std::vector<Choice> CustomerChoices(db::Database& db);
+std::vector<Choice> customerChoices(db::Database& db);
 // A blank entry, then the operators by name.
-std::vector<Choice> OperatorChoices(db::Database& db);
+std::vector<Choice> operatorChoices(db::Database& db);
 // The box's text trimmed and cut to the name length: the entry with exactly that
 // text, or a new row added, listed and returned. Empty text selects the blank entry.
-int QuickEntry(
+int quickEntry(
     db::Database& db, const MasterListKind& kind, std::vector<Choice>& choices, const QString& typed);
 
 } // namespace parvane::database

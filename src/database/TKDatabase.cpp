@@ -45,7 +45,7 @@ const dos::DirEntry* chooseEntry(const dos::Tk3Head& head, const QString& name, 
     for (const dos::DirEntry& e : head.entries) {
         int base = 0;
         bool averaged = false, totaled = false;
-        dos::SplitFullKind(e.fullKind, base, averaged, totaled);
+        dos::splitFullKind(e.fullKind, base, averaged, totaled);
         if (base == kind && e.name == key)
             return &e;
     }
@@ -71,7 +71,7 @@ TKRead readDosFile(const QString& path, const QString& name, int32_t kind, Progr
                 dos::Failed, QStringLiteral("The test \"%1\" is not in the DOS file.").arg(name.trimmed()));
         TestCondition& c = test->Condition;
         c.Name = e->name;
-        dos::SplitFullKind(e->fullKind, c.Kind, c.AveragedTest, c.TotaledTest);
+        dos::splitFullKind(e->fullKind, c.Kind, c.AveragedTest, c.TotaledTest);
         r = dos::R3DataFile(*test, dos::WholeTest, stepOf(progress));
     } else {
         r = dos::R2DataFile(*test, dos::WholeTest, stepOf(progress));
@@ -106,7 +106,7 @@ TKRead readStoredTest(const QString& dbPath, int32_t testId, int32_t kind, Progr
 
 } // namespace
 
-TKRead OpenTKTest(const QString& dbPath, const TKSource& source, Progress* progress)
+TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress)
 {
     TKRead r = source.fromDatabase ? readStoredTest(dbPath, source.testId, source.kind, progress)
                                    : readDosFile(source.path, source.name, source.kind, progress);
@@ -118,7 +118,7 @@ TKRead OpenTKTest(const QString& dbPath, const TKSource& source, Progress* progr
 int16_t LoadTKTest(AppState& st, const QString& path, const QString& name, int32_t kind, bool fromDatabase,
     int32_t testId, Progress* progress, QString* why)
 {
-    TKRead r = OpenTKTest(st.databaseFile, { fromDatabase, testId, path, name, kind }, progress);
+    TKRead r = openTKTest(st.databaseFile, { fromDatabase, testId, path, name, kind }, progress);
     if (!r.ok()) {
         if (why)
             *why = r.message;
@@ -156,7 +156,7 @@ int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& 
     return test.TestID;
 }
 
-QString ImportingText(const QString& path, const QString& name, int32_t kind)
+QString importingText(const QString& path, const QString& name, int32_t kind)
 {
     QString text = QStringLiteral("Importing: ") + QFileInfo(path).fileName();
     if (kind != -1)
@@ -164,10 +164,10 @@ QString ImportingText(const QString& path, const QString& name, int32_t kind)
     return text;
 }
 
-std::unique_ptr<FlowTest> ReopenLoadedTest(AppContext& ctx, const LoadedEntry& entry)
+std::unique_ptr<FlowTest> reopenLoadedTest(AppContext& ctx, const LoadedEntry& entry)
 {
     TKRead r
-        = OpenTKTest(ctx.state().databaseFile, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind });
+        = openTKTest(ctx.state().databaseFile, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind });
     return std::move(r.test);
 }
 

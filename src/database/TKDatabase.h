@@ -2,7 +2,7 @@
 // Bringing tests in: from the earlier product's DOS test files into the test
 // database (ImportTKTest), and from the test database or a DOS file into the
 // loaded-test lists (LoadTKTest, and the reopening of a project file's loaded
-// tests). Both directions read through one function, OpenTKTest.
+// tests). Both directions read through one function, openTKTest.
 //
 // Which DOS family a file belongs to is decided by its first bytes, not by the
 // kind asked for: a project file remembers a test's kind (5 or 10) even when
@@ -45,7 +45,7 @@ struct TKRead {
 
 // Reads the test from `dbPath` (by id) or from its DOS file; carburetor rows
 // come back sorted. A database failure is reported through the error trace.
-TKRead OpenTKTest(const QString& dbPath, const TKSource& source, Progress* progress = nullptr);
+TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress = nullptr);
 
 // Opens a test into the loaded-test list of its kind (shown). Returns the error
 // flag: 0 on success. `why` gets the reason of a failure.
@@ -63,10 +63,10 @@ int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& 
 
 // What the import shows while a test is converted: "Importing: " and the file
 // name, with ": " and the test's name for a multi-test file (kind not -1).
-QString ImportingText(const QString& path, const QString& name, int32_t kind);
+QString importingText(const QString& path, const QString& name, int32_t kind);
 
 // The loader of a project file's "LOADED" entries (ProgramProjectHooks::loadTest):
 // from the database by id when the entry is stored there, else from its file.
-std::unique_ptr<FlowTest> ReopenLoadedTest(AppContext& ctx, const LoadedEntry& entry);
+std::unique_ptr<FlowTest> reopenLoadedTest(AppContext& ctx, const LoadedEntry& entry);
 
 } // namespace parvane::database

@@ -38,7 +38,7 @@ template <typename Pick> int closeWhere(AppState& st, LoadedTestList& list, Pick
 
 } // namespace
 
-int RemoveStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
+int removeStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
 {
     return closeWhere(
         st, listOf(st, which), [testId](const FlowTest& t) { return t.InDB && t.TestID == testId; });
@@ -58,7 +58,7 @@ DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath)
     // Loaded tests come from the test database: a test deleted from an export
     // file after it was imported is not one of them, whatever its number.
     if (sameFile(dbPath, st.databaseFile))
-        RemoveStoredTestFromList(st, res.list, testId);
+        removeStoredTestFromList(st, res.list, testId);
     return res;
 }
 

@@ -16,7 +16,7 @@ DeleteResult DeleteTest(AppState& st, int32_t testId, const QString& dbPath);
 // Closes every test of `list` that is stored (InDB) under `testId`, each as
 // RemoveTestFromList does (the highlight and the reference follow their
 // tests). Returns how many were closed.
-int RemoveStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
+int removeStoredTestFromList(AppState& st, LoadedList list, int32_t testId);
 
 // Closes every loaded test that is stored in the test database (InDB), from
 // all three lists, as RemoveTestFromList does; tests never stored stay. Used

@@ -1,5 +1,7 @@
 #include "database/TestStore.h"
 
+#include "core/db/RowUpdate.h"
+#include "database/CarbFields.h"
 #include "database/HeadFields.h"
 #include "model/ErrorTrace.h"
 #include "model/FlowCalc.h"
@@ -45,7 +47,7 @@ std::optional<qint64> headerRowId(Database& db, const QString& table, qint32 id)
     return v.toLongLong();
 }
 
-using Values = std::vector<std::pair<QString, QVariant>>;
+using Values = ColumnValues;
 
 // Adds a row of `values`, or overwrites the row with key `rowId`.
 qint64 writeRow(Database& db, const QString& table, const Values& values, std::optional<qint64> rowId)
@@ -53,22 +55,19 @@ qint64 writeRow(Database& db, const QString& table, const Values& values, std::o
     QStringList names;
     for (const auto& v : values)
         names << v.first;
-    Statement st;
     if (rowId) {
-        st = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                            .arg(table, names.join(QStringLiteral(" = ?, "))));
-    } else {
-        st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QStringLiteral(", ")),
-                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        updateRow(db, table, values, QStringLiteral("rowid"), *rowId);
+        return *rowId;
     }
+    Statement st
+        = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, names.join(QStringLiteral(", ")),
+                             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     int i = 0;
     for (const auto& v : values)
         st.bind(++i, v.second);
-    if (rowId)
-        st.bind(++i, *rowId);
     st.execute();
-    return rowId ? *rowId : db.lastInsertId();
+    return db.lastInsertId();
 }
 
 // One column of a row table: the column, the data id behind it, whether it is
@@ -241,7 +240,7 @@ QStringList rowTablesOfKind(const TestCondition& c)
     case testkind::ByLiftManual:
     case testkind::CalcByLift:
     case testkind::ByLiftKeyedIn:
-        return HasPitotRows(c) ? QStringList { "TblByLiftOrDeprData", "TblByLiftPitotData" }
+        return hasPitotRows(c) ? QStringList { "TblByLiftOrDeprData", "TblByLiftPitotData" }
                                : QStringList { "TblByLiftOrDeprData" };
     case testkind::Carburetor:
         return { "TblCarbData" };
@@ -322,44 +321,6 @@ void readSeries(const Row& row, const char* stem, int count, TestCondition& c)
         c.setLift(n, row.readSingle(numbered(stem, n), 0.0f));
 }
 
-const char* const kCarbNames[] = { "Venturis", "Restrictor", "JetMethod", "JetSize", "AirBleed",
-    "PrimaryVenturi", "PrimaryBody", "PrimaryBoosterID", "PrimaryBoosterOD", "SecondaryVenturi",
-    "SecondaryBody", "SecondaryBoosterID", "SecondaryBoosterOD" };
-
-void addCarb(Values& v, const TestCondition& c)
-{
-    v.emplace_back("Venturis", qint64(c.CarbVenturis));
-    v.emplace_back("Restrictor", double(c.CarbRestrictor));
-    v.emplace_back("JetMethod", QVariant(c.CarbJetMethod ? -1 : 0));
-    const float rest[] = { c.CarbJetSize, c.CarbAirBleed, c.CarbPrimaryVenturi, c.CarbPrimaryBody,
-        c.CarbPrimaryBoosterID, c.CarbPrimaryBoosterOD, c.CarbSecondaryVenturi, c.CarbSecondaryBody,
-        c.CarbSecondaryBoosterID, c.CarbSecondaryBoosterOD };
-    for (int i = 0; i < 10; ++i)
-        v.emplace_back(QLatin1String(kCarbNames[3 + i]), double(rest[i]));
-}
-
-void readCarb(const Row& row, TestCondition& c)
-{
-    c.CarbVenturis = row.readInteger("Venturis", 4);
-    c.CarbRestrictor = row.readSingle("Restrictor", 0);
-    c.CarbJetMethod = row.readBoolean("JetMethod", false);
-    c.CarbJetSize = row.readSingle("JetSize", 1);
-    c.CarbAirBleed = row.readSingle("AirBleed", 0.1f);
-    c.CarbPrimaryVenturi = row.readSingle("PrimaryVenturi", 1);
-    c.CarbPrimaryBody = row.readSingle("PrimaryBody", 2);
-    c.CarbPrimaryBoosterID = row.readSingle("PrimaryBoosterID", 0.375f);
-    c.CarbPrimaryBoosterOD = row.readSingle("PrimaryBoosterOD", 0.625f);
-    c.CarbSecondaryVenturi = row.readSingle("SecondaryVenturi", 1);
-    c.CarbSecondaryBody = row.readSingle("SecondaryBody", 2);
-    c.CarbSecondaryBoosterID = row.readSingle("SecondaryBoosterID", 0.375f);
-    c.CarbSecondaryBoosterOD = row.readSingle("SecondaryBoosterOD", 0.625f);
-}
-
-QVariant flag(bool b)
-{
-    return QVariant(b ? -1 : 0);
-}
-
 Values tblTestValues(const FlowTest& t)
 {
     const TestCondition& c = t.Condition;
@@ -371,7 +332,7 @@ Values tblTestValues(const FlowTest& t)
     v.emplace_back("HeadMfg", c.HeadMfg);
     v.emplace_back("HeadModelNo", c.HeadModelNo);
     v.emplace_back("HeadSerialNo", c.HeadSerialNo);
-    v.emplace_back("IsIntake", flag(c.IsIntake));
+    v.emplace_back("IsIntake", QVariant(c.IsIntake));
     v.emplace_back("CylinderNo", qint64(c.CylinderNo));
     v.emplace_back("CustomerID", qint64(t.CustomerID));
     v.emplace_back("Date", dateToText(daysToDateTime(c.TheDate)));
@@ -386,11 +347,11 @@ Values tblTestValues(const FlowTest& t)
     v.emplace_back("Humidity", double(c.Humidity));
     v.emplace_back("WetBulb", double(c.WetBulb));
     v.emplace_back("DryBulb", double(c.DryBulb));
-    v.emplace_back("UseRH", flag(c.HumidityMethod));
-    v.emplace_back("WeatherCorrectSF", flag(c.WeatherCorrection));
+    v.emplace_back("UseRH", QVariant(c.HumidityMethod));
+    v.emplace_back("WeatherCorrectSF", QVariant(c.WeatherCorrection));
     v.emplace_back("StdFlowMethod", qint64(c.StdFlowMethod));
-    v.emplace_back("SwirlOn", flag(c.SwirlTumble == 1));
-    v.emplace_back("TumbleOn", flag(c.SwirlTumble == 2));
+    v.emplace_back("SwirlOn", QVariant(c.SwirlTumble == 1));
+    v.emplace_back("TumbleOn", QVariant(c.SwirlTumble == 2));
     v.emplace_back("FudgeFactor", double(c.FudgeFactor));
     v.emplace_back("BenchBrand", qint64(t.BenchKind));
     for (int i = 1; i <= 12; ++i)
@@ -437,6 +398,8 @@ void readTblTest(const Row& row, FlowTest& t)
     c.Humidity = row.readSingle("Humidity", 0);
     c.WetBulb = row.readSingle("WetBulb", 59);
     c.DryBulb = row.readSingle("DryBulb", 70);
+    // Not stored: the standard flow computed below needs it, as a test read from a DOS file has it.
+    c.SetHRatio();
     c.HumidityMethod = row.readBoolean("UseRH", true);
     c.WeatherCorrection = row.readBoolean("WeatherCorrectSF", false);
     c.StdFlowMethod = row.readLong("StdFlowMethod", 0);
@@ -544,7 +507,7 @@ bool readByLiftOrDeprData(Database& db, FlowTest& t)
     for (const Stored& s : rows)
         for (size_t i = 0; i < kLiftRowColumns.size(); ++i)
             t.setFlowData(s.itemNo, kLiftRowColumns[i].id, s.v[i]);
-    if (!HasPitotRows(t.Condition))
+    if (!hasPitotRows(t.Condition))
         return true;
 
     CachedStatement st
@@ -582,7 +545,7 @@ void Progress::advance()
         value = maximum;
 }
 
-QString HeaderTableOfKind(int32_t kind)
+QString headerTableOfKind(int32_t kind)
 {
     switch (kind) {
     case testkind::ByLiftAuto:
@@ -603,18 +566,18 @@ QString HeaderTableOfKind(int32_t kind)
     }
 }
 
-bool HasPitotRows(const TestCondition& c)
+bool hasPitotRows(const TestCondition& c)
 {
     const bool kind = c.Kind == testkind::ByLiftManual || c.Kind == testkind::CalcByLift
         || c.Kind == testkind::ByLiftKeyedIn;
     return kind && (c.PitotPerLift == -2 || c.PitotPerLift == -1 || c.PitotPerLift > 0);
 }
 
-int PitotToByte(int16_t v)
+int pitotToByte(int16_t v)
 {
     return v < 0 ? (int(v) + 256) & 0xFF : std::min<int>(v, 255);
 }
-int16_t PitotFromByte(int v)
+int16_t pitotFromByte(int v)
 {
     return int16_t(v > 127 ? v - 256 : v);
 }
@@ -650,7 +613,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
     t.TestID = id;
     try {
         const TestCondition& c = t.Condition;
-        const QString header = HeaderTableOfKind(c.Kind);
+        const QString header = headerTableOfKind(c.Kind);
         if (existing) {
             // A test whose kind changed keeps no rows in tables of its old kind.
             step.next();
@@ -669,8 +632,8 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
             switch (c.Kind) {
             case testkind::ByLiftManual:
             case testkind::CalcByLift:
-                h.emplace_back("UseLDRatio", flag(c.UseLDRatio));
-                h.emplace_back("PitotPerLift", qint64(PitotToByte(c.PitotPerLift)));
+                h.emplace_back("UseLDRatio", QVariant(c.UseLDRatio));
+                h.emplace_back("PitotPerLift", qint64(pitotToByte(c.PitotPerLift)));
                 addSeries(h, QStringLiteral("Lift"), 24, c);
                 addHead(h, c);
                 break;
@@ -683,12 +646,12 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
                 addHead(h, c);
                 break;
             case testkind::ByLiftKeyedIn:
-                h.emplace_back("PitotPerLift", qint64(PitotToByte(c.PitotPerLift)));
+                h.emplace_back("PitotPerLift", qint64(pitotToByte(c.PitotPerLift)));
                 addHead(h, c);
                 break;
             case testkind::Carburetor:
                 addSeries(h, QStringLiteral("Depr"), 6, c);
-                addCarb(h, c);
+                addCarbValues(h, c);
                 break;
             case testkind::PortMap:
                 for (int n = 1; n <= TestCondition::kPlanes; ++n) {
@@ -730,7 +693,7 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
             } else {
                 writeTestRows(db, t, QStringLiteral("TblByLiftOrDeprData"), kLiftRowColumns, true);
                 step.next();
-                if (HasPitotRows(c))
+                if (hasPitotRows(c))
                     writeTestRows(db, t, QStringLiteral("TblByLiftPitotData"), pitotColumns(), true);
             }
             advance(progress);
@@ -763,7 +726,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     }
     advance(progress);
     TestCondition& c = t.Condition;
-    const QString header = HeaderTableOfKind(c.Kind);
+    const QString header = headerTableOfKind(c.Kind);
     if (!header.isEmpty()) {
         CachedStatement st = db.cached(
             QStringLiteral("SELECT * FROM %1 WHERE TestID = ? ORDER BY rowid LIMIT 1").arg(header));
@@ -786,19 +749,19 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         case testkind::ByLiftManual:
         case testkind::CalcByLift:
             c.UseLDRatio = row.readBoolean("UseLDRatio", false);
-            c.PitotPerLift = PitotFromByte(row.readByte("PitotPerLift", 0));
+            c.PitotPerLift = pitotFromByte(row.readByte("PitotPerLift", 0));
             readSeries(row, "Lift", 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::ByLiftKeyedIn:
-            c.PitotPerLift = PitotFromByte(row.readByte("PitotPerLift", 0));
+            c.PitotPerLift = pitotFromByte(row.readByte("PitotPerLift", 0));
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::Carburetor: {
             readSeries(row, "Depr", 6, c);
-            readCarb(row, c);
+            readCarbValues(row, CarbTable::Test, c);
             std::vector<std::array<float, 12>> rows;
             readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, kCarbRowColumns,
                 [&](const Row& r, const std::vector<int>& pos) {
@@ -857,7 +820,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
     return true;
 }
 
-LoadedList LoadedListOfKind(int32_t kind)
+LoadedList loadedListOfKind(int32_t kind)
 {
     if (kind == testkind::PortMap)
         return LoadedList::Map;
@@ -888,7 +851,7 @@ DeleteResult DeleteTest(int32_t testId, const QString& dbPath)
     for (const QString& t : rowTables())
         deleteRowsOf(db, t, testId);
     tx.commit();
-    res.list = res.found ? LoadedListOfKind(res.kind) : LoadedList::Head;
+    res.list = res.found ? loadedListOfKind(res.kind) : LoadedList::Head;
     return res;
 }
 

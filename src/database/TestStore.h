@@ -37,13 +37,13 @@ struct Progress {
 };
 
 // Header table of a kind ("" for a kind that has none).
-QString HeaderTableOfKind(int32_t kind);
+QString headerTableOfKind(int32_t kind);
 // True for kinds 5, -1 and 10 with PitotPerLift -2, -1 or above 0.
-bool HasPitotRows(const TestCondition& c);
+bool hasPitotRows(const TestCondition& c);
 
 // PitotPerLift in its byte column: -1 is 255, -2 is 254; above 127 reads negative.
-int PitotToByte(int16_t v);
-int16_t PitotFromByte(int v);
+int pitotToByte(int16_t v);
+int16_t pitotFromByte(int v);
 
 // Stores the test. A new row (storeAsNew, or no row with the test's id) gives
 // the test the new key as TestID; InDB becomes true as the last step. Throws
@@ -59,7 +59,7 @@ bool ReadTest(db::Database& db, FlowTest& test, Progress* progress = nullptr);
 
 // The loaded-test list a test of a kind belongs to.
 enum class LoadedList { Head, Carb, Map };
-LoadedList LoadedListOfKind(int32_t kind);
+LoadedList loadedListOfKind(int32_t kind);
 
 struct DeleteResult {
     bool found = false; // a TblTest row was there

@@ -11,7 +11,7 @@
 
 namespace parvane::database {
 
-QString FitCustomName(const QString& text, bool* cut)
+QString fitCustomName(const QString& text, bool* cut)
 {
     QString t = text;
     while (!t.isEmpty() && t.back() == QLatin1Char(' '))
@@ -56,7 +56,7 @@ frmNameEdit::frmNameEdit(CustomNameArray& names, const QString& dbPath, Prompter
 bool frmNameEdit::boxLeft(int i)
 {
     bool cut = false;
-    const QString fitted = FitCustomName(box(i)->text(), &cut);
+    const QString fitted = fitCustomName(box(i)->text(), &cut);
     if (!cut)
         return true;
     prompter_.beep();

@@ -16,7 +16,7 @@ namespace parvane::database {
 
 // A box's text without trailing blanks, cut to the name length; `cut` tells
 // whether anything was cut.
-QString FitCustomName(const QString& text, bool* cut = nullptr);
+QString fitCustomName(const QString& text, bool* cut = nullptr);
 
 class frmNameEdit : public QDialog {
     Q_OBJECT

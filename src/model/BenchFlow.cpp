@@ -112,7 +112,7 @@ double pipeProbeFlow(const RangeCal& cal, const FlowConditions& c, const FlowRea
     if (p != 0.0) {
         const double g = rd.raw * p / t;
         if (g > 0.0) {
-            const int n = ProbeRangeCount(cal(10));
+            const int n = probeRangeCount(cal(10));
             int m = rd.range < 0 ? -rd.range : rd.range;
             if (m < 1 || m > n)
                 m = 1;
@@ -297,7 +297,7 @@ int BenchBrand(int kind)
     }
 }
 
-int ProbeRangeCount(float stored)
+int probeRangeCount(float stored)
 {
     const int n = whole(stored);
     return (n < 1 || n > 3) ? 1 : n;

@@ -77,7 +77,7 @@ int BenchBrand(int benchKind);
 
 // Kind 90 keeps up to three (coefficient, pipe diameter, exponent) triples and
 // their count in cal(10); a count outside 1..3 (0 included) means one triple.
-int ProbeRangeCount(float stored);
+int probeRangeCount(float stored);
 
 // BenchFlow: `actual` and `corrected` are the row's current flows. Kinds 122 and
 // 130 deliver actual flow from their electronics, so `actual` is an input there;

@@ -214,11 +214,11 @@ void setBothSides(TestCondition& c, float vdia, float stem, float inner, float a
 
 // --- dates ---------------------------------------------------------------
 
-QString DosDateText(double days)
+QString dosDateText(double days)
 {
     if (days == 0.0)
         return QString(8, ' ');
-    const QDate d = DaysToDate(days);
+    const QDate d = daysToDate(days);
     if (!d.isValid())
         return QString(8, ' ');
     return QStringLiteral("%1/%2/%3")
@@ -227,7 +227,7 @@ QString DosDateText(double days)
         .arg(d.year() % 100, 2, 10, QChar('0'));
 }
 
-double DosDateValue(const QString& text)
+double dosDateValue(const QString& text)
 {
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})\\s*$"));
@@ -238,15 +238,15 @@ double DosDateValue(const QString& text)
     if (m.captured(3).size() == 2)
         year += year < 80 ? 2000 : 1900;
     const QDate d(year, m.captured(1).toInt(), m.captured(2).toInt());
-    return d.isValid() ? DateToDays(d) : 0.0;
+    return d.isValid() ? dateToDays(d) : 0.0;
 }
 
-int RowValueCount(int kind, int pitotPerLift)
+int rowValueCount(int kind, int pitotPerLift)
 {
     return int(rowLayout(kind, pitotPerLift).size());
 }
 
-void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled)
+void splitFullKind(int full, int& kind, bool& averaged, bool& totaled)
 {
     totaled = full >= 200;
     if (totaled)
@@ -259,7 +259,7 @@ void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled)
 
 // --- single-test files ---------------------------------------------------
 
-Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
+Result readSingleTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     if (file.size() <= 516)
         return fail(BadFile, QStringLiteral("The file is too short to be a DOS test file."));
@@ -377,7 +377,7 @@ Result ReadSingleTest(const QByteArray& file, FlowTest& test, int action, const 
     const float stem = r.f32();
     setBothSides(c, vdia, stem, vdia, 0.0f);
     c.ValveArea = r.f32();
-    c.TheDate = DosDateValue(r.text(8));
+    c.TheDate = dosDateValue(r.text(8));
     c.TheTime = r.text(8).trimmed();
     c.PitotPerLift = blockSize == 158 ? r.i16() : 0;
     if (!r.ok())
@@ -447,10 +447,10 @@ Result R2DataFile(FlowTest& test, int action, const ReadStep& step)
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(BadFile, why);
-    return ReadSingleTest(file, test, action, step);
+    return readSingleTest(file, test, action, step);
 }
 
-Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
+Result encodeSingleTest(const FlowTest& test, QByteArray& out)
 {
     const TestCondition& c = test.Condition;
     if (c.Kind != testkind::ByLiftManual && c.Kind != testkind::ByLiftKeyedIn)
@@ -525,7 +525,7 @@ Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
     w.f32(c.ValveDiameter());
     w.f32(c.StemDiameter());
     w.f32(c.ValveArea);
-    w.text(DosDateText(c.TheDate), 8);
+    w.text(dosDateText(c.TheDate), 8);
     w.text(c.TheTime, 8);
     w.i16(c.PitotPerLift == -1 ? 1 : c.PitotPerLift);
 
@@ -555,7 +555,7 @@ Result EncodeSingleTest(const FlowTest& test, QByteArray& out)
 Result W2DataFile(const FlowTest& test)
 {
     QByteArray bytes;
-    Result r = EncodeSingleTest(test, bytes);
+    Result r = encodeSingleTest(test, bytes);
     if (!r.ok())
         return r;
     QString why;
@@ -702,7 +702,7 @@ Result readTk3HeadBytes(const QString& path, QByteArray& data, qint64& size)
 
 } // namespace
 
-Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
+Result parseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
 {
     head = Tk3Head {};
     head.fileSize = fileSize;
@@ -718,7 +718,7 @@ Result ParseTk3Head(const QByteArray& data, qint64 fileSize, Tk3Head& head)
     return {};
 }
 
-Result ParseTk3Names(const QByteArray& data, qint64 fileSize, QStringList& names, QList<int>& kinds)
+Result parseTk3Names(const QByteArray& data, qint64 fileSize, QStringList& names, QList<int>& kinds)
 {
     names = QStringList { QString() };
     kinds = QList<int> { 0 };
@@ -745,7 +745,7 @@ Result Read3Head(const QString& path, Tk3Head& head)
     Result r = readTk3HeadBytes(path, data, size);
     if (!r.ok())
         return r;
-    return ParseTk3Head(data, size, head);
+    return parseTk3Head(data, size, head);
 }
 
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds)
@@ -758,7 +758,7 @@ Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kin
         kinds = QList<int> { 0 };
         return r;
     }
-    return ParseTk3Names(data, size, names, kinds);
+    return parseTk3Names(data, size, names, kinds);
 }
 
 namespace {
@@ -790,7 +790,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     TestCondition& c = test.Condition;
     int kind = 0;
     bool averaged = false, totaled = false;
-    SplitFullKind(e.fullKind, kind, averaged, totaled);
+    splitFullKind(e.fullKind, kind, averaged, totaled);
     if (!knownKind(kind))
         return fail(Failed,
             QStringLiteral("The test \"%1\" in the DOS file has an unknown kind (%2).")
@@ -828,7 +828,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     r.skip(2);
     const int records = r.i16();
     const int storedLength = r.i16();
-    c.TheDate = DosDateValue(r.text(8));
+    c.TheDate = dosDateValue(r.text(8));
     c.TheTime = r.text(8).trimmed();
     const int colour = r.i16();
     if (colour < 0 || colour > 15)
@@ -863,7 +863,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
     c.HeadExhaust.Per = 1;
     test.setExhaustRangeCal(12, test.BenchKind == 100 ? 9.80909f : 153.2f);
     if (test.BenchKind == 0 || test.BenchKind == 100)
-        DeriveRangeEntry(test);
+        deriveRangeEntry(test);
     if (step)
         step();
 
@@ -892,7 +892,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
                     .arg(e.name));
         values = storedLength;
     } else {
-        perRow = RowValueCount(kind, c.PitotPerLift);
+        perRow = rowValueCount(kind, c.PitotPerLift);
         const int fileRow = head.version == 1 ? perRow - 1 : perRow;
         if (storedLength != fileRow)
             return fail(Failed,
@@ -919,7 +919,8 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
             if (step)
                 step();
         }
-        test.RecordLength = int16_t(values);
+        // Files written before the plane count was stored hold 0 here; the planes themselves decide.
+        test.SetRecordLength();
     } else {
         const std::vector<int> layout = rowLayout(kind, c.PitotPerLift);
         test.setRecords(0);
@@ -984,17 +985,22 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
     w.zeros(2);
     const bool portMap = c.Kind == testkind::PortMap;
     int length = 0;
+    int records = test.Records();
     if (portMap) {
+        // A port map's "rows" are its planes.
+        records = 0;
         for (int p = 1; p <= TestCondition::kPlanes; ++p) {
-            if (c.PlaneKind(p) != 0)
-                length += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            if (c.PlaneKind(p) == 0)
+                continue;
+            length += 2 + 2 * std::min<int>(c.PlaneRegionCnt(p), TestCondition::kRegions);
+            ++records;
         }
     } else {
-        length = RowValueCount(c.Kind, c.PitotPerLift);
+        length = rowValueCount(c.Kind, c.PitotPerLift);
     }
-    w.i16(portMap ? 0 : test.Records());
+    w.i16(int16_t(records));
     w.i16(int16_t(length));
-    w.text(DosDateText(c.TheDate), 8);
+    w.text(dosDateText(c.TheDate), 8);
     w.text(c.TheTime, 8);
     w.i16(int16_t(ColorToQBIndex(uint32_t(test.PlotColor))));
     w.f32(c.Leakage);
@@ -1066,10 +1072,10 @@ QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QB
 
 } // namespace
 
-Result ReadMultiTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
+Result readMultiTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
     Tk3Head head;
-    Result r = ParseTk3Head(file, file.size(), head);
+    Result r = parseTk3Head(file, file.size(), head);
     if (!r.ok())
         return r;
     const DirEntry* e = findEntry(head, test.Condition.Name, test.Condition.FullTestKind());
@@ -1085,13 +1091,13 @@ Result R3DataFile(FlowTest& test, int action, const ReadStep& step)
     QString why;
     if (!readWholeFile(test.PathFile, file, why))
         return fail(Failed, why);
-    return ReadMultiTest(file, test, action, step);
+    return readMultiTest(file, test, action, step);
 }
 
-Result ConvertVersion1(const QByteArray& file, QByteArray& out)
+Result convertVersion1(const QByteArray& file, QByteArray& out)
 {
     Tk3Head head;
-    Result r = ParseTk3Head(file, file.size(), head);
+    Result r = parseTk3Head(file, file.size(), head);
     if (!r.ok())
         return r;
     std::vector<DirEntry> entries;
@@ -1112,21 +1118,21 @@ Result ConvertVersion1(const QByteArray& file, QByteArray& out)
     return {};
 }
 
-Result RewriteMultiTest(const QByteArray& original, const FlowTest& test, bool noNotes, QByteArray& out)
+Result rewriteMultiTest(const QByteArray& original, const FlowTest& test, bool noNotes, QByteArray& out)
 {
     QByteArray file = original;
     Tk3Head head;
     if (!file.isEmpty()) {
-        Result r = ParseTk3Head(file, file.size(), head);
+        Result r = parseTk3Head(file, file.size(), head);
         if (!r.ok())
             return r;
         if (head.version == 1) {
             QByteArray converted;
-            r = ConvertVersion1(file, converted);
+            r = convertVersion1(file, converted);
             if (!r.ok())
                 return r;
             file = converted;
-            r = ParseTk3Head(file, file.size(), head);
+            r = parseTk3Head(file, file.size(), head);
             if (!r.ok())
                 return r;
         }
@@ -1193,7 +1199,7 @@ Result W3DataFile(FlowTest& test, bool noNotes)
             return fail(Failed, why);
     }
     QByteArray out;
-    Result r = RewriteMultiTest(file, test, noNotes, out);
+    Result r = rewriteMultiTest(file, test, noNotes, out);
     if (!r.ok())
         return r;
     QString why;
@@ -1202,7 +1208,7 @@ Result W3DataFile(FlowTest& test, bool noNotes)
     return r;
 }
 
-void DeriveRangeEntry(FlowTest& test)
+void deriveRangeEntry(FlowTest& test)
 {
     static constexpr float kFlow100[9] = { 10, 19, 30, 40, 56, 65, 76, 86, 105 };
     static constexpr float kFlow0[9] = { 10, 18, 29, 40, 59, 84, 105, 140, 185 };
@@ -1227,7 +1233,7 @@ void DeriveRangeEntry(FlowTest& test)
 
 // --- DOS sensor calibration file -----------------------------------------
 
-bool ParseDosCal(const QByteArray& file, DosSensorCal& out)
+bool parseDosCal(const QByteArray& file, DosSensorCal& out)
 {
     const int size = int(file.size());
     if (size != 64 && size != 98 && size != 114)
@@ -1309,7 +1315,7 @@ bool ReadDosCalFile(const QString& path, DosSensorCal& out)
     QFile f(path);
     if (!f.exists() || f.size() > 1024 || !f.open(QIODevice::ReadOnly))
         return false;
-    return ParseDosCal(f.readAll(), out);
+    return parseDosCal(f.readAll(), out);
 }
 
 } // namespace parvane::dos

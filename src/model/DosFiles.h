@@ -58,11 +58,11 @@ using ReadStep = std::function<void()>;
 // --- single-test files ---------------------------------------------------
 // Reads test.PathFile into the test.
 Result R2DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
-Result ReadSingleTest(
+Result readSingleTest(
     const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Writes the test to test.PathFile (kinds 5 and 10 only).
 Result W2DataFile(const FlowTest& test);
-Result EncodeSingleTest(const FlowTest& test, QByteArray& out);
+Result encodeSingleTest(const FlowTest& test, QByteArray& out);
 
 // --- multi-test files -----------------------------------------------------
 struct DirEntry {
@@ -81,33 +81,33 @@ struct Tk3Head {
 
 // Header and directory only; the blocks are not read.
 Result Read3Head(const QString& path, Tk3Head& head);
-Result ParseTk3Head(const QByteArray& headAndDirectory, qint64 fileSize, Tk3Head& head);
+Result parseTk3Head(const QByteArray& headAndDirectory, qint64 fileSize, Tk3Head& head);
 // The names and full kinds of the file's tests, in elements 1..n (element 0
 // unused); on failure both hold only element 0.
 Result ReadTK3TestNames(const QString& path, QStringList& names, QList<int>& kinds);
-// The same from the header and directory bytes (what ParseTk3Head takes).
-Result ParseTk3Names(
+// The same from the header and directory bytes (what parseTk3Head takes).
+Result parseTk3Names(
     const QByteArray& headAndDirectory, qint64 fileSize, QStringList& names, QList<int>& kinds);
 // Reads the test named by the condition's Name and FullTestKind.
 Result R3DataFile(FlowTest& test, int action = WholeTest, const ReadStep& step = {});
-Result ReadMultiTest(
+Result readMultiTest(
     const QByteArray& file, FlowTest& test, int action = WholeTest, const ReadStep& step = {});
 // Puts the test into test.PathFile, replacing the test of the same name and
 // full kind or adding it; a missing file is created.
 Result W3DataFile(FlowTest& test, bool noNotes = false);
 // The new file's bytes; `file` is the old file (empty when there is none).
-Result RewriteMultiTest(const QByteArray& file, const FlowTest& test, bool noNotes, QByteArray& out);
+Result rewriteMultiTest(const QByteArray& file, const FlowTest& test, bool noNotes, QByteArray& out);
 // Rewrites a version-1 ("A") file as version 2 ("B").
-Result ConvertVersion1(const QByteArray& file, QByteArray& out);
+Result convertVersion1(const QByteArray& file, QByteArray& out);
 
 // The derived range entry of bench kinds 0 and 100 (exhaust 10 and 11).
-void DeriveRangeEntry(FlowTest& test);
+void deriveRangeEntry(FlowTest& test);
 
 // Values per row in a multi-test block for a kind and pitot count.
-int RowValueCount(int kind, int pitotPerLift);
+int rowValueCount(int kind, int pitotPerLift);
 
 // A directory's full kind: +200 totaled, +100 averaged, the rest the kind.
-void SplitFullKind(int full, int& kind, bool& averaged, bool& totaled);
+void splitFullKind(int full, int& kind, bool& averaged, bool& totaled);
 
 // --- DOS sensor calibration file ----------------------------------------
 struct DosSensorCal {
@@ -129,10 +129,10 @@ struct DosSensorCal {
 
 // False (and nothing filled) for a missing file or one of another length.
 bool ReadDosCalFile(const QString& path, DosSensorCal& out);
-bool ParseDosCal(const QByteArray& file, DosSensorCal& out);
+bool parseDosCal(const QByteArray& file, DosSensorCal& out);
 
 // Dates as the old files store them.
-QString DosDateText(double days);
-double DosDateValue(const QString& text); // 0 when it is not a date
+QString dosDateText(double days);
+double dosDateValue(const QString& text); // 0 when it is not a date
 
 } // namespace parvane::dos

@@ -139,10 +139,11 @@ int carbBaseId(int id)
 int carbColumn(int id)
 {
     if (id == 38)
-        return 19;
+        return flowcol::TotalFlow;
     if (id < 42 || id > 73)
         return 0;
-    static constexpr int kBlockColumn[8] = { 3, 4, 5, 7, 0, 0, 33, 34 };
+    static constexpr int kBlockColumn[8] = { flowcol::CCFM, flowcol::Depression, flowcol::ActualDepr,
+        flowcol::Booster, 0, 0, flowcol::FlowRange, flowcol::RawFlow };
     return kBlockColumn[(id - 42) / 4];
 }
 
@@ -190,7 +191,7 @@ int groupCount(const FlowTest& t, int group)
 // x of position k of a group in an x-axis mode's units.
 std::optional<float> groupX(const FlowTest& t, int group, int k, int mode)
 {
-    const std::optional<float> x = GroupValue(t, group, k, XColumn(mode));
+    const std::optional<float> x = GroupValue(t, group, k, xColumn(mode));
     if (!x)
         return std::nullopt;
     return *x * XModeMultiplier(t, mode);
@@ -225,8 +226,8 @@ std::optional<float> equivalentJet(const FlowTest& t, int k, const FlowTest* ref
 {
     if (!ref)
         return std::nullopt;
-    const std::optional<float> dp = GroupValue(t, kTotalGroup, k, 4);
-    const std::optional<float> q = GroupValue(t, kTotalGroup, k, 19);
+    const std::optional<float> dp = GroupValue(t, kTotalGroup, k, flowcol::Depression);
+    const std::optional<float> q = GroupValue(t, kTotalGroup, k, flowcol::TotalFlow);
     if (!dp || !q || !(*q > 0.0f))
         return std::nullopt;
     const std::optional<float> b = meanBooster(t, *dp, ref);
@@ -271,7 +272,7 @@ FDataResult carbVal(const FlowTest& t, float x, int mode, int id, const FlowTest
         return {};
     const int group = carbGroup(id);
     const int count = groupCount(t, group);
-    const int column = XColumn(mode);
+    const int column = xColumn(mode);
     const double target = NoModeLift(t, x, mode);
     const auto xAt = [&](int k) { return double(*GroupValue(t, group, k, column)); };
 
@@ -345,7 +346,7 @@ FDataResult headVal(const FlowTest& t, float x, int mode, int id, const FlowTest
     if (column == 0 || (isHeadReferenceId(id) && !ref))
         return {};
     const int n = records(t);
-    const int xc = XColumn(mode);
+    const int xc = xColumn(mode);
     const double target = NoModeLift(t, x, mode);
     const auto xAt = [&](int row) { return double(cell(t, row, xc)); };
 
@@ -466,14 +467,14 @@ RecalcReport ReCalcAll(FlowTest& test)
     const FlowConditions fc = flowConditionsOf(test);
     for (int row = 0; row <= records(test); ++row) {
         FlowReading rd;
-        rd.range = int(std::nearbyint(cell(test, row, 33)));
-        rd.raw = cell(test, row, 34);
-        rd.t1 = cell(test, row, 31);
-        rd.t2 = cell(test, row, 32);
-        rd.depression = cell(test, row, 4);
-        rd.auxiliary = cell(test, row, 30);
-        const BenchFlowResult r
-            = BenchFlow(test.BenchKind, cal, fc, rd, cell(test, row, 2), cell(test, row, 3));
+        rd.range = int(std::nearbyint(cell(test, row, flowcol::FlowRange)));
+        rd.raw = cell(test, row, flowcol::RawFlow);
+        rd.t1 = cell(test, row, flowcol::Temp1);
+        rd.t2 = cell(test, row, flowcol::Temp2);
+        rd.depression = cell(test, row, flowcol::Depression);
+        rd.auxiliary = cell(test, row, flowcol::Aux);
+        const BenchFlowResult r = BenchFlow(
+            test.BenchKind, cal, fc, rd, cell(test, row, flowcol::ACFM), cell(test, row, flowcol::CCFM));
         if (r.temperatureMode) {
             cal.set(12, float(*r.temperatureMode));
             test.setIERangeCal(12, float(*r.temperatureMode));
@@ -485,8 +486,8 @@ RecalcReport ReCalcAll(FlowTest& test)
             }
             continue;
         }
-        setCell(test, row, 3, r.corrected);
-        setCell(test, row, 2, r.actual);
+        setCell(test, row, flowcol::CCFM, r.corrected);
+        setCell(test, row, flowcol::ACFM, r.actual);
     }
     return report;
 }
@@ -507,11 +508,11 @@ bool hasFlowAverages(int kind)
 void CalcAVel(FlowTest& test, int row)
 {
     const TestCondition& c = cond(test);
-    const double q = cell(test, row, 3);
+    const double q = cell(test, row, flowcol::CCFM);
     for (int j = 1; j <= 4; ++j) {
         const float area = sideArea(c, j);
         // CFM over square inches to ft/s: 144 / 60.
-        setCell(test, row, 25 + j, area == 0.0f ? 0.0 : 2.4 * q / area);
+        setCell(test, row, flowcol::XVelocity1 - 1 + j, area == 0.0f ? 0.0 : 2.4 * q / area);
     }
 }
 
@@ -522,15 +523,15 @@ void CalcStdFlowAndDC(FlowTest& test)
         return;
     const ValveData valve { int(c.StdFlowMethod), c.ValveDiameter(), c.StemDiameter(), int(c.NumValves()) };
     for (int row = 0; row <= records(test); ++row) {
-        const float depression = cell(test, row, 4);
-        const float lift = cell(test, row, 1);
-        const double q = cell(test, row, 3);
+        const float depression = cell(test, row, flowcol::Depression);
+        const float lift = cell(test, row, flowcol::Lift);
+        const double q = cell(test, row, flowcol::CCFM);
         const float potential = PotentialFlow(depression, lift, valve);
-        setCell(test, row, 20, potential);
-        setCell(test, row, 21, potential == 0.0f ? 0.0 : q / potential);
+        setCell(test, row, flowcol::PotentialFlow, potential);
+        setCell(test, row, flowcol::ValveCoeff, potential == 0.0f ? 0.0 : q / potential);
         for (int j = 1; j <= 4; ++j) {
             const float e = AreaPotentialFlow(valve.method, depression, sideArea(c, j), lift);
-            setCell(test, row, 21 + j, e == 0.0f ? 0.0 : q / e);
+            setCell(test, row, flowcol::XCoeff1 - 1 + j, e == 0.0f ? 0.0 : q / e);
         }
         CalcAVel(test, row);
     }
@@ -543,14 +544,14 @@ void Calc_Max_Avg_Cfm(FlowTest& test)
     const int n = records(test);
     if (hasFlowAverages(kindOf(test))) {
         for (int row = 0; row <= n; ++row) {
-            const float q = cell(test, row, 3);
+            const float q = cell(test, row, flowcol::CCFM);
             if (std::isfinite(q))
                 maxCfm = std::max(maxCfm, q);
         }
         // The zero row is no measurement: the mean is over the measured rows.
         double sum = 0.0;
         for (int row = 1; row <= n; ++row)
-            sum += cell(test, row, 3);
+            sum += cell(test, row, flowcol::CCFM);
         if (n > 0)
             avgCfm = float(sum / n);
     }
@@ -565,7 +566,7 @@ float AverageDepression(const FlowTest& test)
         return 0.0f;
     double sum = 0.0;
     for (int row = 1; row <= n; ++row)
-        sum += cell(test, row, 4);
+        sum += cell(test, row, flowcol::Depression);
     const float mean = float(sum / n);
     return std::isfinite(mean) ? mean : 0.0f;
 }
@@ -580,7 +581,7 @@ template <typename Visit> void forEachAirSpeed(const FlowTest& test, Visit visit
     if (c.Kind == 5 && c.PitotPerLift > 0) {
         const int pitots = std::min<int>(c.PitotPerLift, kPitots);
         for (int row = 1; row <= records(test); ++row) {
-            for (int column = 8; column < 8 + pitots; ++column) {
+            for (int column = flowcol::Velocity1; column < flowcol::Velocity1 + pitots; ++column) {
                 const float v = cell(test, row, column);
                 if (v >= 0.0f)
                     visit(v);
@@ -630,7 +631,7 @@ std::optional<float> XAxisValue(const FlowTest& test, int row, int mode)
 {
     if (test.isPortMap() || row < 0 || row > records(test))
         return std::nullopt;
-    return cell(test, row, XColumn(mode)) * XModeMultiplier(test, mode);
+    return cell(test, row, xColumn(mode)) * XModeMultiplier(test, mode);
 }
 
 std::optional<float> GroupValue(const FlowTest& test, int group, int k, int column)
@@ -663,14 +664,15 @@ std::optional<float> FDataAtPoint(const FlowTest& test, int row, int mode, int i
         const FDataResult r = headVal(*reference, *x, mode, 3, nullptr);
         if (!r.value)
             return std::nullopt;
-        const double own = cell(test, row, 3);
+        const double own = cell(test, row, flowcol::CCFM);
         const double rv = *r.value;
         if (id == 35)
             return float(rv > 0.0 ? own / rv * 100.0 : (row == 0 ? 100.0 : 0.0));
         return finiteOrNone(difference(id, own, rv));
     }
     if (id == 76 || id == 77) {
-        const double sum = double(cell(test, row, 36)) + cell(test, row, 37);
+        const double sum
+            = double(cell(test, row, flowcol::TumbleLeft)) + cell(test, row, flowcol::TumbleRight);
         return float(id == 76 ? sum / 2.0 : sum);
     }
     const int column = headColumn(id);
@@ -714,7 +716,7 @@ std::optional<float> AreaUnderCurve(
         lastRow = groupFirst(test, group) + groupCount(test, group) - 1;
     }
     const double multiplier = XModeMultiplier(test, mode);
-    const int xc = XColumn(mode);
+    const int xc = xColumn(mode);
     double area = 0.0;
     double xPrev = left;
     double yPrev = *start.value;

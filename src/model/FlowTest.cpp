@@ -268,7 +268,7 @@ int32_t FlowTest::MaxRange() const
     case 90:
         // This bench keeps its highest range in intake calibration value 10,
         // read as the flow arithmetic reads it (0 counts as 1).
-        return ProbeRangeCount(IntakeRangeCal(10));
+        return probeRangeCount(IntakeRangeCal(10));
     case 120:
         return 2;
     case 122:
@@ -435,7 +435,7 @@ void LoadedTestList::clear()
     display_.resize(1);
 }
 
-QString TimeWithoutSeconds(const QString& longTime)
+QString timeWithoutSeconds(const QString& longTime)
 {
     const qsizetype first = longTime.indexOf(u':');
     const qsizetype second = first < 0 ? -1 : longTime.indexOf(u':', first + 1);
@@ -444,12 +444,12 @@ QString TimeWithoutSeconds(const QString& longTime)
     return longTime.left(second) + longTime.mid(second + 3);
 }
 
-double DateToDays(const QDate& date)
+double dateToDays(const QDate& date)
 {
     return double(QDate(1899, 12, 30).daysTo(date));
 }
 
-QDate DaysToDate(double days)
+QDate daysToDate(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
         return QDate(1899, 12, 30);
@@ -465,7 +465,7 @@ void StartNewTest(FlowTest& test, const NewTestSource& source)
         c.Kind = testkind::ByLiftManual;
     c.TheDate = source.today;
     c.Name = source.testName;
-    c.TheTime = TimeWithoutSeconds(source.timeText);
+    c.TheTime = timeWithoutSeconds(source.timeText);
     if (c.Barometer == 0.0f)
         c.Barometer = 29.92f;
     test.CustomerID = source.customerID;

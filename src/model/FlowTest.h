@@ -210,10 +210,10 @@ struct NewTestSource {
 void StartNewTest(FlowTest& test, const NewTestSource& source);
 
 // "hh:mm:ss AM" -> "hh:mm AM": the seconds cut out after the second ":".
-QString TimeWithoutSeconds(const QString& longTime);
+QString timeWithoutSeconds(const QString& longTime);
 
 // Date fields hold days since 1899-12-30 (the earlier product's dates).
-double DateToDays(const QDate& date);
-QDate DaysToDate(double days);
+double dateToDays(const QDate& date);
+QDate daysToDate(double days);
 
 } // namespace parvane

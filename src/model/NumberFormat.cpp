@@ -164,7 +164,7 @@ float roundToStep(float v, float perUnit)
 
 } // namespace
 
-QString LiveDepressionText(float value, int r, const Units& units)
+QString liveDepressionText(float value, int r, const Units& units)
 {
     const int f = units.fullMetric() ? 2 : 0;
     float v = units.depressionToDisplay(value);
@@ -173,7 +173,7 @@ QString LiveDepressionText(float value, int r, const Units& units)
     return FormatFixed(v, 2 + f, (r == 1 ? 1 : 2) - f);
 }
 
-QString LiveCarbDepressionText(float value, int r, const Units& units)
+QString liveCarbDepressionText(float value, int r, const Units& units)
 {
     const int f = units.fullMetric() ? 2 : 0;
     const int h = units.CarbInHg ? 1 : 0;
@@ -183,7 +183,7 @@ QString LiveCarbDepressionText(float value, int r, const Units& units)
     return FormatFixed(v, 2 + f - h, (r == 1 ? 1 : 2) + h - f);
 }
 
-QString LiveFlowText(float value, int r, const Units& units)
+QString liveFlowText(float value, int r, const Units& units)
 {
     const int cmm = units.UnitSystem == kFullMetricCmm ? 2 : 0;
     float v = units.flowToDisplay(value);
@@ -192,7 +192,7 @@ QString LiveFlowText(float value, int r, const Units& units)
     return FormatFixed(v, 4 - cmm, (r == 1 ? 0 : 1) + cmm);
 }
 
-QString LiveTemperatureText(float value, int r, const Units& units)
+QString liveTemperatureText(float value, int r, const Units& units)
 {
     float v = units.temperatureToDisplay(value);
     if (r == 2)
@@ -200,7 +200,7 @@ QString LiveTemperatureText(float value, int r, const Units& units)
     return FormatFixed(v, 4, r == 1 ? 0 : 1).trimmed();
 }
 
-QString LengthText(float value, int intDigits, int decimals, const Units& units)
+QString lengthText(float value, int intDigits, int decimals, const Units& units)
 {
     const int m2 = units.metric() ? 2 : 0;
     return FormatFixed(units.lengthToDisplay(value), intDigits + m2, decimals - m2);

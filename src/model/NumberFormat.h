@@ -29,14 +29,14 @@ QString XValueText(float value, int32_t mode, const Units& units);
 
 // Live displays of the measuring window. `resolution`: 1 coarse, 2 rounded,
 // anything else fine.
-QString LiveDepressionText(float value, int resolution, const Units& units);
-QString LiveCarbDepressionText(float value, int resolution, const Units& units);
-QString LiveFlowText(float value, int resolution, const Units& units);
-QString LiveTemperatureText(float value, int resolution, const Units& units);
+QString liveDepressionText(float value, int resolution, const Units& units);
+QString liveCarbDepressionText(float value, int resolution, const Units& units);
+QString liveFlowText(float value, int resolution, const Units& units);
+QString liveTemperatureText(float value, int resolution, const Units& units);
 
 // A length (valve and port geometry) in the length format: converted as a
 // length, with intDigits + 2 and decimals - 2 when metric.
-QString LengthText(float value, int intDigits, int decimals, const Units& units);
+QString lengthText(float value, int intDigits, int decimals, const Units& units);
 
 // Right-aligns `text` into `width` characters and cuts it to that width.
 QString fitRight(const QString& text, int width);

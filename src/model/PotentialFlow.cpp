@@ -43,7 +43,7 @@ double curtainLaw(double diameter, double depression, double lift)
 
 } // namespace
 
-double MethodCoefficient(int method, double ratio)
+double methodCoefficient(int method, double ratio)
 {
     if (method == 2)
         return tableAt(kMethod2, ratio);
@@ -66,7 +66,7 @@ float PotentialFlow(float depression, float lift, const ValveData& v)
             q = curtainLaw(dia, d, lift);
         } else if (v.method == 1 || v.method == 2) {
             const double area = kQuarterPi * (dia * dia - stem * stem);
-            q = MethodCoefficient(v.method, lift / dia) * area * std::sqrt(d / 48.0);
+            q = methodCoefficient(v.method, lift / dia) * area * std::sqrt(d / 48.0);
         }
     }
     return float(q * (v.numValves == 0 ? 1 : v.numValves));
@@ -85,7 +85,7 @@ float AreaPotentialFlow(int method, float depression, float area, float lift)
     if (method == 0)
         return float(curtainLaw(dia, d, lift));
     if (method == 1 || method == 2)
-        return float(MethodCoefficient(method, lift / dia) * a * std::sqrt(d / 48.0));
+        return float(methodCoefficient(method, lift / dia) * a * std::sqrt(d / 48.0));
     return 0.0f;
 }
 

@@ -15,7 +15,7 @@ struct ValveData {
 
 // k of the L/D tables of methods 1 and 2 (0 for any other method), linear
 // between the points every 0.05 of the ratio and flat beyond the last point.
-double MethodCoefficient(int method, double ratio);
+double methodCoefficient(int method, double ratio);
 
 // Potential flow of the valve(s) at a depression (in H2O) and lift (in).
 float PotentialFlow(float depression, float lift, const ValveData& valve);

@@ -53,7 +53,7 @@ const char* const kValveFields[16] = { "Valves Per Cylinder", "Valve Diameter", 
 
 } // namespace
 
-QString TestListColumnTitle(int field, const Units& units, const QStringList& customNames)
+QString testListColumnTitle(int field, const Units& units, const QStringList& customNames)
 {
     if (field == 8)
         return QStringLiteral("Max ") + units.FlowUnitWord();
@@ -75,7 +75,7 @@ QString TestListColumnTitle(int field, const Units& units, const QStringList& cu
     }
 }
 
-QString TestListColumnHeader(int field, const Units& units, const QStringList& customNames)
+QString testListColumnHeader(int field, const Units& units, const QStringList& customNames)
 {
     switch (field) {
     case 3:
@@ -85,7 +85,7 @@ QString TestListColumnHeader(int field, const Units& units, const QStringList& c
     case 10:
         return QStringLiteral("Mfg.");
     default: {
-        QString title = TestListColumnTitle(field, units, customNames);
+        QString title = testListColumnTitle(field, units, customNames);
         qsizetype i = 0;
         while (i < title.size() && title[i] == u' ')
             ++i;
@@ -94,9 +94,9 @@ QString TestListColumnHeader(int field, const Units& units, const QStringList& c
     }
 }
 
-QString TestListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames)
+QString testListCell(const QString& fieldText, int field, const Units& units, const QStringList& customNames)
 {
-    return fitRight(fieldText, int(TestListColumnTitle(field, units, customNames).size()));
+    return fitRight(fieldText, int(testListColumnTitle(field, units, customNames).size()));
 }
 
 QStringList TestFieldNames(const QStringList& customNames)
@@ -165,7 +165,7 @@ QString TestFieldText(const FlowTest& test, int field, const Units& units, const
         return c.CustomData(field - kFirstCustomField + 1);
     switch (field) {
     case 1:
-        return shortDateText(DaysToDate(c.TheDate));
+        return shortDateText(daysToDate(c.TheDate));
     case 2:
         return c.TheTime;
     case 3:
@@ -197,35 +197,35 @@ QString TestFieldText(const FlowTest& test, int field, const Units& units, const
     case 16:
         return FormatFixed(c.NumValves(), 2, 0);
     case 17:
-        return LengthText(c.ValveDiameter(), 5, 4, units);
+        return lengthText(c.ValveDiameter(), 5, 4, units);
     case 18:
-        return LengthText(c.StemDiameter(), 4, 4, units);
+        return lengthText(c.StemDiameter(), 4, 4, units);
     case 19:
-        return LengthText(c.ProfileDia(), 7, 4, units);
+        return lengthText(c.ProfileDia(), 7, 4, units);
     case 20:
-        return LengthText(c.ProfileLength(), 9, 4, units);
+        return lengthText(c.ProfileLength(), 9, 4, units);
     case 21: // taper and the two angles are in degrees: not converted as lengths
         return FormatFixed(c.ProfileTaper(), 8, 4);
     case 22:
-        return LengthText(c.BackcutWidth(), 8, 4, units);
+        return lengthText(c.BackcutWidth(), 8, 4, units);
     case 23:
         return FormatFixed(c.BackcutAngle(), 8, 4);
     case 24:
         return FormatFixed(c.BackAngle(), 5, 4);
     case 25:
-        return LengthText(c.BackRadius(), 6, 4, units);
+        return lengthText(c.BackRadius(), 6, 4, units);
     case 26:
-        return LengthText(c.Margin(), 2, 4, units);
+        return lengthText(c.Margin(), 2, 4, units);
     case 27:
         return edgeKindText(c.edge());
     case 28:
-        return LengthText(c.EdgeRadius(), 6, 4, units);
+        return lengthText(c.EdgeRadius(), 6, 4, units);
     case 29:
-        return LengthText(c.SeatDiameter(), 4, 4, units);
+        return lengthText(c.SeatDiameter(), 4, 4, units);
     case 30:
         return FormatFixed(c.SeatAngle(), 7, 2);
     case 31:
-        return LengthText(c.SeatWidth(), 5, 4, units);
+        return lengthText(c.SeatWidth(), 5, 4, units);
     case 58:
         return depressionText(AverageDepression(test), test.isCarb(), units);
     case 59:

@@ -21,12 +21,12 @@ inline constexpr int kFirstCustomField = 32; // 32..57: custom data entries 1..2
 // The column title (leading spaces are part of it, and set the column's width).
 // `customNames` holds the names of custom data entries 1..26 at 0..25; an
 // empty or missing name gives "Custom Data A".."Custom Data Z".
-QString TestListColumnTitle(int field, const Units& units, const QStringList& customNames = {});
+QString testListColumnTitle(int field, const Units& units, const QStringList& customNames = {});
 // The title as a list header: "Type", "Name", "Mfg." for fields 3, 4, 10; the
 // title without its leading spaces otherwise.
-QString TestListColumnHeader(int field, const Units& units, const QStringList& customNames = {});
+QString testListColumnHeader(int field, const Units& units, const QStringList& customNames = {});
 // A field text right-aligned into its column's width and cut to it.
-QString TestListCell(
+QString testListCell(
     const QString& fieldText, int field, const Units& units, const QStringList& customNames = {});
 
 class FlowTest;

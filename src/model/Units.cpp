@@ -196,7 +196,7 @@ float Units::ItemValueToDisplay(float v, int32_t id, bool carb) const
     return v;
 }
 
-float Units::ItemValueFromDisplay(float v, int32_t id, bool carb) const
+float Units::itemValueFromDisplay(float v, int32_t id, bool carb) const
 {
     if (isFlowId(id))
         return flowFromDisplay(v);

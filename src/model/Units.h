@@ -67,7 +67,7 @@ struct Units {
 
     // By data id; `carb` marks a carburetor test's row.
     float ItemValueToDisplay(float v, int32_t dataId, bool carb) const;
-    float ItemValueFromDisplay(float v, int32_t dataId, bool carb) const;
+    float itemValueFromDisplay(float v, int32_t dataId, bool carb) const;
 };
 
 // Data-id classes shared by conversion and formatting.

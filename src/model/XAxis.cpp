@@ -8,7 +8,7 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292522222223;
 }
 
-int XColumn(int mode)
+int xColumn(int mode)
 {
     if (mode == 4 || mode == 7)
         return 4;

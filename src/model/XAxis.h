@@ -15,7 +15,7 @@ struct XAxisGeometry {
 
 // Row column that holds a mode's x value: 4 (depression) for modes 4 and 7,
 // 3 (corrected flow) for mode 6, 1 (lift) otherwise.
-int XColumn(int mode);
+int xColumn(int mode);
 
 // Factor from the x column's value to the mode's value.
 // Mode 5 gives 2*pi*seat diameter*lift. That is twice the curtain area of a

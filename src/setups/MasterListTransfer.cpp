@@ -63,7 +63,7 @@ bool MasterListTransfer::ok()
         return false;
     HeadListRow& head = heads_[size_t(highlighted_)];
     if (mode_ == Mode::ReplaceHead) {
-        HeadDataFromConditionToDB(db_, head.id, shown_);
+        headDataFromConditionToDB(db_, head.id, shown_);
         head = HeadListRow::of(head.id, shown_);
     } else {
         TestCondition c = shown_;
@@ -87,14 +87,14 @@ void MasterListTransfer::replaceSetup(SetupListRow& row)
         if (from == copiedFrom_.end() || !DataFromDBtoCondition(db_, from->second, stored))
             NewBlankSetup(stored, false);
         stored.Name = row.name;
-        keys.id = AddSetupRow(db_);
+        keys.id = addSetupRow(db_);
     } else {
         DataFromDBtoCondition(db_, keys.id, stored);
     }
     TestCondition target = shown_;
     target.Name = stored.Name;
     target.IsIntake = stored.IsIntake;
-    DataFromConditionToDB(db_, keys, target);
+    dataFromConditionToDB(db_, keys, target);
     tx.commit();
     row.keys = keys;
     row.kind = target.Kind;

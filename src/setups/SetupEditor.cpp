@@ -4,7 +4,7 @@ namespace parvane::setups {
 
 using namespace parvane::db;
 
-QString KindCaption(qint32 kind)
+QString kindCaption(qint32 kind)
 {
     switch (kind) {
     case testkind::ByLiftAuto:
@@ -62,7 +62,7 @@ SetupEditor::SetupEditor(const QString& dbPath, qint32 currentId)
 {
     tx_ = std::make_unique<Transaction>(db_);
     if (!db_.scalar(QStringLiteral("SELECT 1 FROM TblTestSetups LIMIT 1")).isValid())
-        AddSetupRow(db_);
+        addSetupRow(db_);
     if (!db_.scalar(QStringLiteral("SELECT 1 FROM TblHead LIMIT 1")).isValid())
         db_.execute(QStringLiteral("INSERT INTO TblHead DEFAULT VALUES"));
     setups_ = FillSetupListFromDb(db_);
@@ -106,7 +106,7 @@ void SetupEditor::loadHead(int row)
 void SetupEditor::storeHighlighted()
 {
     SetupListRow& r = highlightedRow();
-    DataFromConditionToDB(db_, r.keys, working_);
+    dataFromConditionToDB(db_, r.keys, working_);
     r.name = working_.Name;
     r.kind = working_.Kind;
 }
@@ -116,7 +116,7 @@ void SetupEditor::storeHighlightedHead()
     if (heads_.empty())
         return;
     HeadListRow& h = heads_[size_t(highlightedHead_)];
-    HeadDataFromConditionToDB(db_, h.id, workingHead_);
+    headDataFromConditionToDB(db_, h.id, workingHead_);
     h = HeadListRow::of(h.id, workingHead_);
 }
 
@@ -142,7 +142,7 @@ void SetupEditor::newSetup()
     const TestCondition copyOf = working_;
     const SetupKeys copiedKeys = highlightedRow().keys;
     SetupListRow row;
-    row.keys.id = AddSetupRow(db_);
+    row.keys.id = addSetupRow(db_);
     row.keys.headId = copiedKeys.headId;
     row.keys.carbId = copiedKeys.carbId;
     row.keys.mapId = copiedKeys.mapId;
@@ -202,7 +202,7 @@ void SetupEditor::newHead()
     if (!hadHead) {
         h.HeadModelNo.clear();
     }
-    const qint32 id = AddHeadRow(db_, h);
+    const qint32 id = addHeadRow(db_, h);
     heads_.push_back(HeadListRow::of(id, h));
     highlightedHead_ = int(heads_.size()) - 1;
     workingHead_ = h;

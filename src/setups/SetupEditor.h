@@ -18,7 +18,7 @@ inline const QString kDeleteActiveSetup
 inline const QString kCantDeleteHead = QStringLiteral("Can't delete head.\r\nIt is used by Test Setup ");
 
 // The caption of a test kind in the setups list ("" for kinds without one).
-QString KindCaption(qint32 kind);
+QString kindCaption(qint32 kind);
 
 struct SetupListRow {
     QString name;

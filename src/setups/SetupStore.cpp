@@ -1,6 +1,8 @@
 #include "setups/SetupStore.h"
 
 #include "core/AppContext.h"
+#include "core/db/RowUpdate.h"
+#include "database/CarbFields.h"
 #include "database/HeadFields.h"
 
 #include <QStringList>
@@ -14,25 +16,11 @@ using database::headFields;
 
 namespace {
 
-QVariant flag(bool b)
-{
-    return QVariant(b ? -1 : 0);
-}
-
-using Values = std::vector<std::pair<QString, QVariant>>;
+using Values = ColumnValues;
 
 void update(Database& db, const QString& table, qint32 id, const Values& v)
 {
-    QStringList sets;
-    for (const auto& p : v)
-        sets << p.first + QStringLiteral(" = ?");
-    Statement st = db.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))));
-    int i = 0;
-    for (const auto& p : v)
-        st.bind(++i, p.second);
-    st.bind(++i, id);
-    st.execute();
+    updateRow(db, table, v, QStringLiteral("ID"), id);
 }
 
 bool rowExists(Database& db, const QString& table, qint32 id)
@@ -90,19 +78,7 @@ bool CarbDataFromDBtoCondition(Database& db, qint32 carbId, TestCondition& c)
         return false;
     const Row r = st.row();
     readHeadTexts(r, c);
-    c.CarbVenturis = r.readInteger("Venturis", 4);
-    c.CarbRestrictor = r.readSingle("Restrictor", 0);
-    c.CarbJetMethod = r.readBoolean("JetMethod", false);
-    c.CarbJetSize = r.readSingle("JetSize", 1);
-    c.CarbAirBleed = r.readSingle("AirBleed", 0.1f);
-    c.CarbPrimaryVenturi = r.readSingle("PrimaryVenturi", 1);
-    c.CarbPrimaryBody = r.readSingle("PrimaryBody", 2);
-    c.CarbPrimaryBoosterID = r.readSingle("PrimaryBoosterID", 0);
-    c.CarbPrimaryBoosterOD = r.readSingle("PrimaryBoosterOD", 0);
-    c.CarbSecondaryVenturi = r.readSingle("SecondaryVenturi", 1);
-    c.CarbSecondaryBody = r.readSingle("SecondaryBody", 2);
-    c.CarbSecondaryBoosterID = r.readSingle("SecondaryBoosterID", 0);
-    c.CarbSecondaryBoosterOD = r.readSingle("SecondaryBoosterOD", 0);
+    database::readCarbValues(r, database::CarbTable::Definition, c);
     return true;
 }
 
@@ -170,7 +146,7 @@ std::optional<SetupKeys> DataFromDBtoCondition(Database& db, qint32 id, TestCond
     return k;
 }
 
-void HeadDataFromConditionToDB(Database& db, qint32 headId, const TestCondition& c)
+void headDataFromConditionToDB(Database& db, qint32 headId, const TestCondition& c)
 {
     Values v = headTexts(c);
     for (const auto& f : headFields()) {
@@ -181,7 +157,7 @@ void HeadDataFromConditionToDB(Database& db, qint32 headId, const TestCondition&
     update(db, QStringLiteral("TblHead"), headId, v);
 }
 
-void DataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c)
+void dataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c)
 {
     Transaction tx(db);
     SetupKeys k = keys;
@@ -199,27 +175,15 @@ void DataFromConditionToDB(Database& db, SetupKeys& keys, const TestCondition& c
         if (!rowExists(db, QStringLiteral("TblCarbDef"), k.carbId))
             k.carbId = qint32(db.insert(QStringLiteral("INSERT INTO TblCarbDef DEFAULT VALUES")));
         Values v = headTexts(c);
-        v.emplace_back("Venturis", qint64(c.CarbVenturis));
-        v.emplace_back("Restrictor", double(c.CarbRestrictor));
-        v.emplace_back("JetMethod", flag(c.CarbJetMethod));
-        v.emplace_back("JetSize", double(c.CarbJetSize));
-        v.emplace_back("AirBleed", double(c.CarbAirBleed));
-        v.emplace_back("PrimaryVenturi", double(c.CarbPrimaryVenturi));
-        v.emplace_back("PrimaryBody", double(c.CarbPrimaryBody));
-        v.emplace_back("PrimaryBoosterID", double(c.CarbPrimaryBoosterID));
-        v.emplace_back("PrimaryBoosterOD", double(c.CarbPrimaryBoosterOD));
-        v.emplace_back("SecondaryVenturi", double(c.CarbSecondaryVenturi));
-        v.emplace_back("SecondaryBody", double(c.CarbSecondaryBody));
-        v.emplace_back("SecondaryBoosterID", double(c.CarbSecondaryBoosterID));
-        v.emplace_back("SecondaryBoosterOD", double(c.CarbSecondaryBoosterOD));
+        database::addCarbValues(v, c);
         update(db, QStringLiteral("TblCarbDef"), k.carbId, v);
     }
-    Values v = { { "TestKind", qint64(c.Kind) }, { "TestName", c.Name }, { "IsIntake", flag(c.IsIntake) },
+    Values v = { { "TestKind", qint64(c.Kind) }, { "TestName", c.Name }, { "IsIntake", QVariant(c.IsIntake) },
         { "HeadID", qint64(k.headId) }, { "CarbID", qint64(k.carbId) }, { "MapID", qint64(k.mapId) },
-        { "StdFlowMethod", qint64(c.StdFlowMethod) }, { "WeatherCorrect", flag(c.WeatherCorrection) },
-        { "SwirlOn", flag(c.SwirlTumble == 1) }, { "TumbleOn", flag(c.SwirlTumble == 2) },
+        { "StdFlowMethod", qint64(c.StdFlowMethod) }, { "WeatherCorrect", QVariant(c.WeatherCorrection) },
+        { "SwirlOn", QVariant(c.SwirlTumble == 1) }, { "TumbleOn", QVariant(c.SwirlTumble == 2) },
         { "Leakage", double(c.Leakage) }, { "FudgeFactor", double(c.FudgeFactor) },
-        { "PitotPerLift", qint64(c.PitotPerLift) }, { "UseLDRatio", flag(c.UseLDRatio) } };
+        { "PitotPerLift", qint64(c.PitotPerLift) }, { "UseLDRatio", QVariant(c.UseLDRatio) } };
     for (int n = 1; n <= 24; ++n)
         v.emplace_back(QStringLiteral("Lift%1").arg(n), double(c.Lift(n)));
     for (int i = 1; i <= 26; ++i)
@@ -284,16 +248,16 @@ void NewBlankHead(TestCondition& c)
     c.HeadIntake.EdgeRadius = c.HeadExhaust.EdgeRadius = 0.1f; // a new head's edge radius
 }
 
-qint32 AddSetupRow(Database& db)
+qint32 addSetupRow(Database& db)
 {
     return qint32(db.insert(QStringLiteral("INSERT INTO TblTestSetups DEFAULT VALUES")));
 }
 
-qint32 AddHeadRow(Database& db, const TestCondition& c)
+qint32 addHeadRow(Database& db, const TestCondition& c)
 {
     Transaction tx(db);
     const auto id = qint32(db.insert(QStringLiteral("INSERT INTO TblHead DEFAULT VALUES")));
-    HeadDataFromConditionToDB(db, id, c);
+    headDataFromConditionToDB(db, id, c);
     tx.commit();
     return id;
 }
@@ -360,7 +324,7 @@ bool RetrieveCurrentTestCondition(AppState& st, bool startup)
     return failed;
 }
 
-void RetrieveCurrentSetup(AppContext& ctx, bool startup)
+void retrieveCurrentSetup(AppContext& ctx, bool startup)
 {
     RetrieveCurrentTestCondition(ctx.state(), startup);
 }

@@ -40,16 +40,16 @@ bool DGridDataFromDBtoCondition(db::Database& db, qint32 mapId, TestCondition& c
 // row and for kind 6 the carburetor row are edited, or added when missing (their
 // new ids go into `keys`). The head row is not written (heads are edited on
 // their own). One transaction.
-void DataFromConditionToDB(db::Database& db, SetupKeys& keys, const TestCondition& c);
+void dataFromConditionToDB(db::Database& db, SetupKeys& keys, const TestCondition& c);
 // The head texts and the 40 geometry values into TblHead row `headId`.
-void HeadDataFromConditionToDB(db::Database& db, qint32 headId, const TestCondition& c);
+void headDataFromConditionToDB(db::Database& db, qint32 headId, const TestCondition& c);
 
 // A new setup's values over the head of `c` (a default head when `withHead` is false).
 void NewBlankSetup(TestCondition& c, bool withHead);
 // A new head's values: description "[NEW]", the full default head.
 void NewBlankHead(TestCondition& c);
-qint32 AddSetupRow(db::Database& db);
-qint32 AddHeadRow(db::Database& db, const TestCondition& c);
+qint32 addSetupRow(db::Database& db);
+qint32 addHeadRow(db::Database& db, const TestCondition& c);
 
 // The first setup with the kind and exact name of `c` (nullopt when none).
 std::optional<qint32> FindCurrentTestSetup(db::Database& db, const TestCondition& c);
@@ -68,7 +68,7 @@ bool RetrieveCurrentTestCondition(
 bool RetrieveCurrentTestCondition(AppState& st, bool startup);
 // The same as the program lends it to every project file it opens
 // (the context's projectHooks().retrieveCurrentCondition).
-void RetrieveCurrentSetup(AppContext& ctx, bool startup);
+void retrieveCurrentSetup(AppContext& ctx, bool startup);
 
 // After a test is finished, cancelled or its details edited: its ambient
 // values go into CurrentCondition, and its customer and operator become the

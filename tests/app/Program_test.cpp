@@ -35,9 +35,8 @@ TEST(Program, StartupAndStopOrderIsOneList)
     FakeProgram p;
     EXPECT_EQ(names(p.program->startupSteps()),
         (QStringList { "CreateDataFolders", "ReadWindowGeometry", "BuildDataItems", "AmbientDefaults",
-            "DefaultIniValues", "ReadDatabaseFile", "LoadTestDatabase",
-            "RetriveBenchCalibration", "ReadProjectFile", "ProjectFileRw", "ReadSensorCalFile",
-            "OpenSensorIO" }));
+            "DefaultIniValues", "ReadDatabaseFile", "LoadTestDatabase", "RetriveBenchCalibration",
+            "ReadProjectFile", "ProjectFileRw", "ReadSensorCalFile", "OpenSensorIO" }));
     EXPECT_EQ(names(p.program->stopSteps()),
         (QStringList { "WriteWindowGeometry", "WriteProjectFile", "ProjectFileRw", "CloseSensorIO" }));
 }

@@ -178,7 +178,7 @@ TEST(Startup, AmbientDefaultsAndBuiltInValues)
 TEST(StartupWithTestDatabase, CustomDataNamesStoredBeforeStartUpAreReadByIt)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = database::DefaultDatabasePath(root.path());
+    const QString path = database::defaultDatabasePath(root.path());
     database::Notices notices;
     ASSERT_TRUE(database::CreateNewDatabase(path, notices));
     database::CustomNameArray stored;
@@ -195,5 +195,5 @@ TEST(StartupWithTestDatabase, CustomDataNamesStoredBeforeStartUpAreReadByIt)
     EXPECT_EQ(QFileInfo(st.databaseFile).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
     EXPECT_EQ(st.CustomDataNames[1], QStringLiteral("Cam"));
     EXPECT_EQ(st.CustomDataNames[26], QStringLiteral("Spring rate"));
-    EXPECT_EQ(database::CustomDataCaption(st.CustomDataNames, 2), QStringLiteral("Custom Data B"));
+    EXPECT_EQ(database::customDataCaption(st.CustomDataNames, 2), QStringLiteral("Custom Data B"));
 }

@@ -42,9 +42,9 @@ TEST(BenchKinds, IndexAndKindNumberMapBothWays)
     EXPECT_EQ(BenchIDNo(35), -1);
     EXPECT_EQ(BenchIndexOf(5), -1);
     EXPECT_EQ(BaseBenchKind(3032), 32);
-    EXPECT_EQ(BenchModelText(19), "Custom: Meriam LFE");
-    EXPECT_EQ(BenchModelText(22), "");
-    EXPECT_EQ(BenchModelCodeText(1), "Dual Pipe (2\" and 3\")");
+    EXPECT_EQ(benchModelText(19), "Custom: Meriam LFE");
+    EXPECT_EQ(benchModelText(22), "");
+    EXPECT_EQ(benchModelCodeText(1), "Dual Pipe (2\" and 3\")");
 }
 
 TEST(BenchCal, SF110CorrectionOfTheDefaults)
@@ -68,15 +68,15 @@ TEST(BenchCal, SF110CorrectionOfTheDefaults)
         EXPECT_NEAR(factor, c.factor, 2e-6f) << c.kind;
     }
     for (const int kind : { 0, 100 }) {
-        BenchCalRow row = DefaultBenchCalRow(kind);
+        BenchCalRow row = defaultBenchCalRow(kind);
         const BenchCalRow given = row;
-        RecalcRangeFlows(kind, row);
+        recalcRangeFlows(kind, row);
         for (int j = 1; j <= 9; ++j) {
             EXPECT_NEAR(row(j), given(j), given(j) * 2e-6f) << kind << " I" << j;
             EXPECT_EQ(row(-j), row(j));
         }
         row.set(-10, 0); // no depression: every range flow becomes 0
-        RecalcRangeFlows(kind, row);
+        recalcRangeFlows(kind, row);
         EXPECT_EQ(row(1), 0.0f);
         EXPECT_EQ(row(-9), 0.0f);
     }
@@ -93,7 +93,7 @@ TEST(BenchCal, AFreshInstallationGetsTheDefaultsWithTheActiveBenchLoaded)
     EXPECT_EQ(active.ActiveBenchCal(1), 35.7f); // loaded, not left at zero
     EXPECT_EQ(active.ActiveBenchCal(-6), 607.0f);
 
-    Database db = Database::open(BenchCalPath(root.path()));
+    Database db = Database::open(benchCalPath(root.path()));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM BenchCal").toInt(), 21);
     EXPECT_EQ(
         db.scalar("SELECT group_concat(BenchID) FROM BenchCal WHERE BenchID >= ?", kActiveBenchFlag).toInt(),
@@ -114,7 +114,7 @@ TEST(BenchCal, AFreshInstallationGetsTheDefaultsWithTheActiveBenchLoaded)
 TEST(BenchCal, SavedRowsReadBackWithOneActiveRecord)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     ActiveBench active;
     RetriveBenchCalibration(root.path(), active);
     BenchCalTable table;
@@ -144,7 +144,7 @@ TEST(BenchCal, SavedRowsReadBackWithOneActiveRecord)
 TEST(BenchCal, OneUnreadableValueNeverWipesTheCalibration)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     ActiveBench active;
     RetriveBenchCalibration(root.path(), active);
     {
@@ -175,7 +175,7 @@ TEST(BenchCal, OneUnreadableValueNeverWipesTheCalibration)
 TEST(BenchCal, DefaultsReplaceAnUnflaggedTableOnlyAfterACopyIsKept)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     ActiveBench active;
     RetriveBenchCalibration(root.path(), active);
     {
@@ -192,7 +192,7 @@ TEST(BenchCal, DefaultsReplaceAnUnflaggedTableOnlyAfterACopyIsKept)
 TEST(BenchCal, AFileThatCannotBeUsedIsLeftAsItWas)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -212,7 +212,7 @@ TEST(BenchCal, AFileThatCannotBeUsedIsLeftAsItWas)
 TEST(BenchCal, ASaveCutShortByAFailedWriteChangesNothing)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     ActiveBench active;
     RetriveBenchCalibration(root.path(), active);
     const QString before = dumpBenchCal(path);
@@ -232,7 +232,7 @@ TEST(BenchCal, ASaveCutShortByAFailedWriteChangesNothing)
 
 TEST(BenchCal, TheLaminarFlowElementDefaultsGiveTheSameFlowBothWays)
 {
-    const BenchCalRow cal = DefaultBenchCalRow(110);
+    const BenchCalRow cal = defaultBenchCalRow(110);
     EXPECT_EQ(cal(1), 127.418f); // intake B
     EXPECT_EQ(cal(2), -0.772896f); // intake C
     EXPECT_EQ(cal(-1), 127.418f); // exhaust B
@@ -260,7 +260,7 @@ TEST(BenchCal, TheLaminarFlowElementDefaultsGiveTheSameFlowBothWays)
 TEST(BenchCal, AFileWithoutTheTableGetsItWithTheDefaults)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = BenchCalPath(root.path());
+    const QString path = benchCalPath(root.path());
     {
         Database db = Database::create(path);
         db.exec("CREATE TABLE Notes (Line TEXT)");

@@ -143,7 +143,7 @@ TEST(DosSensorCal, EachSizeFillsTheFieldsItHolds)
         f.write(c.bytes);
         f.close();
         SensorCalibration cal = start();
-        ASSERT_TRUE(ImportDosSensorCal(path, cal)) << c.bytes.size();
+        ASSERT_TRUE(importDosSensorCal(path, cal)) << c.bytes.size();
         EXPECT_EQ(cal, c.expected) << c.bytes.size();
     }
 
@@ -154,7 +154,7 @@ TEST(DosSensorCal, EachSizeFillsTheFieldsItHolds)
     f.write(file98() + QByteArray(2, '\0'));
     f.close();
     SensorCalibration cal = start();
-    EXPECT_FALSE(ImportDosSensorCal(odd, cal));
-    EXPECT_FALSE(ImportDosSensorCal(dir.filePath("NONE.CAL"), cal));
+    EXPECT_FALSE(importDosSensorCal(odd, cal));
+    EXPECT_FALSE(importDosSensorCal(dir.filePath("NONE.CAL"), cal));
     EXPECT_EQ(cal, start());
 }

@@ -30,20 +30,20 @@ SensorCalibration calFor(int version)
 TEST(Crc16, KnownAnswer)
 {
     const std::string check = "123456789";
-    EXPECT_EQ(Crc16Xmodem({ reinterpret_cast<const uint8_t*>(check.data()), check.size() }), 0x31C3);
+    EXPECT_EQ(crc16Xmodem({ reinterpret_cast<const uint8_t*>(check.data()), check.size() }), 0x31C3);
 }
 
 TEST(Crc16, FramePassesHighByteFirstAndFailsOnAnyFlippedBit)
 {
     Bytes frame = golden::kVer3;
-    EXPECT_TRUE(FrameCrcOk(frame));
+    EXPECT_TRUE(frameCrcOk(frame));
     for (size_t bit = 0; bit < frame.size() * 8; ++bit) {
         Bytes bad = frame;
         bad[bit / 8] ^= uint8_t(1u << (bit % 8));
-        EXPECT_FALSE(FrameCrcOk(bad)) << "bit " << bit;
+        EXPECT_FALSE(frameCrcOk(bad)) << "bit " << bit;
     }
     std::swap(frame[23], frame[24]);
-    EXPECT_FALSE(FrameCrcOk(frame));
+    EXPECT_FALSE(frameCrcOk(frame));
 }
 
 TEST(ReadSensorsVer2, GoldenFrame)
@@ -320,7 +320,7 @@ TEST(ReadPV, LinesDecodeAfterTheXorKey)
             wire.push_back(uint8_t(ch) ^ 0x5A);
         int decoded = 0;
         lines.append(wire, [&](std::span<const uint8_t> line) {
-            EXPECT_TRUE(ReadPVLine(line, { cal, c.model }, r).ok());
+            EXPECT_TRUE(readPVLine(line, { cal, c.model }, r).ok());
             ++decoded;
         });
         ASSERT_EQ(decoded, 1) << c.line;
@@ -339,7 +339,7 @@ TEST(ReadPV, OnlyNineCharacterLinesAreFrames)
     for (const std::string text : { "d308012=", "d308012=4X", "" }) {
         SensorReadings r;
         const std::vector<uint8_t> line(text.begin(), text.end());
-        EXPECT_EQ(ReadPVLine(line, { cal }, r).drop, FrameDrop::LineLength) << text;
+        EXPECT_EQ(readPVLine(line, { cal }, r).drop, FrameDrop::LineLength) << text;
         EXPECT_EQ(r.ReadingStatus, 0);
     }
 }
@@ -365,9 +365,9 @@ TEST(ReadPV, LineBufferIsBoundedAndClearedAtResync)
 
 TEST(ReadPV, SyncKeyIsTheByteRepeatedMoreThanFiveTimes)
 {
-    EXPECT_EQ(PvSyncKey(Bytes { 1, 2, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 3 }), uint8_t(0x5A));
-    EXPECT_EQ(PvSyncKey(Bytes { 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A }), std::nullopt);
-    EXPECT_EQ(PvSyncKey(Bytes {}), std::nullopt);
+    EXPECT_EQ(pvSyncKey(Bytes { 1, 2, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 3 }), uint8_t(0x5A));
+    EXPECT_EQ(pvSyncKey(Bytes { 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A }), std::nullopt);
+    EXPECT_EQ(pvSyncKey(Bytes {}), std::nullopt);
 }
 
 TEST(SensorFramer, NewestOfTwoWaitingFramesWins)
@@ -376,11 +376,11 @@ TEST(SensorFramer, NewestOfTwoWaitingFramesWins)
     Bytes two = golden::kVer3;
     two.insert(two.end(), golden::kVer3Steps8.begin(), golden::kVer3Steps8.end());
     two.push_back(0xAA); // the start of a third frame stays waiting
-    const size_t take = FrameBytesToTake(two.size(), FrameLengths::kVer3, NewestFrameWins(4, 0));
+    const size_t take = frameBytesToTake(two.size(), FrameLengths::kVer3, newestFrameWins(4, 0));
     EXPECT_EQ(take, 50u);
     SensorReadings r;
     FramerStats stats;
-    ASSERT_TRUE(DecodeNewestFrame(
+    ASSERT_TRUE(decodeNewestFrame(
         std::span(two).first(take), FrameLengths::kVer3, &ReadSensorsVer3, { cal }, r, stats)
                     .ok());
     EXPECT_EQ(r.ValveStepsPending, 8);
@@ -389,11 +389,11 @@ TEST(SensorFramer, NewestOfTwoWaitingFramesWins)
 
     Bytes bad = golden::kVer3;
     bad[3] ^= 0x10;
-    EXPECT_EQ(DecodeNewestFrame(bad, FrameLengths::kVer3, &ReadSensorsVer3, { cal }, r, stats).drop,
+    EXPECT_EQ(decodeNewestFrame(bad, FrameLengths::kVer3, &ReadSensorsVer3, { cal }, r, stats).drop,
         FrameDrop::Checksum);
     EXPECT_EQ(stats.badChecksums, 1u);
     EXPECT_EQ(stats.dropped, 1u);
     // Versions 2 and 12 take one frame at a time.
-    EXPECT_EQ(FrameBytesToTake(48, FrameLengths::kVer2, NewestFrameWins(2, 0)), 24u);
-    EXPECT_EQ(FrameBytesToTake(23, FrameLengths::kVer2, false), 0u);
+    EXPECT_EQ(frameBytesToTake(48, FrameLengths::kVer2, newestFrameWins(2, 0)), 24u);
+    EXPECT_EQ(frameBytesToTake(23, FrameLengths::kVer2, false), 0u);
 }

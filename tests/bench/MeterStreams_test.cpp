@@ -41,22 +41,22 @@ TEST(TumbleStream, ChecksumRestartAndRange)
     EXPECT_EQ(split.feed(Bytes { 0x00, 0x02, 0x00, 0x03 }), std::make_pair(1.0f, 2.0f));
 }
 
-TEST(InverterStatus, Replies)
+TEST(inverterStatus, Replies)
 {
     auto reply = [](const char* a, const char* b) {
         Bytes r { 2, '0', '1', uint8_t(a[0]), uint8_t(a[1]), uint8_t(b[0]), uint8_t(b[1]), '0', '0', '0', '0',
             '0', '0', 13 };
         return r;
     };
-    EXPECT_EQ(InverterStatus(reply("10", "00")), 1);
-    EXPECT_EQ(InverterStatus(reply("00", "02")), 1);
-    EXPECT_EQ(InverterStatus(reply("09", "00")), 2);
-    EXPECT_EQ(InverterStatus(reply("11", "00")), 3);
-    EXPECT_EQ(InverterStatus(reply("12", "00")), 0);
+    EXPECT_EQ(inverterStatus(reply("10", "00")), 1);
+    EXPECT_EQ(inverterStatus(reply("00", "02")), 1);
+    EXPECT_EQ(inverterStatus(reply("09", "00")), 2);
+    EXPECT_EQ(inverterStatus(reply("11", "00")), 3);
+    EXPECT_EQ(inverterStatus(reply("12", "00")), 0);
     Bytes bad = reply("10", "00");
     bad[13] = 0;
-    EXPECT_EQ(InverterStatus(bad), std::nullopt);
-    EXPECT_EQ(InverterStatus(Bytes { 2, '0', '1' }), std::nullopt);
+    EXPECT_EQ(inverterStatus(bad), std::nullopt);
+    EXPECT_EQ(inverterStatus(Bytes { 2, '0', '1' }), std::nullopt);
 }
 
 TEST(DialIndicator, FormatsAAndB)
@@ -73,7 +73,7 @@ TEST(DialIndicator, FormatsAAndB)
         { { 0x01, 0x23, 0x45, 0x07 }, false, 0 },
     };
     for (const CaseA& c : a) {
-        const DialReading r = DialFormatA(c.d);
+        const DialReading r = dialFormatA(c.d);
         EXPECT_EQ(r.valid, c.valid);
         if (c.valid) {
             EXPECT_NEAR(r.inches, c.inches, 1e-6);
@@ -92,7 +92,7 @@ TEST(DialIndicator, FormatsAAndB)
         { { 0x08, 0x21, 0x43, 0x35, 0x01 }, false, 0 },
     };
     for (const CaseB& c : b) {
-        const DialReading r = DialFormatB(c.d);
+        const DialReading r = dialFormatB(c.d);
         EXPECT_EQ(r.valid, c.valid);
         if (c.valid) {
             EXPECT_NEAR(r.inches, c.inches, 1e-6);

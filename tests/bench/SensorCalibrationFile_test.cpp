@@ -128,7 +128,7 @@ TEST(SensorCalibrationFile, ForeignFileIsRejectedAndNeverOverwritten)
     EXPECT_EQ(r.warning, path + " is not a Tarvik or Parvane sensor calibration file.");
     EXPECT_EQ(cal.FlowHiCount, 1234);
 
-    const QStringList warnings = LoadSensorCalibrationAtStartup(dataRoot, QString(), cal);
+    const QStringList warnings = loadSensorCalibrationAtStartup(dataRoot, QString(), cal);
     ASSERT_GE(warnings.size(), 2);
     EXPECT_EQ(warnings[0],
         path + " is missing or is not a Tarvik or Parvane sensor calibration file.\r\nUsing default values");
@@ -149,12 +149,12 @@ TEST(SensorCalibrationFile, StartupReadsTheProgramFolderCopyWhenDataRootHasNone)
     writeText(
         programFolder + "Tarvik.cal", kIdentification + "[CALIBRATION DATA]\r\nFlow Hi Count = 4000\r\n");
     SensorCalibration cal;
-    EXPECT_TRUE(LoadSensorCalibrationAtStartup(dataRoot, programFolder, cal).isEmpty());
+    EXPECT_TRUE(loadSensorCalibrationAtStartup(dataRoot, programFolder, cal).isEmpty());
     EXPECT_EQ(cal.FlowHiCount, 4000);
 
     // Nothing anywhere: defaults, written to DataRoot.
     QFile::remove(programFolder + "Tarvik.cal");
-    const QStringList warnings = LoadSensorCalibrationAtStartup(dataRoot, programFolder, cal);
+    const QStringList warnings = loadSensorCalibrationAtStartup(dataRoot, programFolder, cal);
     EXPECT_EQ(warnings.size(), 1);
     EXPECT_EQ(cal, DefaultSensorCalibration());
     EXPECT_TRUE(QFile::exists(dataRoot + "Tarvik.cal"));
@@ -168,7 +168,7 @@ TEST(SensorCalibrationFile, StartupStepWarnsWithABeep)
     QStringList splash;
     SensorCalibration cal;
     cal.FlowHiCount = 1;
-    SensorCalibrationStartup(*ctx, cal, [&](const QString& s) { splash << s; });
+    sensorCalibrationStartup(*ctx, cal, [&](const QString& s) { splash << s; });
     EXPECT_EQ(splash, QStringList { "READING SENSOR CALIBRATION FILE" });
     EXPECT_EQ(ctx.prompter->beeps, 1);
     ASSERT_EQ(ctx.prompter->shown.size(), 1u);
@@ -176,6 +176,6 @@ TEST(SensorCalibrationFile, StartupStepWarnsWithABeep)
     EXPECT_EQ(cal, DefaultSensorCalibration());
 
     // The file now exists: the next start reads it quietly.
-    SensorCalibrationStartup(*ctx, cal, {});
+    sensorCalibrationStartup(*ctx, cal, {});
     EXPECT_EQ(ctx.prompter->beeps, 1);
 }

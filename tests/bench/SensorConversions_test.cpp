@@ -8,23 +8,23 @@ using namespace parvane;
 
 TEST(SensorConversions, RoundingIsHalfToEvenAndOverflowGivesZero)
 {
-    EXPECT_EQ(RoundToInt32(2.5), 2);
-    EXPECT_EQ(RoundToInt32(3.5), 4);
-    EXPECT_EQ(RoundToInt32(-2.5), -2);
-    EXPECT_EQ(RoundToInt32(2.6), 3);
-    EXPECT_EQ(RoundToInt32(3e9), 0);
-    EXPECT_EQ(RoundToInt32(std::nan("")), 0);
+    EXPECT_EQ(roundToInt32(2.5), 2);
+    EXPECT_EQ(roundToInt32(3.5), 4);
+    EXPECT_EQ(roundToInt32(-2.5), -2);
+    EXPECT_EQ(roundToInt32(2.6), 3);
+    EXPECT_EQ(roundToInt32(3e9), 0);
+    EXPECT_EQ(roundToInt32(std::nan("")), 0);
 }
 
 TEST(SensorConversions, LinearConversionsWithDefaults)
 {
     const SensorCalibration cal = DefaultSensorCalibration();
-    EXPECT_FLOAT_EQ(DepressionFromCount(2200, cal), 32.0f);
-    EXPECT_FLOAT_EQ(DepressionFromCount(993, cal), 0.0f); // 0.079 is below 0.1
-    EXPECT_FLOAT_EQ(PitotFromCount(2200, cal), 32.0f);
-    EXPECT_FLOAT_EQ(AuxValue(1500, cal), 50.0f);
-    EXPECT_FLOAT_EQ(Aux2Value(2000, cal), 100.0f);
-    EXPECT_FLOAT_EQ(HumidityFromCount(2400, cal), 50.0f);
+    EXPECT_FLOAT_EQ(depressionFromCount(2200, cal), 32.0f);
+    EXPECT_FLOAT_EQ(depressionFromCount(993, cal), 0.0f); // 0.079 is below 0.1
+    EXPECT_FLOAT_EQ(pitotFromCount(2200, cal), 32.0f);
+    EXPECT_FLOAT_EQ(auxValue(1500, cal), 50.0f);
+    EXPECT_FLOAT_EQ(aux2Value(2000, cal), 100.0f);
+    EXPECT_FLOAT_EQ(humidityFromCount(2400, cal), 50.0f);
     EXPECT_FLOAT_EQ(CountToValue(5, 10, 10, 3), 0.0f);
     EXPECT_FLOAT_EQ(CountToValue2(5, 10, 10, 3, 1), 0.0f);
 }
@@ -107,15 +107,15 @@ TEST(SensorConversions, SegmentTemperatureIsContinuous)
     EXPECT_NEAR(SegmentTemperature(9, 4095 / 2), 100 + 0.5f * 11.67f, 0.01);
 }
 
-TEST(SensorConversions, PitotAirSpeed)
+TEST(SensorConversions, pitotAirSpeed)
 {
     const SensorCalibration cal = DefaultSensorCalibration();
     // 0.15 in H2O: no pitot reading, but an air speed.
     const double count = 990 + 0.15 * 1210 / 32;
-    EXPECT_EQ(PitotFromCount(count, cal), 0.0f);
-    EXPECT_NEAR(PitotAirSpeed(count, cal, 0), 73.1556667 * std::sqrt(0.15 / 1.1995045), 1e-3);
-    EXPECT_NEAR(PitotAirSpeed(2200, cal, 1.2f), 73.1556667 * std::sqrt(32 / 1.2), 1e-2);
-    EXPECT_EQ(PitotAirSpeed(992, cal, 1.2f), 0.0f);
+    EXPECT_EQ(pitotFromCount(count, cal), 0.0f);
+    EXPECT_NEAR(pitotAirSpeed(count, cal, 0), 73.1556667 * std::sqrt(0.15 / 1.1995045), 1e-3);
+    EXPECT_NEAR(pitotAirSpeed(2200, cal, 1.2f), 73.1556667 * std::sqrt(32 / 1.2), 1e-2);
+    EXPECT_EQ(pitotAirSpeed(992, cal, 1.2f), 0.0f);
 }
 
 TEST(SensorConversions, CalibrateTemperatureBridge)
@@ -133,9 +133,9 @@ TEST(SensorConversions, InletPressureForKind110)
     SensorReadings r;
     r.AuxCount = 1500; // 50 in H2O
     r.Range = -2;
-    ApplyInletPressure(r, cal, 110, 29.0f);
+    applyInletPressure(r, cal, 110, 29.0f);
     EXPECT_NEAR(r.Aux2, 29.0 + 50 / 13.5951, 1e-4);
     EXPECT_EQ(r.AuxCount, 1500);
-    ApplyInletPressure(r, cal, 10, 29.0f);
+    applyInletPressure(r, cal, 10, 29.0f);
     EXPECT_EQ(r.AuxCount, 0);
 }

@@ -3,13 +3,12 @@
 
 #include "bench/ReadFlowCom.h"
 #include "bench/SensorIO.h"
+#include "common/ManualScheduler.h"
 #include "common/TestSupport.h"
 #include "core/serial/MemorySerialPort.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace parvane;
 
@@ -282,8 +281,8 @@ TEST_F(SensorIOTest, FlowComCalibrationReadThenWriteGivesTheRegistersBack)
     EXPECT_EQ(cal.DeprHiCount, 105114);
 
     FlowComRaw raw;
-    ASSERT_EQ(ParseFlowComFrame(golden::flowCom(), raw), FrameDrop::None);
-    const auto regs = FlowComCalibrationRegisters(raw, cal);
+    ASSERT_EQ(parseFlowComFrame(golden::flowCom(), raw), FrameDrop::None);
+    const auto regs = flowComCalibrationRegisters(raw, cal);
     const std::vector<RegisterWrite> expected = { { 87, 4000 }, { 89, 256 }, { 91, 0 }, { 101, 0 },
         { 103, 8192 }, { 105, 254 }, { 107, 256 }, { 117, 100 } };
     EXPECT_EQ(regs, expected);

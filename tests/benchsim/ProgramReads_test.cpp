@@ -4,10 +4,11 @@
 #include "Simulator.h"
 #include "bench/SensorConversions.h"
 #include "bench/SensorIO.h"
-#include "core/serial/IoScheduler.h"
+#include "common/ManualScheduler.h"
 #include "core/serial/SerialPorts.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace benchsim;
@@ -37,6 +38,36 @@ const Case kCases[] = {
     { 8, 0, 0.01, false, false, true, -1 },
 };
 
+// The program's port to the electronics, counting what it queues so that the
+// test knows when the simulator has everything.
+class CountingPort : public parvane::SerialPort {
+public:
+    explicit CountingPort(std::unique_ptr<parvane::SerialPort> inner)
+        : inner_(std::move(inner))
+    {
+        inner_->setReceiveThreshold(1);
+        inner_->setReceiveHandler([this] { bytesArrived(); });
+    }
+    void setPortNumber(int number) override { inner_->setPortNumber(number); }
+    int portNumber() const override { return inner_->portNumber(); }
+    void open() override { inner_->open(); }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    qsizetype bytesWaiting() const override { return inner_->bytesWaiting(); }
+    QByteArray read(qsizetype maxBytes) override { return inner_->read(maxBytes); }
+    void write(const QByteArray& bytes) override
+    {
+        inner_->write(bytes);
+        written += bytes.size();
+    }
+    void clearInput() override { inner_->clearInput(); }
+
+    qint64 written = 0;
+
+private:
+    std::unique_ptr<parvane::SerialPort> inner_;
+};
+
 } // namespace
 
 class ProgramReads : public ::testing::TestWithParam<Case> { };
@@ -52,7 +83,12 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     opt.bench.fixedDepression = 28;
     opt.bench.airTemperature = 70;
     opt.bench.benchTemperature = 72;
+    // One clock for both sides, moved by the test: the program's pauses and the
+    // unit's timing windows are judged in the same milliseconds, however loaded
+    // the machine is.
+    testsupport::ManualScheduler scheduler;
     Simulator sim(opt);
+    sim.setClock([&] { return double(scheduler.nowMs()) / 1000.0; });
     sim.bench().setLift(0.3);
     ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
     qputenv("PARVANE_COM1", sim.devicePath(Port::Sensor).toLocal8Bit());
@@ -65,7 +101,9 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     cal.DLGKind = 1;
     parvane::CalibrateTemperatureBridge(cal); // the probes' reference counts set the bridge
     parvane::SerialPorts ports = parvane::makeDeviceSerialPorts();
-    parvane::QtIoScheduler scheduler;
+    auto counting = std::make_unique<CountingPort>(std::move(ports.ComPort));
+    CountingPort& com = *counting;
+    ports.ComPort = std::move(counting);
     QStringList warnings;
     parvane::SensorIO io(ports, cal, scheduler,
         { [&](const QString& w) { warnings << w; }, [&](int n, const QString& t) { warnings << t; } });
@@ -82,9 +120,20 @@ TEST_P(ProgramReads, DecodesTheSimulatedBench)
     ASSERT_TRUE(io.OpenSensorComPort(parvane::SensorOwners::kMeasuring, true, 0))
         << warnings.join("; ").toStdString();
     io.SendXmitRequest(0, parvane::SensorOwners::kMeasuring);
-    // Event-driven wait: frames arrive as the program asks for them.
-    const bool decoded = QTest::qWaitFor([&] { return frames >= 2; }, 5000);
-    ASSERT_TRUE(decoded) << "no frame decoded; " << warnings.join("; ").toStdString();
+    // Time moves a millisecond at a time, and only once the unit has every byte
+    // the program queued, so the unit's timing windows see exactly the
+    // program's pauses. Each step also waits for at least one event (the
+    // simulator ticks every few milliseconds), so the clock runs slower than
+    // the replies cross the pseudo-terminals, however loaded the machine.
+    QElapsedTimer stuck; // only ends a test that hangs
+    stuck.start();
+    while (frames < 2 && scheduler.nowMs() < 5000 && !stuck.hasExpired(60000)) {
+        while (sim.bytesReceived(Port::Sensor) < com.written && !stuck.hasExpired(60000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        scheduler.advance(1);
+    }
+    ASSERT_GE(frames, 2) << "no frame decoded; " << warnings.join("; ").toStdString();
     // The pacing each version needs, as the program sends it: version 2 waits
     // before each "S"; version 3's pair arrives inside the unit's window.
     double lastRequest = -1;

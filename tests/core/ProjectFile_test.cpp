@@ -193,7 +193,7 @@ TEST(ProjectFile, NonDefaultStatesComeBackTheSame)
     };
     for (const auto& [what, change] : states) {
         Project a;
-        CheckProjectValues(a.st()); // the running program's state: start-up's read ran the checks
+        checkProjectValues(a.st()); // the running program's state: start-up's read ran the checks
         change(a.st());
         ASSERT_TRUE(ProjectFileRw(*a.ctx, a.prj("rt.PRJ"), false, false)) << what;
         Project b;

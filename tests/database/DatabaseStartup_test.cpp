@@ -29,9 +29,9 @@ QStringList filesIn(const QString& dir)
 TEST(DatabaseStartup, AMissingDatabaseIsCreatedAndHeldWhileTheProgramRuns)
 {
     testsupport::ScratchDataRoot root;
-    const QString path = DefaultDatabasePath(root.path());
+    const QString path = defaultDatabasePath(root.path());
     EXPECT_TRUE(path.endsWith("/PV Tests.mdb"));
-    DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    DatabaseStartupResult r = openTestDatabaseAtStartup(path);
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.created);
     ASSERT_EQ(r.notices.size(), 1u);
@@ -43,7 +43,7 @@ TEST(DatabaseStartup, AMissingDatabaseIsCreatedAndHeldWhileTheProgramRuns)
     EXPECT_TRUE(FixTestsExportFile(path, true, n));
     EXPECT_TRUE(FixSetupsExportFile(path, true, n));
     // A second start while this one runs is refused.
-    EXPECT_TRUE(OpenTestDatabaseAtStartup(path).abort);
+    EXPECT_TRUE(openTestDatabaseAtStartup(path).abort);
     r.lock.release();
     EXPECT_FALSE(QFile::exists(DatabaseLock::lockPathFor(path)));
 }
@@ -61,7 +61,7 @@ TEST(DatabaseStartup, ADatabaseHeldByAnotherProgramIsRefusedAndNothingIsWritten)
         QLockFile other(DatabaseLock::lockPathFor(path)); // the other program's lock file
         ASSERT_TRUE(other.tryLock(0));
         EXPECT_TRUE(DatabaseInUse(path));
-        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        const DatabaseStartupResult r = openTestDatabaseAtStartup(path);
         EXPECT_TRUE(r.abort);
         ASSERT_EQ(r.notices.size(), 1u);
         EXPECT_EQ(r.notices[0].icon, MessageIcon::Critical);
@@ -71,7 +71,7 @@ TEST(DatabaseStartup, ADatabaseHeldByAnotherProgramIsRefusedAndNothingIsWritten)
         Database other = Database::open(path); // another program writing the file itself
         other.exec("BEGIN EXCLUSIVE");
         EXPECT_TRUE(DatabaseInUse(path));
-        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        const DatabaseStartupResult r = openTestDatabaseAtStartup(path);
         EXPECT_TRUE(r.abort);
         ASSERT_FALSE(r.notices.empty());
         EXPECT_EQ(r.notices.back().text, refusal);
@@ -104,7 +104,7 @@ TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAs
         testsupport::ScratchDataRoot folder;
         const QString path = folder.file(c.name);
         dbtest::writeBytes(path, c.bytes);
-        const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+        const DatabaseStartupResult r = openTestDatabaseAtStartup(path);
         EXPECT_TRUE(r.abort) << c.name;
         ASSERT_EQ(r.notices.size(), 1u);
         EXPECT_TRUE(r.notices[0].text.startsWith("Test data database file, " + path + ", cannot be used.\n"));
@@ -121,7 +121,7 @@ TEST(DatabaseStartup, AFileOfTheEarlierProductIsConvertedIntoANewFileOnce)
     const QString old = root.file("PV Tests.mdb");
     QFile::copy(nwind(), old);
     const QByteArray bytes = dbtest::bytesOf(old);
-    DatabaseStartupResult r = OpenTestDatabaseAtStartup(old);
+    DatabaseStartupResult r = openTestDatabaseAtStartup(old);
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.pathChanged);
     EXPECT_EQ(r.path, root.file("PV Tests (converted).mdb"));
@@ -145,7 +145,7 @@ TEST(DatabaseStartup, ADatabaseWhoseFolderCannotTakeALockFileIsUsedAsItIs)
     const QByteArray bytes = dbtest::bytesOf(path);
     // What a read-only folder does to the lock file, without needing one.
     ASSERT_TRUE(QDir(root.path()).mkpath(QFileInfo(DatabaseLock::lockPathFor(path)).fileName() + "/blocked"));
-    const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    const DatabaseStartupResult r = openTestDatabaseAtStartup(path);
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.readOnly);
     ASSERT_EQ(r.notices.size(), 1u);
@@ -169,7 +169,7 @@ TEST(DatabaseStartup, ADamagedDatabaseIsRepairedAndCompacted)
         tx.commit();
         db.exec("DELETE FROM TblTest WHERE ID > 10");
     }
-    const DatabaseStartupResult r = OpenTestDatabaseAtStartup(path);
+    const DatabaseStartupResult r = openTestDatabaseAtStartup(path);
     EXPECT_FALSE(r.abort);
     EXPECT_TRUE(r.notices.empty());
     EXPECT_EQ(r.repair.created, QStringList { "TblOperator" });
@@ -220,7 +220,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileRejectsOddNamesAndCreatesANewFile)
     const QString odd = root.file("my.tests.mdb"), fresh = root.file("Shop.mdb");
     ui.files = { odd, fresh };
     ui.answers = { true };
-    EXPECT_EQ(ChangeDatabaseFile(root.file("PV Tests.mdb"), ui), fresh);
+    EXPECT_EQ(changeDatabaseFile(root.file("PV Tests.mdb"), ui), fresh);
     EXPECT_EQ(ui.shown,
         (QStringList {
             "warning: Do NOT change the database file, unless you are SURE of what you are doing.",
@@ -237,7 +237,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileRejectsOddNamesAndCreatesANewFile)
 
     ScriptedDialogs cancel;
     cancel.files = { std::nullopt };
-    EXPECT_EQ(ChangeDatabaseFile(fresh, cancel), std::nullopt);
+    EXPECT_EQ(changeDatabaseFile(fresh, cancel), std::nullopt);
 }
 
 TEST(DatabaseStartup, ChangeDatabaseFileAddsMissingStructuresWhenTheOperatorAgrees)
@@ -249,7 +249,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileAddsMissingStructuresWhenTheOperatorAgre
     ScriptedDialogs ui;
     ui.files = { path, path };
     ui.answers = { false, true }; // first refuse the setup tables, then accept
-    EXPECT_EQ(ChangeDatabaseFile(QString(), ui), path);
+    EXPECT_EQ(changeDatabaseFile(QString(), ui), path);
     EXPECT_TRUE(ui.shown.contains(
         "ask: That file does not have the required structures for test setups.  Add structures?\n"
         "Warning:  This may delete setups already in this file!"));
@@ -265,7 +265,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     testsupport::FakeContext ctx;
     ctx->state().DataRoot = root.path() + "/";
     DatabaseLock lock;
-    ASSERT_TRUE(LoadTestDatabase(*ctx, lock)); // no setting: the default file, created
+    ASSERT_TRUE(loadTestDatabase(*ctx, lock)); // no setting: the default file, created
     EXPECT_EQ(ctx->state().databaseFile, root.file("PV Tests.mdb"));
     ASSERT_EQ(ctx.prompter->shown.size(), 1u);
     EXPECT_EQ(ctx.prompter->shown[0].icon, MessageIcon::Information);
@@ -276,7 +276,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     second->state().DataRoot = root.path() + "/";
     second.settings->values["DatabaseFile"] = QString(root.file("PV Tests.mdb")).replace('/', '\\');
     DatabaseLock secondLock;
-    EXPECT_FALSE(LoadTestDatabase(*second, secondLock));
+    EXPECT_FALSE(loadTestDatabase(*second, secondLock));
     ASSERT_EQ(second.prompter->shown.size(), 1u);
     EXPECT_EQ(second.prompter->shown[0].icon, MessageIcon::Critical);
     EXPECT_TRUE(second.prompter->shown[0].text.endsWith("Program aborted."));
@@ -285,7 +285,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
     ctx.prompter->answers = { parvane::Answer::Yes };
-    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
+    EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
     EXPECT_EQ(lock.databasePath(), other);
     EXPECT_TRUE(lock.held());
@@ -313,7 +313,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
     testsupport::FakeContext ctx;
     ctx->state().DataRoot = root.path() + "/";
     DatabaseLock lock;
-    ASSERT_TRUE(LoadTestDatabase(*ctx, lock));
+    ASSERT_TRUE(loadTestDatabase(*ctx, lock));
     const QString inUse = ctx->state().databaseFile;
     parvane::AppState& st = ctx->state();
     parvane::AddTestToList(st, loadedTest(parvane::testkind::ByLiftManual, true, 7), true);
@@ -326,7 +326,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
 
     // The file in use, spelt another way: accepted with no check, nothing changes.
     ctx.fileDialog->answers = { root.path() + "/./PV Tests.mdb" };
-    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), root.path() + "/./PV Tests.mdb");
+    EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), root.path() + "/./PV Tests.mdb");
     ASSERT_EQ(ctx.prompter->shown.size(), 1u); // the opening warning only
     EXPECT_EQ(st.databaseFile, inUse);
     EXPECT_FALSE(ctx.settings->values.contains("DatabaseFile"));
@@ -340,7 +340,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
     ctx.prompter->answers = { parvane::Answer::Yes };
-    EXPECT_EQ(ChangeDatabaseFile(*ctx, lock, {}), other);
+    EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(st.databaseFile, other);
     ASSERT_EQ(st.LoadedHeadTests.count(), 1);
     EXPECT_FALSE(st.LoadedHeadTests.test(1).InDB);

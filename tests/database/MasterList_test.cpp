@@ -120,17 +120,17 @@ TEST(MasterList, QuickEntryAddsAtOnceCutToLength)
     testsupport::ScratchDataRoot root;
     const QString path = dbtest::newDatabase(root);
     Database db = Database::open(path);
-    std::vector<Choice> customers = CustomerChoices(db);
+    std::vector<Choice> customers = customerChoices(db);
     ASSERT_EQ(customers.size(), 1u);
     EXPECT_EQ(customers[0].id, -2);
-    EXPECT_EQ(QuickEntry(db, customerListKind(), customers, "   "), 0);
-    const int i = QuickEntry(db, customerListKind(), customers, QString(35, 'q'));
+    EXPECT_EQ(quickEntry(db, customerListKind(), customers, "   "), 0);
+    const int i = quickEntry(db, customerListKind(), customers, QString(35, 'q'));
     EXPECT_EQ(customers[size_t(i)].text, QString(30, 'q'));
-    EXPECT_EQ(QuickEntry(db, customerListKind(), customers, QString(30, 'q')), i);
+    EXPECT_EQ(quickEntry(db, customerListKind(), customers, QString(30, 'q')), i);
     EXPECT_EQ(CustomerName(db, customers[size_t(i)].id), QString(30, 'q'));
-    std::vector<Choice> ops = OperatorChoices(db);
-    QuickEntry(db, operatorListKind(), ops, "Ann");
-    EXPECT_EQ(OperatorChoices(db).size(), 2u);
+    std::vector<Choice> ops = operatorChoices(db);
+    quickEntry(db, operatorListKind(), ops, "Ann");
+    EXPECT_EQ(operatorChoices(db).size(), 2u);
 }
 
 TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
@@ -155,8 +155,8 @@ TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
     EXPECT_EQ(db.scalar("SELECT group_concat(ItemNo) FROM (SELECT ItemNo FROM TblCustomNames ORDER BY rowid)")
                   .toString(),
         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26");
-    EXPECT_EQ(CustomDataCaption(back, 1), "Cam");
-    EXPECT_EQ(CustomDataCaption(back, 2), "Custom Data B");
+    EXPECT_EQ(customDataCaption(back, 1), "Cam");
+    EXPECT_EQ(customDataCaption(back, 2), "Custom Data B");
 }
 
 TEST(CustomNames, SurplusRowsGoAndLaterRowsWin)
@@ -256,9 +256,9 @@ TEST(CustomNames, StartUpStepReadsTheNamesOfTheFileInUse)
     StoreCustomDataNames(second, b);
     testsupport::FakeContext ctx;
     ctx->state().databaseFile = first;
-    LoadCustomDataNames(*ctx);
+    loadCustomDataNames(*ctx);
     EXPECT_EQ(ctx->state().CustomDataNames[1], "Cam");
     ctx->state().databaseFile = second; // what Change Database File does before reading them again
-    LoadCustomDataNames(*ctx);
+    loadCustomDataNames(*ctx);
     EXPECT_EQ(ctx->state().CustomDataNames[1], "Spring");
 }

@@ -34,7 +34,7 @@ FlowTest headTest(int kind, const QString& name, int records = 3)
     c.Barometer = 29.92f;
     c.DryBulb = 70.0f;
     c.WetBulb = 60.0f;
-    c.TheDate = dos::DosDateValue("03/15/2024");
+    c.TheDate = dos::dosDateValue("03/15/2024");
     c.TheTime = "09:30 AM";
     t.BenchKind = 40;
     t.setNotes("Ported, stage 2");
@@ -68,6 +68,29 @@ FlowTest carbTest(const QString& name)
     return t;
 }
 
+// A port map with two planes of different sizes.
+FlowTest portMapTest(const QString& name)
+{
+    FlowTest t = headTest(testkind::PortMap, name, 0);
+    TestCondition& c = t.Condition;
+    c.setPlaneKind(1, 2);
+    c.setPlaneWallRow(1, 3);
+    c.setPlaneCenterCol(1, 2);
+    c.setPlaneTemperature(1, 71.5f);
+    c.setPlaneDepression(1, 28.0f);
+    c.setPlaneKind(3, 3);
+    c.setPlaneWallRow(3, 4);
+    c.setPlaneCenterCol(3, 2);
+    c.setPlaneTemperature(3, 70.0f);
+    c.setPlaneDepression(3, 10.0f);
+    for (int p : { 1, 3 })
+        for (int g = 1; g <= c.PlaneRegionCnt(p); ++g) {
+            c.setPlaneVelocity(p, g, 10.0f * float(g + p));
+            c.setPlaneInches(p, g, 0.5f * float(g));
+        }
+    return t;
+}
+
 std::vector<float> column(const FlowTest& t, int col)
 {
     std::vector<float> v;
@@ -89,7 +112,8 @@ void addToMulti(const FlowTest& t, const QString& path)
     FlowTest copy;
     copy.Clone(t);
     copy.PathFile = path;
-    ASSERT_TRUE(dos::W3DataFile(copy).ok());
+    const dos::Result written = dos::W3DataFile(copy);
+    ASSERT_TRUE(written.ok()) << written.message.toStdString();
 }
 
 int32_t storedCount(const QString& dbPath)
@@ -171,6 +195,38 @@ TEST(ImportTKTest, NamedTestOfAMultiTestFileByItsFullKind)
     ASSERT_GT(keyed, 0);
     EXPECT_EQ(f.stored(keyed)->Condition.Kind, testkind::ByLiftKeyedIn);
     EXPECT_EQ(f.stored(keyed)->Records(), 2);
+}
+
+TEST(ImportTKTest, APortMapReadsTheSameFromTheDosFileAndFromTheDatabase)
+{
+    Fixture f;
+    addToMulti(portMapTest("MAP"), f.tk3);
+    int32_t kind = testkind::PortMap;
+    const int32_t id = ImportTKTest(f.dbPath, f.tk3, "MAP", kind, false, -1);
+    ASSERT_GT(id, 0);
+    const auto stored = f.stored(id);
+    ASSERT_TRUE(stored);
+
+    FlowTest fromDos;
+    fromDos.Condition.Name = "MAP";
+    fromDos.Condition.Kind = testkind::PortMap;
+    ASSERT_TRUE(dos::readMultiTest(dbtest::bytesOf(f.tk3), fromDos).ok());
+    EXPECT_EQ(fromDos.Records(), 2); // its planes
+    EXPECT_EQ(fromDos.Records(), stored->Records());
+    EXPECT_GT(stored->Condition.HRatio, 0.0f); // the standard flow of a stored test needs it
+    // Only where each copy lives differs.
+    fromDos.TestID = stored->TestID;
+    fromDos.InDB = stored->InDB;
+    fromDos.PathFile = stored->PathFile;
+    EXPECT_TRUE(fromDos.SameAs(*stored));
+
+    // The file carries the plane count in its header too.
+    FlowTest again;
+    again.Clone(fromDos);
+    QByteArray written;
+    ASSERT_TRUE(dos::rewriteMultiTest({}, again, false, written).ok());
+    const int block = 327; // a new file's first block
+    EXPECT_EQ(uint8_t(written[block + 513 + 80]), 2);
 }
 
 TEST(ImportTKTest, AnUnreadableFileStoresNothing)
@@ -275,7 +331,7 @@ TEST(LoadTKTest, FromDosFiles)
     EXPECT_EQ(storedCount(f.dbPath), 0); // opening never stores
 }
 
-TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
+TEST(reopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
 {
     Fixture f;
     FlowTest head = headTest(testkind::ByLiftManual, "STORED");
@@ -306,7 +362,7 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
         + f.tk3.toUtf8() + "\r\nCT1Nam = CARB\r\nCT1inDB = 0\r\nCT1Tag = -1\r\n";
     dbtest::writeBytes(prj, body);
 
-    ctx->projectHooks().loadTest = ReopenLoadedTest;
+    ctx->projectHooks().loadTest = reopenLoadedTest;
     const bool read = ProjectFileRw(*ctx, prj, true, false, programHooksFor(*ctx));
     ASSERT_TRUE(read);
 
@@ -332,7 +388,7 @@ TEST(ReopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
 
 TEST(ImportTKTest, WhatTheImportShows)
 {
-    EXPECT_EQ(ImportingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
+    EXPECT_EQ(importingText("/data/DOS TK/HEAD1.TK", {}, -1), QStringLiteral("Importing: HEAD1.TK"));
     EXPECT_EQ(
-        ImportingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
+        importingText("/data/DOS TK/HEADS.TK3", "AVG", 105), QStringLiteral("Importing: HEADS.TK3: AVG"));
 }

@@ -127,7 +127,7 @@ std::vector<int> storedIds(const FlowTest& t)
     if (t.isCarb())
         return { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 7 };
     std::vector<int> ids = { 1, 31, 32, 4, 5, 36, 37, 3, 2, 6, 30, 74, 75 };
-    if (HasPitotRows(t.Condition))
+    if (hasPitotRows(t.Condition))
         for (int id = 8; id <= 19; ++id)
             ids.push_back(id);
     return ids;
@@ -370,7 +370,7 @@ TEST(TestStore, NullAndMissingColumnsReadAsDefaults)
     ASSERT_TRUE(ReadTest(t, path));
     const TestCondition& c = t.Condition;
     EXPECT_EQ(t.Name(), "");
-    EXPECT_EQ(DaysToDate(c.TheDate), QDate(1980, 1, 1));
+    EXPECT_EQ(daysToDate(c.TheDate), QDate(1980, 1, 1));
     EXPECT_EQ(c.Barometer, 29.92f);
     EXPECT_EQ(c.WetBulb, 59.0f);
     EXPECT_EQ(c.DryBulb, 70.0f);
@@ -480,7 +480,7 @@ TEST(TestStore, DeleteRemovesEveryRowOfTheTestWhateverItsKind)
     const DeleteResult missing = DeleteTest(12345, path);
     EXPECT_FALSE(missing.found);
     EXPECT_EQ(missing.list, LoadedList::Head);
-    EXPECT_EQ(LoadedListOfKind(testkind::PortMap), LoadedList::Map);
+    EXPECT_EQ(loadedListOfKind(testkind::PortMap), LoadedList::Map);
 }
 
 TEST(TestStore, CustomersByIdAndAcrossFiles)

@@ -104,7 +104,7 @@ TEST(Units, ConversionsByItem)
         Units u { c.system, c.carbInHg };
         EXPECT_NEAR(u.ItemValueToDisplay(c.stored, c.id, c.carb), c.shown, 1e-4 * std::max(1.0f, c.shown))
             << c.system << " id " << c.id;
-        EXPECT_NEAR(u.ItemValueFromDisplay(c.shown, c.id, c.carb), c.stored, 1e-4 * std::max(1.0f, c.stored))
+        EXPECT_NEAR(u.itemValueFromDisplay(c.shown, c.id, c.carb), c.stored, 1e-4 * std::max(1.0f, c.stored))
             << c.system << " id " << c.id;
     }
 }

@@ -139,7 +139,7 @@ FlowTest keyedTest(int kind, int records, int pitot)
     t.Condition.Barometer = 29.92f;
     t.Condition.DryBulb = 70.0f;
     t.Condition.WetBulb = 60.0f;
-    t.Condition.TheDate = DosDateValue("03/15/2024");
+    t.Condition.TheDate = dosDateValue("03/15/2024");
     t.Condition.TheTime = "09:30 AM";
     t.BenchKind = 40;
     t.setRecords(records);
@@ -162,7 +162,7 @@ FlowTest keyedTest(int kind, int records, int pitot)
 TEST(DosSingleFile, ReadsAHandBuiltFile)
 {
     FlowTest t;
-    ASSERT_TRUE(ReadSingleTest(singleFile(), t).ok());
+    ASSERT_TRUE(readSingleTest(singleFile(), t).ok());
     EXPECT_EQ(t.Condition.Kind, testkind::ByLiftManual);
     EXPECT_TRUE(t.Condition.WeatherCorrection);
     EXPECT_EQ(t.BenchKind, 4);
@@ -175,7 +175,7 @@ TEST(DosSingleFile, ReadsAHandBuiltFile)
     EXPECT_FLOAT_EQ(t.Condition.HeadExhaust.VDia, 1.94f);
     EXPECT_FLOAT_EQ(t.Condition.HeadIntake.InnerDia, 1.94f);
     EXPECT_FLOAT_EQ(t.Condition.SeatArea, 2.95f);
-    EXPECT_EQ(DosDateText(t.Condition.TheDate), "07/04/96");
+    EXPECT_EQ(dosDateText(t.Condition.TheDate), "07/04/96");
     EXPECT_EQ(t.Condition.TheTime, "10:15 AM");
     const float* r2 = t.row(2);
     EXPECT_FLOAT_EQ(r2[flowcol::Lift], 0.2f);
@@ -207,7 +207,7 @@ TEST(DosSingleFile, KindCodes)
     };
     for (const auto& c : cases) {
         FlowTest t;
-        ASSERT_TRUE(ReadSingleTest(singleFile('E', 2, c.code), t).ok()) << c.code;
+        ASSERT_TRUE(readSingleTest(singleFile('E', 2, c.code), t).ok()) << c.code;
         EXPECT_EQ(t.Condition.Kind, c.kind) << c.code;
         EXPECT_EQ(t.Condition.WeatherCorrection, c.weather) << c.code;
         EXPECT_EQ(t.Condition.AveragedTest, c.averaged) << c.code;
@@ -237,7 +237,7 @@ TEST(DosSingleFile, DamagedFilesAreRefused)
     };
     for (const auto& c : cases) {
         FlowTest t;
-        const Result r = ReadSingleTest(c.file, t);
+        const Result r = readSingleTest(c.file, t);
         EXPECT_EQ(r.flag, c.flag) << c.what;
         EXPECT_FALSE(r.message.isEmpty()) << c.what;
     }
@@ -249,7 +249,7 @@ TEST(DosSingleFile, ThousandsFlagOnTheRowCount)
     QByteArray f = singleFile('E', 1005);
     f.append(QByteArray(82 * 3, '\0'));
     FlowTest t;
-    ASSERT_TRUE(ReadSingleTest(f, t).ok());
+    ASSERT_TRUE(readSingleTest(f, t).ok());
     EXPECT_EQ(t.Records(), 5);
 }
 
@@ -266,9 +266,9 @@ TEST(DosSingleFile, WriteAndReadBack)
         t.BenchKind = c.benchKind;
         t.Condition.AveragedTest = true;
         QByteArray bytes;
-        ASSERT_TRUE(EncodeSingleTest(t, bytes).ok());
+        ASSERT_TRUE(encodeSingleTest(t, bytes).ok());
         FlowTest back;
-        ASSERT_TRUE(ReadSingleTest(bytes, back).ok()) << c.kind;
+        ASSERT_TRUE(readSingleTest(bytes, back).ok()) << c.kind;
         EXPECT_EQ(back.Condition.Kind, c.kind);
         EXPECT_EQ(back.BenchKind, c.benchKind);
         EXPECT_EQ(back.Condition.AveragedTest, true);
@@ -281,20 +281,20 @@ TEST(DosSingleFile, WriteAndReadBack)
         EXPECT_FLOAT_EQ(back.row(1)[flowcol::Temp1], 150.5f);
         EXPECT_FLOAT_EQ(back.row(1)[flowcol::Temp2], -12.3f);
         // The four-digit year is written as two and read back whole.
-        EXPECT_EQ(DaysToDate(back.Condition.TheDate), QDate(2024, 3, 15));
+        EXPECT_EQ(daysToDate(back.Condition.TheDate), QDate(2024, 3, 15));
     }
 }
 
 TEST(DosSingleFile, OnlyTestsByLiftCanBeWritten)
 {
     QByteArray out;
-    EXPECT_EQ(EncodeSingleTest(keyedTest(testkind::ByLiftAuto, 2, 0), out).flag, KindNotWritable);
-    EXPECT_EQ(EncodeSingleTest(keyedTest(testkind::ByLiftManual, 0, 0), out).flag, Failed);
+    EXPECT_EQ(encodeSingleTest(keyedTest(testkind::ByLiftAuto, 2, 0), out).flag, KindNotWritable);
+    EXPECT_EQ(encodeSingleTest(keyedTest(testkind::ByLiftManual, 0, 0), out).flag, Failed);
     FlowTest hot = keyedTest(testkind::ByLiftManual, 1, 0);
     hot.row(1)[flowcol::Temp1] = 2000.0f; // cannot be held in tenths: stored as 70.0
-    ASSERT_TRUE(EncodeSingleTest(hot, out).ok());
+    ASSERT_TRUE(encodeSingleTest(hot, out).ok());
     FlowTest back;
-    ASSERT_TRUE(ReadSingleTest(out, back).ok());
+    ASSERT_TRUE(readSingleTest(out, back).ok());
     EXPECT_FLOAT_EQ(back.row(1)[flowcol::Temp1], 70.0f);
 }
 
@@ -303,7 +303,7 @@ TEST(DosMultiFile, ReadsHandBuiltVersionB)
     FlowTest t;
     t.Condition.Name = "DEPR1";
     t.Condition.Kind = testkind::ByDepression;
-    ASSERT_TRUE(ReadMultiTest(multiFile(), t).ok());
+    ASSERT_TRUE(readMultiTest(multiFile(), t).ok());
     EXPECT_TRUE(t.Notes().startsWith("test notes"));
     EXPECT_EQ(t.Records(), 1);
     EXPECT_EQ(t.RecordLength, 10);
@@ -318,7 +318,7 @@ TEST(DosMultiFile, ReadsHandBuiltVersionB)
     EXPECT_FLOAT_EQ(t.ExhaustRangeCal(1), 1.0f);
     EXPECT_FLOAT_EQ(t.IntakeRangeCal(11), 22.0f);
     EXPECT_FLOAT_EQ(t.ExhaustRangeCal(12), 153.2f);
-    EXPECT_EQ(DaysToDate(t.Condition.TheDate), QDate(1999, 12, 31));
+    EXPECT_EQ(daysToDate(t.Condition.TheDate), QDate(1999, 12, 31));
     // Row layout of kind 3: 2, 3, 6, 30, 31, 32, 4, 34, 33, 5.
     EXPECT_FLOAT_EQ(t.row(1)[flowcol::ACFM], 100.0f);
     EXPECT_FLOAT_EQ(t.row(1)[flowcol::Depression], 106.0f);
@@ -331,18 +331,18 @@ TEST(DosMultiFile, VersionOneRowsLackTheirLastValue)
     FlowTest t;
     t.Condition.Name = "DEPR1";
     t.Condition.Kind = testkind::ByDepression;
-    ASSERT_TRUE(ReadMultiTest(multiFile(true), t).ok());
+    ASSERT_TRUE(readMultiTest(multiFile(true), t).ok());
     EXPECT_TRUE(t.Notes().startsWith("file notes"));
     EXPECT_EQ(t.RecordLength, 10);
     EXPECT_FLOAT_EQ(t.row(1)[flowcol::FlowRange], 108.0f);
     EXPECT_FLOAT_EQ(t.row(1)[flowcol::ActualDepr], 0.0f);
 
     QByteArray converted;
-    ASSERT_TRUE(ConvertVersion1(multiFile(true), converted).ok());
+    ASSERT_TRUE(convertVersion1(multiFile(true), converted).ok());
     FlowTest c;
     c.Condition.Name = "DEPR1";
     c.Condition.Kind = testkind::ByDepression;
-    ASSERT_TRUE(ReadMultiTest(converted, c).ok());
+    ASSERT_TRUE(readMultiTest(converted, c).ok());
     EXPECT_EQ(converted[4], 'B');
     EXPECT_TRUE(c.SameAs(t));
 }
@@ -388,7 +388,7 @@ TEST(DosMultiFile, DamagedFilesAreRefused)
         FlowTest t;
         t.Condition.Name = "DEPR1";
         t.Condition.Kind = testkind::ByDepression;
-        const Result r = ReadMultiTest(c.file, t);
+        const Result r = readMultiTest(c.file, t);
         EXPECT_EQ(r.flag, Failed) << c.what;
         EXPECT_FALSE(r.message.isEmpty()) << c.what;
     }
@@ -403,7 +403,7 @@ TEST(DosMultiFile, TwentyOneTestsThenReplacementsKeepEveryOtherTest)
         t.Condition.Name = QStringLiteral("T%1").arg(i);
         t.row(1)[flowcol::ACFM] = float(i);
         QByteArray next;
-        ASSERT_TRUE(RewriteMultiTest(file, t, false, next).ok()) << i;
+        ASSERT_TRUE(rewriteMultiTest(file, t, false, next).ok()) << i;
         file = next;
         tests.push_back(t);
     }
@@ -413,7 +413,7 @@ TEST(DosMultiFile, TwentyOneTestsThenReplacementsKeepEveryOtherTest)
             FlowTest got;
             got.Condition.Name = want.Condition.Name;
             got.Condition.Kind = want.Condition.Kind;
-            ASSERT_TRUE(ReadMultiTest(f, got).ok()) << want.Condition.Name.toStdString();
+            ASSERT_TRUE(readMultiTest(f, got).ok()) << want.Condition.Name.toStdString();
             ASSERT_EQ(got.Records(), want.Records());
             for (int r = 0; r <= want.Records(); ++r)
                 for (int col : { flowcol::Lift, flowcol::ACFM, flowcol::CCFM, flowcol::Temp1 })
@@ -428,7 +428,7 @@ TEST(DosMultiFile, TwentyOneTestsThenReplacementsKeepEveryOtherTest)
         FlowTest t = keyedTest(tests[10].Condition.Kind, rows, 2);
         t.Condition.Name = "T11";
         QByteArray next;
-        ASSERT_TRUE(RewriteMultiTest(file, t, false, next).ok());
+        ASSERT_TRUE(rewriteMultiTest(file, t, false, next).ok());
         file = next;
         tests[10] = t;
         checkAll(file);
@@ -440,17 +440,17 @@ TEST(DosMultiFile, NamesAreKeptToEightCharacters)
     FlowTest a = keyedTest(testkind::ByLiftManual, 2, 0);
     a.Condition.Name = "CYLHEAD1";
     QByteArray file;
-    ASSERT_TRUE(RewriteMultiTest({}, a, false, file).ok());
+    ASSERT_TRUE(rewriteMultiTest({}, a, false, file).ok());
 
     FlowTest b = keyedTest(testkind::ByLiftManual, 2, 0);
     b.Condition.Name = "CYLHEAD1-PORTED";
     QByteArray out;
-    const Result clash = RewriteMultiTest(file, b, false, out);
+    const Result clash = rewriteMultiTest(file, b, false, out);
     EXPECT_EQ(clash.flag, Failed);
     EXPECT_TRUE(clash.message.contains("CYLHEAD1"));
 
     b.Condition.Name = "PORTED-HEAD";
-    const Result shortened = RewriteMultiTest(file, b, false, out);
+    const Result shortened = rewriteMultiTest(file, b, false, out);
     EXPECT_TRUE(shortened.ok());
     EXPECT_TRUE(shortened.message.contains("PORTED-H"));
 }
@@ -471,7 +471,7 @@ TEST(DosMultiFile, PlanesAndFlagsAreWrittenFaithfully)
     for (int g = 1; g <= map.Condition.PlaneRegionCnt(2); ++g)
         map.Condition.setPlaneVelocity(2, g, 10.0f * g);
     QByteArray file;
-    ASSERT_TRUE(RewriteMultiTest({}, map, false, file).ok());
+    ASSERT_TRUE(rewriteMultiTest({}, map, false, file).ok());
     const int block = 327; // a new file's first block
     EXPECT_EQ(uint8_t(file[block + 513 + 68]), 3 | (2 << 2) | (4 << 5));
     // The flags word holds flags only: no pitot count in it.
@@ -480,12 +480,12 @@ TEST(DosMultiFile, PlanesAndFlagsAreWrittenFaithfully)
     FlowTest back;
     back.Condition.Name = "MAP";
     back.Condition.Kind = testkind::PortMap;
-    ASSERT_TRUE(ReadMultiTest(file, back).ok());
+    ASSERT_TRUE(readMultiTest(file, back).ok());
     EXPECT_EQ(back.Condition.PlaneWallRow(1), 8);
     EXPECT_FLOAT_EQ(back.Condition.PlaneVelocity(2, 9), 90.0f);
 
     map.Condition.setPlaneCenterCol(2, 9); // columns beyond the plane byte
-    EXPECT_EQ(RewriteMultiTest({}, map, false, file).flag, Failed);
+    EXPECT_EQ(rewriteMultiTest({}, map, false, file).flag, Failed);
 }
 
 TEST(DosMultiFile, FilesOnDiskAndListing)
@@ -522,11 +522,11 @@ TEST(DosMultiFile, FilesOnDiskAndListing)
 
 TEST(DosDates, WrittenWithTwoDigitYearsReadWithAPivot)
 {
-    EXPECT_EQ(DosDateText(DosDateValue("12/31/1999")), "12/31/99");
-    EXPECT_EQ(DaysToDate(DosDateValue("01/02/05")), QDate(2005, 1, 2));
-    EXPECT_EQ(DaysToDate(DosDateValue("1/2/85")), QDate(1985, 1, 2));
-    EXPECT_EQ(DosDateValue("not date"), 0.0);
-    EXPECT_EQ(DosDateValue("13/45/99"), 0.0);
+    EXPECT_EQ(dosDateText(dosDateValue("12/31/1999")), "12/31/99");
+    EXPECT_EQ(daysToDate(dosDateValue("01/02/05")), QDate(2005, 1, 2));
+    EXPECT_EQ(daysToDate(dosDateValue("1/2/85")), QDate(1985, 1, 2));
+    EXPECT_EQ(dosDateValue("not date"), 0.0);
+    EXPECT_EQ(dosDateValue("13/45/99"), 0.0);
 }
 
 TEST(DosRangeEntry, DerivedForBenchKindZero)
@@ -541,7 +541,7 @@ TEST(DosRangeEntry, DerivedForBenchKindZero)
     t.setIntakeRangeCal(10, 20.0f);
     t.setIntakeRangeCal(11, 10.0f);
     t.setExhaustRangeCal(12, 153.2f);
-    DeriveRangeEntry(t);
+    deriveRangeEntry(t);
     // g = 1, l = 1 - 10 x 0.00076363..., h = 100 x (153.2 / l) / 185.
     const double l = 1.0 - 10 * 0.0007636363636363637;
     EXPECT_NEAR(t.ExhaustRangeCal(11), 100.0 * (153.2 / l) / 185.0, 1e-3);
@@ -557,7 +557,7 @@ TEST(DosCalibration, EachSizeAndTheProbeAdjustRule)
     f98.zero(4).f32(32.0f).f32(100.0f).f32(32.0f).f32(100.0f).zero(4).f32(160.0f).f32(-2.0f);
     ASSERT_EQ(f98.b.size(), 98);
     DosSensorCal c;
-    ASSERT_TRUE(ParseDosCal(f98.b, c));
+    ASSERT_TRUE(parseDosCal(f98.b, c));
     EXPECT_EQ(c.T2CalCount, 1270);
     EXPECT_EQ(c.FlowHiCount, 3200);
     EXPECT_FLOAT_EQ(c.BrRes1, 994.5f);
@@ -568,7 +568,7 @@ TEST(DosCalibration, EachSizeAndTheProbeAdjustRule)
 
     Le f114 = f98;
     f114.zero(4).i16(3122).i16(3100).f32(10.4f).f32(10.5f);
-    ASSERT_TRUE(ParseDosCal(f114.b, c));
+    ASSERT_TRUE(parseDosCal(f114.b, c));
     EXPECT_TRUE(c.hasRtd);
     EXPECT_EQ(c.R2CalCount, 3100);
 
@@ -588,11 +588,11 @@ TEST(DosCalibration, EachSizeAndTheProbeAdjustRule)
         .i16(1261)
         .zero(4);
     ASSERT_EQ(f64.b.size(), 64);
-    ASSERT_TRUE(ParseDosCal(f64.b, c));
+    ASSERT_TRUE(parseDosCal(f64.b, c));
     EXPECT_EQ(c.PitotHiCount, 2201);
     EXPECT_FLOAT_EQ(c.DeprHiReal, 34.0f);
 
-    EXPECT_FALSE(ParseDosCal(QByteArray(100, '\0'), c));
+    EXPECT_FALSE(parseDosCal(QByteArray(100, '\0'), c));
     EXPECT_FALSE(ReadDosCalFile("/nonexistent/TARVIK.CAL", c));
 }
 
@@ -608,11 +608,11 @@ TEST(DosSingleFile, AveragedAndTotaledMarksRoundTripWhereTheFormatHoldsThem)
         t.Condition.AveragedTest = c.averaged;
         t.Condition.TotaledTest = c.totaled;
         QByteArray bytes;
-        const Result w = EncodeSingleTest(t, bytes);
+        const Result w = encodeSingleTest(t, bytes);
         ASSERT_TRUE(w.ok());
         EXPECT_EQ(w.message.isEmpty(), c.kept);
         FlowTest back;
-        ASSERT_TRUE(ReadSingleTest(bytes, back).ok());
+        ASSERT_TRUE(readSingleTest(bytes, back).ok());
         EXPECT_EQ(back.Condition.WeatherCorrection, c.weather);
         EXPECT_EQ(back.Condition.AveragedTest, c.kept && c.averaged);
         EXPECT_EQ(back.Condition.TotaledTest, c.kept && c.totaled);
@@ -640,13 +640,13 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     f.zero(400 - f.b.size());
     QStringList names;
     QList<int> kinds;
-    ASSERT_TRUE(ParseTk3Names(f.b, f.b.size(), names, kinds).ok());
+    ASSERT_TRUE(parseTk3Names(f.b, f.b.size(), names, kinds).ok());
     const QStringList expected { QString(), "AB", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "EIGHTCHR" };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(kinds, (QList<int> { 0, 100, 101, 102, 103 }));
     EXPECT_FALSE(names[3].isNull());
     Tk3Head head;
-    ASSERT_TRUE(ParseTk3Head(f.b, f.b.size(), head).ok());
+    ASSERT_TRUE(parseTk3Head(f.b, f.b.size(), head).ok());
     ASSERT_EQ(head.entries.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(head.entries[size_t(i)].name, expected[i + 1]);
@@ -664,11 +664,11 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     EXPECT_EQ(
         kept, (QStringList { QString(), "ABX", QString::fromUtf8("\u20acuro\u0178ZZ"), "", "eIGHTCHR" }));
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[1].utf16())), QStringLiteral("ABX"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[2].utf16())).size(),
-        7); // ends where it should
+    // ends where it should
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(kept[2].utf16())).size(), 7);
 
     // A directory longer than the bytes at hand is refused, and the lists hold element 0 only.
-    EXPECT_EQ(ParseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);
+    EXPECT_EQ(parseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);
     EXPECT_EQ(names, QStringList { QString() });
     EXPECT_EQ(kinds, QList<int> { 0 });
 }

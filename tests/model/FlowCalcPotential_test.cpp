@@ -42,7 +42,7 @@ TEST(PotentialFlow, MethodTablesAndTheirEnds)
         { 7, 0.25, 0 },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(MethodCoefficient(c.method, c.ratio), c.k, 1e-9) << c.method << " " << c.ratio;
+        EXPECT_NEAR(methodCoefficient(c.method, c.ratio), c.k, 1e-9) << c.method << " " << c.ratio;
 }
 
 TEST(PotentialFlow, ZeroOutsideItsDomain)
@@ -117,7 +117,7 @@ TEST(XAxis, ModesAndTheirInverse)
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.mode);
-        EXPECT_EQ(XColumn(m.mode), m.column);
+        EXPECT_EQ(xColumn(m.mode), m.column);
         EXPECT_NEAR(XModeMultiplier(m.mode, g), m.multiplier, 1e-6);
         // NoModeLift undoes the multiplier (mode 7 up to the rounding of 13.596).
         const float x = 0.35f;

@@ -405,7 +405,7 @@ TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
     NewTestSource src;
     src.condition = &current;
     src.testName = "TEST NO 000007";
-    src.today = DateToDays(QDate(2026, 12, 13));
+    src.today = dateToDays(QDate(2026, 12, 13));
     src.timeText = "9:41:07 AM";
     src.customerID = 3;
     src.operatorName = "ann";
@@ -418,7 +418,7 @@ TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
     EXPECT_EQ(t.Condition.Kind, testkind::ByLiftManual);
     EXPECT_EQ(t.Name(), QStringLiteral("TEST NO 000007"));
     EXPECT_EQ(t.Condition.Lift(1), 0.1f);
-    EXPECT_EQ(DaysToDate(t.Condition.TheDate), QDate(2026, 12, 13));
+    EXPECT_EQ(daysToDate(t.Condition.TheDate), QDate(2026, 12, 13));
     EXPECT_EQ(t.Condition.TheTime, QStringLiteral("9:41 AM"));
     EXPECT_EQ(t.Condition.Barometer, 29.92f);
     EXPECT_GT(t.Condition.HRatio, 0.0f);
@@ -433,11 +433,11 @@ TEST(FlowTest, StartNewTestTakesTheCurrentSetup)
 
 TEST(FlowTest, SmallHelpers)
 {
-    EXPECT_EQ(TimeWithoutSeconds("14:05:59"), QStringLiteral("14:05"));
-    EXPECT_EQ(TimeWithoutSeconds("2:05:59 PM"), QStringLiteral("2:05 PM"));
-    EXPECT_EQ(TimeWithoutSeconds("noon"), QStringLiteral("noon"));
-    EXPECT_EQ(DateToDays(QDate(1899, 12, 30)), 0.0);
-    EXPECT_EQ(DaysToDate(DateToDays(QDate(2001, 2, 3))), QDate(2001, 2, 3));
+    EXPECT_EQ(timeWithoutSeconds("14:05:59"), QStringLiteral("14:05"));
+    EXPECT_EQ(timeWithoutSeconds("2:05:59 PM"), QStringLiteral("2:05 PM"));
+    EXPECT_EQ(timeWithoutSeconds("noon"), QStringLiteral("noon"));
+    EXPECT_EQ(dateToDays(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(daysToDate(dateToDays(QDate(2001, 2, 3))), QDate(2001, 2, 3));
     FlowTest t;
     t.setName(QStringLiteral("  \u0000name \u0000 "));
     EXPECT_EQ(t.Name(), QStringLiteral("name"));

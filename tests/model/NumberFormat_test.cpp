@@ -91,13 +91,13 @@ TEST(ItemText, AxisAndLiveTexts)
     EXPECT_EQ(XValueText(1.5f, kXDepressionHg, english), QStringLiteral(" 1.500"));
     EXPECT_EQ(XValueText(100.0f, kXFlow, cmm), QStringLiteral("  2.832"));
     EXPECT_EQ(XValueText(1.0f, 9, english), QString());
-    EXPECT_EQ(LiveDepressionText(27.98f, 2, english), QStringLiteral("28.00"));
-    EXPECT_EQ(LiveDepressionText(27.98f, 1, english), QStringLiteral("28.0"));
-    EXPECT_EQ(LiveFlowText(123.3f, 2, english), QStringLiteral(" 123.5"));
-    EXPECT_EQ(LiveFlowText(123.3f, 1, english), QStringLiteral(" 123"));
-    EXPECT_EQ(LiveCarbDepressionText(13.596f, 3, english), QStringLiteral("1.000"));
-    EXPECT_EQ(LiveTemperatureText(70.2f, 2, english), QStringLiteral("70.0"));
-    EXPECT_EQ(LengthText(1.5f, 5, 4, english), QStringLiteral("    1.5000"));
+    EXPECT_EQ(liveDepressionText(27.98f, 2, english), QStringLiteral("28.00"));
+    EXPECT_EQ(liveDepressionText(27.98f, 1, english), QStringLiteral("28.0"));
+    EXPECT_EQ(liveFlowText(123.3f, 2, english), QStringLiteral(" 123.5"));
+    EXPECT_EQ(liveFlowText(123.3f, 1, english), QStringLiteral(" 123"));
+    EXPECT_EQ(liveCarbDepressionText(13.596f, 3, english), QStringLiteral("1.000"));
+    EXPECT_EQ(liveTemperatureText(70.2f, 2, english), QStringLiteral("70.0"));
+    EXPECT_EQ(lengthText(1.5f, 5, 4, english), QStringLiteral("    1.5000"));
 }
 
 TEST(TestFields, KindTextsAndColumns)
@@ -109,14 +109,14 @@ TEST(TestFields, KindTextsAndColumns)
         EXPECT_EQ(KindText(kind), QLatin1String(text)) << kind;
 
     Units lps { kFullMetricLps, true };
-    EXPECT_EQ(TestListColumnTitle(8, lps), QStringLiteral("Max l/s"));
-    EXPECT_EQ(TestListColumnTitle(5, lps), QStringLiteral(" Test No."));
-    EXPECT_EQ(TestListColumnHeader(5, lps), QStringLiteral("Test No."));
-    EXPECT_EQ(TestListColumnHeader(3, lps), QStringLiteral("Type"));
-    EXPECT_EQ(TestListColumnHeader(32, lps, { QStringLiteral("Cam") }), QStringLiteral("Cam"));
-    EXPECT_EQ(TestListColumnHeader(33, lps, { QStringLiteral("Cam") }), QStringLiteral("Custom Data B"));
-    EXPECT_EQ(TestListCell(QStringLiteral("42"), 5, lps), QStringLiteral("       42"));
-    EXPECT_EQ(TestListCell(QStringLiteral("12345678901"), 5, lps), QStringLiteral("123456789"));
+    EXPECT_EQ(testListColumnTitle(8, lps), QStringLiteral("Max l/s"));
+    EXPECT_EQ(testListColumnTitle(5, lps), QStringLiteral(" Test No."));
+    EXPECT_EQ(testListColumnHeader(5, lps), QStringLiteral("Test No."));
+    EXPECT_EQ(testListColumnHeader(3, lps), QStringLiteral("Type"));
+    EXPECT_EQ(testListColumnHeader(32, lps, { QStringLiteral("Cam") }), QStringLiteral("Cam"));
+    EXPECT_EQ(testListColumnHeader(33, lps, { QStringLiteral("Cam") }), QStringLiteral("Custom Data B"));
+    EXPECT_EQ(testListCell(QStringLiteral("42"), 5, lps), QStringLiteral("       42"));
+    EXPECT_EQ(testListCell(QStringLiteral("12345678901"), 5, lps), QStringLiteral("123456789"));
 
     QStringList names = TestFieldNames({ QStringLiteral("Cam") });
     ASSERT_EQ(names.size(), 74);

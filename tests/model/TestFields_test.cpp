@@ -17,7 +17,7 @@ FlowTest headTest()
     TestCondition& c = t.Condition;
     c.Kind = testkind::ByLiftManual;
     c.Name = QStringLiteral("RUN 12");
-    c.TheDate = DateToDays(QDate(2024, 5, 17));
+    c.TheDate = dateToDays(QDate(2024, 5, 17));
     c.TheTime = QStringLiteral("10:42 AM");
     c.HeadMfg = QStringLiteral("Brodix");
     c.CylinderNo = 3;

@@ -27,7 +27,7 @@ struct Program {
         DefaultIniValues(s, ctx.clock->date);
         s.databaseFile = f.path;
         QDir(f.root.path()).mkpath("PRJ");
-        ctx->projectHooks().retrieveCurrentCondition = RetrieveCurrentSetup;
+        ctx->projectHooks().retrieveCurrentCondition = retrieveCurrentSetup;
     }
     AppState& st() { return ctx->state(); }
     bool open(const QString& prj, bool startup)

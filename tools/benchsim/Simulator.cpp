@@ -60,6 +60,7 @@ void Simulator::pump()
             continue;
         const Bytes in = ports_[i]->readAvailable();
         if (!in.empty()) {
+            received_[i] += qint64(in.size());
             device_->receive(Port(i), in, t);
             emit commandReceived(i);
         }

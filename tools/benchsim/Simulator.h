@@ -37,6 +37,10 @@ public:
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     double now() const { return clock_(); }
 
+    // Bytes the device has taken from a port so far: a test that drives the
+    // clock by hand waits for what it wrote to arrive before moving time on.
+    qint64 bytesReceived(Port p) const { return received_[int(p)]; }
+
     Device& device() { return *device_; }
     PhysicalBench& bench() { return bench_; }
     void unplug(Port p);
@@ -58,6 +62,7 @@ private:
     QElapsedTimer elapsed_;
     std::function<double()> clock_;
     size_t nextEvent_ = 0;
+    qint64 received_[4] = {};
     QString error_;
 };
 

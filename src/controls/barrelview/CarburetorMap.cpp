@@ -31,7 +31,14 @@ CarburetorMap::CarburetorMap(QWidget* parent)
 
 void CarburetorMap::setVenturiCount(int16_t count)
 {
-    venturiCount_ = count;
+    // The count and the captions follow at once, so that painting changes nothing.
+    const double barrelTwips = layoutCarburetor(count, kDesignSize, 0).barrels[0].rect.width();
+    const CarbLayout l = layoutCarburetor(count, kDesignSize, barrelTwips);
+    venturiCount_ = l.venturiCount;
+    for (size_t i = 0; i < l.labels.size(); ++i) {
+        if (l.labels[i].visible)
+            captions_[i] = l.labels[i].caption;
+    }
     update();
 }
 
@@ -57,7 +64,6 @@ void CarburetorMap::paintEvent(QPaintEvent*)
         return;
     const double barrelTwips = layoutCarburetor(venturiCount_, sizeTwips, 0).barrels[0].rect.width();
     const CarbLayout l = layoutCarburetor(venturiCount_, sizeTwips, barrelTwips);
-    venturiCount_ = l.venturiCount;
     auto toPixels = [&](const QRectF& r) {
         return QRectF(square.left() + scale.toPixelsX(r.left()), square.top() + scale.toPixelsX(r.top()),
             scale.toPixelsX(r.width()), scale.toPixelsX(r.height()));
@@ -78,7 +84,6 @@ void CarburetorMap::paintEvent(QPaintEvent*)
         const BarrelLabel& label = l.labels[i];
         if (!label.visible)
             continue;
-        captions_[i] = label.caption;
         QString text = label.caption;
         text.replace(u'\r', u'\n');
         p.drawText(toPixels(label.rect), Qt::AlignCenter | Qt::TextDontClip, text);

@@ -14,8 +14,8 @@ class CarburetorMap : public QWidget {
 public:
     explicit CarburetorMap(QWidget* parent = nullptr);
 
-    // Barrel count; takes effect at the next paint, which replaces any count
-    // other than 1, 2 or 4 by 4.
+    // Barrel count: any count other than 1, 2 or 4 is taken as 4 when it is
+    // set; the labels' captions follow it.
     int16_t VenturiCount() const { return venturiCount_; }
     void setVenturiCount(int16_t count);
     // 0 all barrels yellow; 1..4 that barrel yellow, the rest grey; else all grey.

@@ -3,27 +3,13 @@
 #include <QApplication>
 
 namespace controlkit {
-namespace {
-BeepHook& currentHook()
-{
-    static BeepHook hook;
-    return hook;
-}
-} // namespace
 
-void beep()
+void Beeper::operator()() const
 {
-    if (const BeepHook& hook = currentHook())
-        hook();
+    if (hook_)
+        hook_();
     else
         QApplication::beep();
-}
-
-BeepHook setBeepHook(BeepHook hook)
-{
-    BeepHook previous = std::move(currentHook());
-    currentHook() = std::move(hook);
-    return previous;
 }
 
 } // namespace controlkit

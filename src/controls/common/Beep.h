@@ -1,15 +1,20 @@
 #pragma once
-// The controls' audible warning. Tests (or a host that wants silence) replace
-// the hook and count calls; the default rings the platform bell.
+// A control's audible warning. Each control holds its own; a host (or a test)
+// replaces its hook to route or count the warnings, and with no hook the
+// platform bell rings.
 #include <functional>
 
 namespace controlkit {
 
-using BeepHook = std::function<void()>;
+class Beeper {
+public:
+    using Hook = std::function<void()>;
+    // An empty hook restores the platform bell.
+    void setHook(Hook hook) { hook_ = std::move(hook); }
+    void operator()() const;
 
-// Sounds the warning through the current hook.
-void beep();
-// Installs `hook` (an empty hook restores the platform bell); returns the previous one.
-BeepHook setBeepHook(BeepHook hook);
+private:
+    Hook hook_;
+};
 
 } // namespace controlkit

@@ -271,7 +271,7 @@ void Plotwick::SetZoom(float x1, float y1, float x2, float y2)
 void Plotwick::UnZoom()
 {
     if (!model_.zoom().zoomed()) {
-        controlkit::beep();
+        beep_();
         return;
     }
     model_.unzoom();
@@ -475,7 +475,7 @@ QPointF Plotwick::toPixel(double x, double y) const
 void Plotwick::apply(const LineEffects& fx)
 {
     if (fx.beep)
-        controlkit::beep();
+        beep_();
     for (int n = kLeftLine; n <= kStepReadout; ++n)
         if (fx.readouts & bit(n))
             showReadout(n);
@@ -754,7 +754,7 @@ void Plotwick::canvasRelease(QMouseEvent* e)
         return;
     }
     if (r.widened)
-        controlkit::beep();
+        beep_();
     const ZoomWindow z = r.zoom;
     model_.setZoom(z.x1, z.y1, z.x2, z.y2);
     repaintAll();

@@ -11,6 +11,7 @@
 #include "ChartModel.h"
 #include "CursorLines.h"
 #include "PlotData.h"
+#include "controls/common/Beep.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -48,6 +49,9 @@ struct PrinterConfig {
 class Plotwick : public QWidget, private ChartCanvasOwner {
     Q_OBJECT
 public:
+    // Where the chart's warnings go (the platform bell when unset).
+    void setBeepHook(controlkit::Beeper::Hook hook) { beep_.setHook(std::move(hook)); }
+
     explicit Plotwick(QWidget* parent = nullptr);
     ~Plotwick() override;
 
@@ -213,6 +217,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    controlkit::Beeper beep_;
     friend class FirstFocus;
 
     // ChartCanvasOwner

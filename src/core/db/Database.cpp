@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/FileFormat.h"
 
 #include <QFile>
@@ -133,10 +134,20 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
     try {
         // Reading the schema proves the file is one SQLite accepts.
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (mode == OpenMode::ReadWrite)
+        if (mode == OpenMode::ReadWrite) {
+            const int version = db.userVersion();
+            if (version > kSchemaVersion)
+                throw DbError(kErrNewerSchema,
+                    QStringLiteral(
+                        "%1 was written by a newer version of this program (schema %2; this version"
+                        " knows up to %3). It can be read but not changed.")
+                        .arg(path)
+                        .arg(version)
+                        .arg(kSchemaVersion));
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
     } catch (const DbError& e) {
-        if (e.number() == kErrTableLocked)
+        if (e.number() == kErrTableLocked || e.number() == kErrNewerSchema)
             throw;
         throw DbError(
             e.number(), QStringLiteral("%1 is damaged or is not a database file (%2).").arg(path, e.text()));
@@ -264,13 +275,10 @@ void Database::vacuum()
 
 void Database::copyTo(const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part); // our own leftover
-    execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
-        throw DbError(3044, QStringLiteral("A copy of '%1' could not be kept as '%2'.").arg(path_, target));
-    }
+    buildThenRename(target, [&](const QString& part) {
+        execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
+        return true;
+    });
 }
 
 QStringList Database::integrityCheck()

@@ -52,6 +52,12 @@ namespace parvane::db {
 
 enum class OpenMode { ReadWrite, ReadOnly };
 
+// The version of the program's own schema, stamped into the files it makes and
+// repairs as PRAGMA user_version (0: a file from before the stamp). A file
+// stamped newer opens only read-only: this program never writes or repairs it
+// downwards (opening it read-write throws kErrNewerSchema).
+inline constexpr int kSchemaVersion = 1;
+
 class Statement;
 class Row;
 class CachedStatement;

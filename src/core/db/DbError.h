@@ -13,6 +13,7 @@ inline constexpr int kErrTableLocked = 3261; // held by another program (busy or
 inline constexpr int kErrNotADatabase = 3343; // the file is not a database we can open
 inline constexpr int kErrFileExists = 3204; // create over an existing file
 inline constexpr int kErrBadDefString = 23000; // malformed field or index definition
+inline constexpr int kErrNewerSchema = 23001; // written by a newer version of the program: read only
 inline constexpr int kErrInjectedFault = 29999; // a write failed on purpose (tests)
 
 class DbError : public std::runtime_error {

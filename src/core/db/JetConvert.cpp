@@ -1,5 +1,6 @@
 #include "core/db/JetConvert.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/JetReader.h"
 #include "core/db/Schema.h"
 
@@ -16,10 +17,8 @@ JetConversion convertJetToSqlite(const QString& jetPath, const QString& sqlitePa
     const JetFile jet(jetPath);
     const QStringList wanted = tables.isEmpty() ? jet.tableNames() : tables;
 
-    const QString part = sqlitePath + QStringLiteral(".part");
-    QFile::remove(part); // our own leftover from an interrupted conversion
     JetConversion result;
-    try {
+    buildThenRename(sqlitePath, [&](const QString& part) {
         Database db = Database::create(part);
         Transaction tx(db);
         for (const QString& table : wanted) {
@@ -53,13 +52,8 @@ JetConversion convertJetToSqlite(const QString& jetPath, const QString& sqlitePa
         }
         tx.commit();
         db.close();
-        if (!QFile::rename(part, sqlitePath))
-            throw DbError(3044, QStringLiteral("'%1' could not be written.").arg(sqlitePath));
-    } catch (...) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        throw;
-    }
+        return true;
+    });
     return result;
 }
 

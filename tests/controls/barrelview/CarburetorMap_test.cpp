@@ -78,6 +78,7 @@ TEST(CarburetorMap, CountThreePaintsFourBarrelsAndReadsBackFour)
     CarburetorMap map;
     map.resize(240, 240);
     map.setVenturiCount(3);
+    EXPECT_EQ(map.VenturiCount(), 4); // at once, not at the first paint
     map.HighlightVenturi(CARB_VENTURI_RF);
     const QImage img = render(map);
     EXPECT_EQ(map.VenturiCount(), 4);
@@ -178,6 +179,23 @@ TEST(CarburetorMap, ZeroSizeDrawsNothing)
     QImage img(10, 10, QImage::Format_RGB32);
     img.fill(Qt::black);
     map.render(&img);
-    EXPECT_EQ(map.VenturiCount(), 7);
-    EXPECT_EQ(map.labelCaption(1), "LEFT FRONT");
+    EXPECT_EQ(img.pixel(5, 5), QColor(Qt::black).rgb());
+    EXPECT_EQ(map.VenturiCount(), 4);
+}
+
+TEST(CarburetorMap, PaintingChangesNothing)
+{
+    CarburetorMap map;
+    map.resize(240, 240);
+    EXPECT_EQ(map.labelCaption(1), "LEFT FRONT"); // the captions at creation
+    map.setVenturiCount(2);
+    EXPECT_EQ(map.VenturiCount(), 2);
+    EXPECT_EQ(map.labelCaption(1), "FRONT");
+    EXPECT_EQ(map.labelCaption(2), "RIGHT FRONT"); // hidden labels keep theirs
+    const auto fills = map.barrelColours();
+    render(map);
+    EXPECT_EQ(map.VenturiCount(), 2);
+    EXPECT_EQ(map.labelCaption(1), "FRONT");
+    EXPECT_EQ(map.labelCaption(2), "RIGHT FRONT");
+    EXPECT_EQ(map.barrelColours(), fills);
 }

@@ -99,14 +99,17 @@ TEST(NumberPattern, GeneralTextAndParsing)
     EXPECT_FALSE(parseNumber(u"   ", QLocale::c()));
 }
 
-TEST(Beep, HookReplacesTheBell)
+TEST(Beep, EachControlsHookReplacesTheBell)
 {
-    int count = 0;
-    BeepHook previous = setBeepHook([&] { ++count; });
-    beep();
-    beep();
-    EXPECT_EQ(count, 2);
-    setBeepHook(previous);
+    int first = 0, second = 0;
+    Beeper a, b;
+    a.setHook([&] { ++first; });
+    b.setHook([&] { ++second; });
+    a();
+    a();
+    b();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
 }
 
 TEST(PropertyBag, TypedValuesAndStore)

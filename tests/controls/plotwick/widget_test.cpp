@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         beeps = 0;
-        previousHook = controlkit::setBeepHook([this] { ++beeps; });
+        w.setBeepHook([this] { ++beeps; });
         w.resize(800, 600);
         w.SetYScale(10, 0, "Flow", "CFM", 1);
         w.SetXScale(0, 10, "Lift", kXDecimal);
@@ -50,7 +50,6 @@ protected:
         w.SetAllLines(3, 7, 5, 6, false);
         w.Refresh();
     }
-    void TearDown() override { controlkit::setBeepHook(previousHook); }
 
     QPoint px(double x, double y) const { return w.toPixel(x, y).toPoint(); }
     QPoint handle(double x) const { return { px(x, 0).x(), w.cursorBarRect().center().y() }; }
@@ -83,7 +82,6 @@ protected:
     PlotData curve = line({ { 4.5f, 0 }, { 4.5f, 10 } }); // between grid rows
     int draws = 0;
     int beeps = 0;
-    controlkit::BeepHook previousHook;
 };
 
 TEST_F(Chart, RedrawAsksTheHostForItsCurves)

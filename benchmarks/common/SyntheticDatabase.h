@@ -1,0 +1,54 @@
+#pragma once
+// Test databases of synthetic by-lift tests for the benchmarks, made once per
+// size and kept for the run. Header-only: each benchmark program links the
+// program's libraries itself.
+#include "core/db/Database.h"
+#include "database/DBTestData.h"
+#include "database/DatabaseStartup.h"
+
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+namespace benchdata {
+
+// A fresh database holding `tests` synthetic by-lift tests of 25 rows each.
+inline QString databaseWith(int tests)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[tests];
+    if (dir)
+        return dir->filePath(parvane::database::kDefaultDatabaseName);
+    dir = std::make_unique<QTemporaryDir>();
+    const QString path = dir->filePath(parvane::database::kDefaultDatabaseName);
+    parvane::db::Notices notices;
+    parvane::database::CreateNewDatabase(path, notices);
+    parvane::db::Database db = parvane::db::Database::open(path);
+    parvane::db::Transaction tx(db);
+    parvane::db::Statement test
+        = db.prepare("INSERT INTO TblTest (TestKind, TestName, AvgCFM, Barometer, FudgeFactor, Notes)"
+                     " VALUES (5, ?, ?, 29.92, 1, 'synthetic')");
+    parvane::db::Statement header
+        = db.prepare("INSERT INTO TblManualByLift (TestID, Lift1, Lift24) VALUES (?, 0.05, 1.2)");
+    parvane::db::Statement row
+        = db.prepare("INSERT INTO TblByLiftOrDeprData (TestID, ItemNo, Lift, Depr, CCFM, ACFM, Range)"
+                     " VALUES (?, ?, ?, 28, ?, ?, 3)");
+    for (int t = 1; t <= tests; ++t) {
+        test.reset();
+        test.bindAll(QString("Head %1").arg(t), 100.0f + t % 50);
+        test.execute();
+        const qint64 id = db.lastInsertId();
+        header.reset();
+        header.bindAll(id);
+        header.execute();
+        for (int r = 0; r < 25; ++r) {
+            row.reset();
+            row.bindAll(id, r, r * 0.05f, 10.0f * r, 9.5f * r);
+            row.execute();
+        }
+    }
+    tx.commit();
+    return path;
+}
+
+} // namespace benchdata
