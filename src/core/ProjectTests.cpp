@@ -1,6 +1,6 @@
 #include "core/ProjectTests.h"
 
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "model/DosFiles.h"
 
 #include "model/ByteBuffer.h"
-#include "model/Colors.h"
+#include "model/Colours.h"
 #include "model/Cp1252.h"
 #include "model/FlowCalc.h"
 
