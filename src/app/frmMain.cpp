@@ -2,8 +2,9 @@
 
 #include "app/Program.h"
 #include "app/frmSplash.h"
+#include "controls/common/Twips.h"
+#include "core/AppContext.h"
 #include "core/ProjectFile.h"
-#include "core/Twips.h"
 #include "database/frmCustomer.h"
 #include "database/frmNameEdit.h"
 #include "model/ErrorTrace.h"
@@ -253,8 +254,9 @@ void frmMain::setSplashStatus(const QString& text)
 
 void frmMain::placeMainWindow(const MainWindowGeometry& g)
 {
-    move(twipsToPixelsX(g.left), twipsToPixelsY(g.top));
-    resize(std::max(1, twipsToPixelsX(g.width)), std::max(1, twipsToPixelsY(g.height)));
+    const auto s = controlkit::TwipScale::ofScreen();
+    move(s.roundedPixelsX(g.left), s.roundedPixelsY(g.top));
+    resize(std::max(1, s.roundedPixelsX(g.width)), std::max(1, s.roundedPixelsY(g.height)));
 }
 
 void frmMain::placeMainWindowFirstTime()
@@ -279,8 +281,9 @@ bool frmMain::mainWindowIsNormal() const
 
 MainWindowGeometry frmMain::mainWindowGeometry() const
 {
-    return { float(pixelsToTwipsX(pos().x())), float(pixelsToTwipsY(pos().y())),
-        float(pixelsToTwipsX(width())), float(pixelsToTwipsY(height())) };
+    const auto s = controlkit::TwipScale::ofScreen();
+    return { float(s.toTwipsX(pos().x())), float(s.toTwipsY(pos().y())), float(s.toTwipsX(width())),
+        float(s.toTwipsY(height())) };
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 #include "app/frmSplash.h"
 
+#include "controls/common/Twips.h"
 #include "core/StartupValues.h"
-#include "core/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,15 +26,16 @@ frmSplash::frmSplash(QWidget* parent)
     lblVersion_->setAlignment(Qt::AlignCenter);
     lblStatus_->setAlignment(Qt::AlignCenter);
 
+    const auto screen = controlkit::TwipScale::ofScreen();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(
-        twipsToPixelsX(300), twipsToPixelsY(300), twipsToPixelsX(300), twipsToPixelsY(300));
+    layout->setContentsMargins(screen.roundedPixelsX(300), screen.roundedPixelsY(300),
+        screen.roundedPixelsX(300), screen.roundedPixelsY(300));
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addStretch(1);
     layout->addWidget(lblVersion_);
     layout->addWidget(lblStatus_);
-    resize(twipsToPixelsX(6000), twipsToPixelsY(3600));
+    resize(screen.roundedPixelsX(6000), screen.roundedPixelsY(3600));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

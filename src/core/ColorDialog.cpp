@@ -1,6 +1,6 @@
 #include "core/ColorDialog.h"
 
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #include "core/ProjectTests.h"
 
 #include "core/FileMisc.h"
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the reference tests, the colour cycle of new tests, and starting a new test
 // from the current setup.
 #include "core/AppState.h"
-#include "model/Colors.h" // QBColor, the colours of the cycle
+#include "model/Colours.h" // QBColor, the colours of the cycle
 #include "model/FlowTest.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "core/frmMessage.h"
 
-#include "core/Twips.h"
+#include "controls/common/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -59,7 +59,7 @@ frmMessage* WaitMsgRed(const QString& message, QWidget* parent)
     w->label()->setFont(font);
     w->label()->setText(message);
     w->button()->hide();
-    w->setFixedHeight(twipsToPixelsY(800));
+    w->setFixedHeight(controlkit::TwipScale::ofScreen().roundedPixelsY(800));
     w->show();
     w->repaint();
     return w;

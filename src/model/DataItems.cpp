@@ -1,6 +1,6 @@
 #include "model/DataItems.h"
 
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 namespace parvane {
 

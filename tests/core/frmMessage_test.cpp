@@ -1,5 +1,5 @@
+#include "controls/common/Twips.h"
 #include "core/InputHelpers.h"
-#include "core/Twips.h"
 #include "core/frmMessage.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ TEST(MessageWindows, LooksAndButtons)
     delete wait;
 
     frmMessage* red = WaitMsgRed(QStringLiteral("STOP"));
-    EXPECT_EQ(red->height(), twipsToPixelsY(800));
+    EXPECT_EQ(red->height(), controlkit::TwipScale::ofScreen().roundedPixelsY(800));
     EXPECT_EQ(red->palette().color(QPalette::Window), QColor(0xC0, 0, 0));
     EXPECT_EQ(red->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(red->label()->font().pointSize(), 30);

@@ -1,5 +1,5 @@
 #include "model/AirFunctions.h"
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

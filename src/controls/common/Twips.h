@@ -2,6 +2,8 @@
 // Control geometry is kept in twips (1/1440 inch) and converted to pixels at
 // the device's logical DPI here and nowhere else. Pure cores carry a TwipScale
 // (plain numbers) so that they can be tested at any DPI without a device.
+#include <cmath>
+
 class QPaintDevice;
 
 namespace controlkit {
@@ -24,6 +26,9 @@ struct TwipScale {
     double toPixelsY(double twips) const { return twips * dpiY / kTwipsPerInch; }
     double toTwipsX(double pixels) const { return pixels * kTwipsPerInch / dpiX; }
     double toTwipsY(double pixels) const { return pixels * kTwipsPerInch / dpiY; }
+    // Whole pixels, rounded to the nearest, for window geometry.
+    int roundedPixelsX(double twips) const { return int(std::lround(toPixelsX(twips))); }
+    int roundedPixelsY(double twips) const { return int(std::lround(toPixelsY(twips))); }
     // Font points to vertical pixels.
     double pointsToPixels(double points) const { return points * dpiY / kPointsPerInch; }
 };

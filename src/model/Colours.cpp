@@ -1,4 +1,4 @@
-#include "model/Colors.h"
+#include "model/Colours.h"
 
 #include <algorithm>
 #include <cmath>
