@@ -135,6 +135,15 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (mode == OpenMode::ReadWrite)
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The read above rolled an interrupted save back; only now can the length be judged.
+        if (format.hotJournal) {
+            QFile file(path);
+            const FileFormat after = file.open(QIODevice::ReadOnly)
+                ? detectFileFormat(file.read(100), file.size())
+                : FileFormat { FileKind::Unknown };
+            if (after.kind != FileKind::SQLite)
+                throw DbError(kErrNotADatabase, fileFormatProblem(path, after));
+        }
     } catch (const DbError& e) {
         if (e.number() == kErrTableLocked)
             throw;
