@@ -6,6 +6,7 @@
 #include "core/FileDialog.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
+#include "core/db/JetReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,9 @@ DatabaseStartupResult OpenTestDatabaseAtStartup(const QString& configuredPath)
         // The earlier product's file is only read: its tables move into a new file.
         const QString target = convertedName(r.path);
         try {
+            if (!JetFile(r.path).tableNames().contains(QStringLiteral("TblTest"), Qt::CaseInsensitive))
+                throw DbError(kErrNotADatabase,
+                    QStringLiteral("%1 has no table 'TblTest': it holds no tests.").arg(r.path));
             convertJetToSqlite(r.path, target);
         } catch (const DbError& e) {
             fail(r.notices, unusable(r.path, e.text()));

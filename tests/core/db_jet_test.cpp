@@ -207,6 +207,8 @@ TEST(DbJet, DamagedFilesAreRefusedWithAClearMessage)
     const Case cases[] = {
         { "offset past the row.mdb", 0x107fd, char(0xff), -1, "A value of table 'Categories' in " },
         { "offsets backwards.mdb", 0x107fc, 0, -1, "A value of table 'Categories' in " },
+        { "row skipped.mdb", 0x107fc, char(0xff), -1,
+            "The table 'Categories' of %1 is damaged: only 7 of its 8 rows can be read." },
         { "cut off.mdb", -1, 0, 100000,
             "%1 is damaged: it is not a whole number of pages (it may have been cut off while copying)." },
     };
@@ -217,4 +219,19 @@ TEST(DbJet, DamagedFilesAreRefusedWithAClearMessage)
             << c.name << ": " << readEveryTable(path).toStdString();
     }
     EXPECT_EQ(readEveryTable(nwind()), QString());
+}
+
+TEST(DbJet, AConversionThatComesUpShortIsRefusedAndLeavesNothing)
+{
+    testsupport::ScratchDataRoot root;
+    const QString damaged = damagedCopy(root, "damaged.mdb", 0x107fc, char(0xff));
+    const QString target = root.file("converted.db");
+    try {
+        convertJetToSqlite(damaged, target);
+        ADD_FAILURE() << "converted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("'Categories'")) << e.text().toStdString();
+    }
+    for (const QString& left : { target, target + ".part", target + ".part-journal" })
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
 }

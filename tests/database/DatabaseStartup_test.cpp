@@ -115,21 +115,22 @@ TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAs
     }
 }
 
-TEST(DatabaseStartup, AFileOfTheEarlierProductIsConvertedIntoANewFileOnce)
+TEST(DatabaseStartup, AFileOfTheEarlierProductWithoutTestsIsRefusedAndLeftAsItWas)
 {
     testsupport::ScratchDataRoot root;
     const QString old = root.file("PV Tests.mdb");
-    QFile::copy(nwind(), old);
+    QFile::copy(nwind(), old); // tables of another kind, no TblTest
     const QByteArray bytes = dbtest::bytesOf(old);
-    DatabaseStartupResult r = OpenTestDatabaseAtStartup(old);
-    EXPECT_FALSE(r.abort);
-    EXPECT_TRUE(r.pathChanged);
-    EXPECT_EQ(r.path, root.file("PV Tests (converted).mdb"));
+    const DatabaseStartupResult r = OpenTestDatabaseAtStartup(old);
+    EXPECT_TRUE(r.abort);
+    EXPECT_FALSE(r.pathChanged);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(r.notices[0].text,
+        "Test data database file, " + old + ", cannot be used.\n" + old
+            + " has no table 'TblTest': it holds no tests.\nProgram aborted.");
     EXPECT_EQ(dbtest::bytesOf(old), bytes);
-    Notices n;
-    EXPECT_TRUE(FixTestsExportFile(r.path, true, n));
-    Database db = Database::open(r.path);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Customers").toInt(), 91);
+    EXPECT_EQ(filesIn(root.path()), QStringList { "PV Tests.mdb" });
 }
 
 TEST(DatabaseStartup, ADatabaseWhoseFolderCannotTakeALockFileIsUsedAsItIs)

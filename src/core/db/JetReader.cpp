@@ -303,8 +303,16 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
         }
         ++rows;
         if (!onRow(values))
-            break;
+            return rows;
     }
+    // libmdb skips rows it cannot read without a word; the table's definition
+    // says how many there are.
+    if (rows < qint64(t->num_rows))
+        throw DbError(kErrNotADatabase,
+            QStringLiteral("The table '%1' of %2 is damaged: only %3 of its %4 rows can be read.")
+                .arg(table, d_->path)
+                .arg(rows)
+                .arg(qint64(t->num_rows)));
     return rows;
 }
 

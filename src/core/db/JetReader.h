@@ -38,7 +38,8 @@ public:
     std::vector<JetColumn> columns(const QString& table) const;
     // Calls onRow for every row in stored order with one value per column;
     // onRow returns false to stop. Returns the rows delivered. Throws DbError
-    // for a damaged row or value.
+    // for a damaged row or value, and when fewer rows can be read than the
+    // table's definition declares.
     qint64 readRows(const QString& table, const std::function<bool(const QVariantList&)>& onRow) const;
 
 private:
