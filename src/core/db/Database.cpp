@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace parvane::db {
@@ -39,6 +40,25 @@ int errorNumber(int code)
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
+
+namespace {
+
+std::mutex g_readOnlyMutex;
+QStringList g_readOnlyFiles;
+
+bool keptReadOnly(const QString& path)
+{
+    const std::lock_guard lock(g_readOnlyMutex);
+    return g_readOnlyFiles.contains(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+void keepReadOnly(const QString& path)
+{
+    const std::lock_guard lock(g_readOnlyMutex);
+    g_readOnlyFiles << QFileInfo(path).absoluteFilePath();
+}
 
 void injectWriteFault(int allowedWrites)
 {
@@ -122,6 +142,8 @@ static sqlite3* openHandle(const QString& path, int flags)
 
 Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
+    if (keptReadOnly(path))
+        mode = OpenMode::ReadOnly;
     const FileFormat format = detectFileFormat(path);
     if (format.kind == FileKind::Missing)
         throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
@@ -282,16 +304,32 @@ void Database::copyTo(const QString& target)
     }
 }
 
-QStringList Database::integrityCheck()
+static QStringList checkProblems(Database& db, const QString& pragma)
 {
     QStringList problems;
-    Statement st = prepare(QStringLiteral("PRAGMA integrity_check"));
-    while (st.next()) {
-        const QString line = st.row().textAt(0);
-        if (line != QLatin1String("ok"))
-            problems << line;
+    try {
+        Statement st = db.prepare(pragma);
+        while (st.next()) {
+            const QString line = st.row().textAt(0);
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    } catch (const DbError& e) {
+        if (e.number() == kErrTableLocked)
+            throw;
+        problems << e.text();
     }
     return problems;
+}
+
+QStringList Database::integrityCheck()
+{
+    return checkProblems(*this, QStringLiteral("PRAGMA integrity_check"));
+}
+
+QStringList Database::quickCheck()
+{
+    return checkProblems(*this, QStringLiteral("PRAGMA quick_check"));
 }
 
 qint64 Database::pageCount()
