@@ -56,7 +56,8 @@ const sqlite3_io_methods kCrashMethods = {
     },
     crashWrite,
     [](sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); },
-    [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); },
+    // A killed process loses no write the kernel took, so syncing only costs time here.
+    [](sqlite3_file*, int) { return SQLITE_OK; },
     [](sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); },
     [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
     [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
@@ -81,19 +82,38 @@ int crashOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, i
     return rc;
 }
 
-// In the child only: every connection opened from now on dies before write `n` (0-based).
+// Every connection opened while it lives goes through the layer; `dieBeforeWrite`
+// arms it (in the child).
+class CrashLayer {
+public:
+    CrashLayer()
+    {
+        g_real = sqlite3_vfs_find(nullptr);
+        vfs_ = *g_real;
+        vfs_.iVersion = 1;
+        vfs_.szOsFile = int(sizeof(CrashFile)) + g_real->szOsFile;
+        vfs_.zName = "crash";
+        vfs_.xOpen = crashOpen;
+        vfs_.xDelete = [](sqlite3_vfs*, const char* name, int) { return g_real->xDelete(g_real, name, 0); };
+        vfs_.pAppData = nullptr;
+        g_writesLeft = -1;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~CrashLayer()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(g_real, 1);
+    }
+    CrashLayer(const CrashLayer&) = delete;
+    CrashLayer& operator=(const CrashLayer&) = delete;
+
+private:
+    sqlite3_vfs vfs_ {};
+};
+
 void dieBeforeWrite(int n)
 {
-    static sqlite3_vfs vfs;
-    g_real = sqlite3_vfs_find(nullptr);
-    vfs = *g_real;
-    vfs.iVersion = 1;
-    vfs.szOsFile = int(sizeof(CrashFile)) + g_real->szOsFile;
-    vfs.zName = "crash";
-    vfs.xOpen = crashOpen;
-    vfs.pAppData = nullptr;
     g_writesLeft = n;
-    sqlite3_vfs_register(&vfs, 1);
 }
 
 // Runs `work` in a child that dies before its n-th write. True when it died.
@@ -163,6 +183,7 @@ Sweep sweep(const testsupport::ScratchDataRoot& root, const QString& pristine,
     EXPECT_NE(before, after);
 
     Sweep s;
+    const CrashLayer layer;
     const QString path = root.file("crash.db");
     for (int n = 0;; ++n) {
         QFile::remove(path);
@@ -185,7 +206,7 @@ Sweep sweep(const testsupport::ScratchDataRoot& root, const QString& pristine,
         const QString now = dbtest::dumpRows(path);
         EXPECT_TRUE(now == before || now == after);
         r.lock.release();
-        if (n > 2000) {
+        if (n > 5000) {
             ADD_FAILURE() << "the operation never completed";
             break;
         }
@@ -216,4 +237,23 @@ TEST(CrashSweep, ASaveThatGrowsTheFileComesBackWithoutTheInterruptedTest)
     EXPECT_GT(s.points, 5);
     // The case that used to be refused as "cut off while copying" was reached.
     EXPECT_GT(s.shortFiles, 0);
+}
+
+TEST(CrashSweep, AReSaveAndADeleteComeBackWholeOrNotAtAll)
+{
+    testsupport::ScratchDataRoot root;
+    FlowTest kept;
+    const QString pristine = databaseWithOneTest(root, kept);
+    const Sweep resave = sweep(root, pristine, [&kept](const QString& path) {
+        FlowTest t;
+        t.Clone(kept);
+        t.Condition.Kind = testkind::ByLiftAuto;
+        t.Condition.Name = "re-saved";
+        t.setRecords(30);
+        SaveTest(t, path, false);
+    });
+    EXPECT_GT(resave.points, 5);
+    const Sweep removal = sweep(
+        root, pristine, [id = kept.TestID](const QString& path) { EXPECT_TRUE(DeleteTest(id, path).found); });
+    EXPECT_GT(removal.points, 2);
 }
