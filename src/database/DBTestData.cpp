@@ -409,6 +409,9 @@ bool CompactDatabaseFile(const QString& path, bool force)
         Database db = Database::open(path);
         if (!force && db.freePageCount() == 0)
             return true; // nothing to reclaim
+        // Rebuilding a damaged file would carry the damage into every page, or lose rows for good.
+        if (!db.integrityCheck().isEmpty())
+            return false;
         db.vacuum();
         return true;
     } catch (const DbError&) {

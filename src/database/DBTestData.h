@@ -57,7 +57,8 @@ bool FixTestsExportFile(
 
 // VACUUM in place, in the file's own folder: the file is never renamed,
 // deleted or copied away, and a failure leaves it as it was. A file with no
-// free pages is left untouched unless `force`.
+// free pages is left untouched unless `force`; one that fails its integrity
+// check is never rebuilt (false).
 bool CompactDatabaseFile(const QString& path, bool force = false);
 
 // True when another program holds the database: its lock file is held, or

@@ -8,6 +8,8 @@
 #include "core/FileMisc.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
+#include "core/db/JetReader.h"
+#include "core/db/Recover.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,17 +35,41 @@ QString unusable(const QString& path, const QString& why)
         + why + kBreak + kAborted;
 }
 
-// "<name> (converted).mdb", numbered when taken: never over an existing file.
-QString convertedName(const QString& jetPath)
+// "<name> (<word>).mdb", numbered when taken: never over an existing file.
+QString siblingName(const QString& path, const QString& word)
 {
-    const QFileInfo info(jetPath);
+    const QFileInfo info(path);
     const QString stem = info.completeBaseName();
     for (int n = 1;; ++n) {
         const QString suffix
-            = n == 1 ? QStringLiteral(" (converted)") : QStringLiteral(" (converted %1)").arg(n);
+            = n == 1 ? QStringLiteral(" (%1)").arg(word) : QStringLiteral(" (%1 %2)").arg(word).arg(n);
         const QString candidate = info.dir().filePath(stem + suffix + QStringLiteral(".mdb"));
         if (!QFileInfo::exists(candidate))
             return candidate;
+    }
+}
+
+enum class DamagedChoice { Recover, ReadOnly, Abort };
+
+// A file that fails its check: the operator chooses; the file stays as it is whatever the choice.
+DamagedChoice askAboutDamage(
+    const QString& path, const QStringList& problems, const QString& recoverTo, Prompter* prompter)
+{
+    if (!prompter)
+        return DamagedChoice::Abort;
+    const QString text = QStringLiteral("Test data database file, ") + path + QStringLiteral(", is damaged:")
+        + kBreak + QStringList(problems.mid(0, 5)).join(kBreak) + kBreak
+        + QStringLiteral("The file is left as it is: it is not repaired in place.") + kBreak + kBreak
+        + QStringLiteral("Yes: copy what can be read into %1 and use that file.").arg(recoverTo) + kBreak
+        + QStringLiteral("No: use the damaged file read-only (tests cannot be saved).") + kBreak
+        + QStringLiteral("Cancel: end the program.");
+    switch (prompter->ask(text, Buttons::YesNoCancel, MessageIcon::Warning)) {
+    case Answer::Yes:
+        return DamagedChoice::Recover;
+    case Answer::No:
+        return DamagedChoice::ReadOnly;
+    default:
+        return DamagedChoice::Abort;
     }
 }
 
@@ -54,7 +80,7 @@ QString defaultDatabasePath(const QString& dataRoot)
     return QDir(dataRoot).filePath(kDefaultDatabaseName);
 }
 
-DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
+DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, Prompter* prompter)
 {
     DatabaseStartupResult r;
     r.path = configuredPath.trimmed();
@@ -62,8 +88,11 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
     FileFormat format = detectFileFormat(r.path);
     if (format.isJet()) {
         // The earlier product's file is only read: its tables move into a new file.
-        const QString target = convertedName(r.path);
+        const QString target = siblingName(r.path, QStringLiteral("converted"));
         try {
+            if (!JetFile(r.path).tableNames().contains(QStringLiteral("TblTest"), Qt::CaseInsensitive))
+                throw DbError(kErrNotADatabase,
+                    QStringLiteral("%1 has no table 'TblTest': it holds no tests.").arg(r.path));
             convertJetToSqlite(r.path, target);
         } catch (const DbError& e) {
             fail(r.notices, unusable(r.path, e.text()));
@@ -147,6 +176,52 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath)
             r.abort = true;
             return r;
         }
+        QStringList problems;
+        {
+            Database db = Database::open(r.path, OpenMode::ReadOnly);
+            problems = db.quickCheck();
+        }
+        if (!problems.isEmpty()) {
+            const QString recovered = siblingName(r.path, QStringLiteral("recovered"));
+            const DamagedChoice choice = askAboutDamage(r.path, problems, recovered, prompter);
+            if (choice == DamagedChoice::ReadOnly) {
+                keepReadOnly(r.path);
+                r.readOnly = true;
+                warn(r.notices,
+                    QStringLiteral(
+                        "Test data database file, %1, is damaged and is used read-only: tests can be"
+                        " opened but not saved.")
+                        .arg(r.path));
+                return r;
+            }
+            Recovery recovery;
+            try {
+                if (choice == DamagedChoice::Abort)
+                    throw DbError(kErrNotADatabase,
+                        QStringLiteral("The file is damaged (%1); it was left as it is.")
+                            .arg(problems.first()));
+                recovery = recoverInto(r.path, recovered);
+            } catch (const DbError& e) {
+                fail(r.notices, unusable(r.path, e.text()));
+                r.lock.release();
+                r.abort = true;
+                return r;
+            }
+            QString text
+                = QStringLiteral("Test data database file, %1, is damaged. %2 rows that could be read"
+                                 " were copied into %3, which is used from now on; %1 is left as it was.")
+                      .arg(r.path)
+                      .arg(recovery.rows)
+                      .arg(recovered);
+            if (!recovery.incomplete.isEmpty())
+                text += kBreak + QStringLiteral("Rows of these tables were lost: ")
+                    + recovery.incomplete.join(QStringLiteral(", ")) + QStringLiteral(".");
+            inform(r.notices, text);
+            r.lock.release();
+            r.path = recovered;
+            r.pathChanged = true;
+            r.lock = DatabaseLock::acquire(r.path);
+        }
         FixSetupsExportFile(r.path, false, r.notices, &r.repair);
         FixTestsExportFile(r.path, false, r.notices, &r.repair);
     }
@@ -161,7 +236,7 @@ bool loadTestDatabase(AppContext& ctx, DatabaseLock& lockHolder)
     configured.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (configured.isEmpty())
         configured = fallback;
-    DatabaseStartupResult r = openTestDatabaseAtStartup(configured);
+    DatabaseStartupResult r = openTestDatabaseAtStartup(configured, &ctx.prompter());
     show(r.notices, ctx.prompter());
     if (r.abort)
         return false;

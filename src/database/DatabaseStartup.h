@@ -2,6 +2,7 @@
 // The test database's part of the program's start-up, and the checks behind
 // "Change Database File". Messages come back as Notices; only a database
 // that cannot be used at all ends the start-up (abort).
+#include "core/Prompter.h"
 #include "core/db/DatabaseLock.h"
 #include "database/DBTestData.h"
 
@@ -31,8 +32,12 @@ struct DatabaseStartupResult {
 // 2. Held by another program (lock file or SQLite lock): refused, abort.
 // 3. Repair the setup tables, then the test tables (a copy of the file is
 //    kept before the first change).
+//    Before that a quick integrity check: a damaged file is never repaired or
+//    compacted in place. `prompter` asks the operator whether to copy what can
+//    be read into a new file (used from then on) or to use the damaged file
+//    read-only; without a prompter, or when the operator declines, abort.
 // 4. Compact when there is free space to reclaim.
-DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath);
+DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, Prompter* prompter = nullptr);
 
 } // namespace parvane::database
 

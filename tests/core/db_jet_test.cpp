@@ -159,3 +159,79 @@ TEST(DbJet, ConvertsTablesIntoANewSqliteFileOnce)
     EXPECT_FALSE(QFile::exists(root.file("partial.db")));
     EXPECT_FALSE(QFile::exists(root.file("partial.db.part")));
 }
+
+namespace {
+
+// A copy of the fixture with one byte changed (at < 0: none) and cut to `length` bytes (-1: whole).
+QString damagedCopy(
+    const testsupport::ScratchDataRoot& root, const QString& name, int at, char value, qint64 length = -1)
+{
+    QFile src(nwind());
+    EXPECT_TRUE(src.open(QIODevice::ReadOnly));
+    QByteArray bytes = src.readAll();
+    if (at >= 0)
+        bytes[at] = value;
+    if (length >= 0)
+        bytes.truncate(length);
+    QFile out(root.file(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return root.file(name);
+}
+
+QString readEveryTable(const QString& path)
+{
+    try {
+        const JetFile f(path);
+        for (const QString& t : f.tableNames())
+            f.readRows(t, [](const QVariantList&) { return true; });
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(DbJet, DamagedFilesAreRefusedWithAClearMessage)
+{
+    testsupport::ScratchDataRoot root;
+    // 0x107fa.. are the variable-length offsets at the end of a row of Categories.
+    struct Case {
+        const char* name;
+        int at;
+        char value;
+        qint64 length;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "offset past the row.mdb", 0x107fd, char(0xff), -1, "A value of table 'Categories' in " },
+        { "offsets backwards.mdb", 0x107fc, 0, -1, "A value of table 'Categories' in " },
+        { "row skipped.mdb", 0x107fc, char(0xff), -1,
+            "The table 'Categories' of %1 is damaged: only 7 of its 8 rows can be read." },
+        { "cut off.mdb", -1, 0, 100000,
+            "%1 is damaged: it is not a whole number of pages (it may have been cut off while copying)." },
+    };
+    for (const Case& c : cases) {
+        const QString path = damagedCopy(root, c.name, c.at, c.value, c.length);
+        const QString says = QString(c.says).contains("%1") ? QString(c.says).arg(path) : QString(c.says);
+        EXPECT_TRUE(readEveryTable(path).contains(says))
+            << c.name << ": " << readEveryTable(path).toStdString();
+    }
+    EXPECT_EQ(readEveryTable(nwind()), QString());
+}
+
+TEST(DbJet, AConversionThatComesUpShortIsRefusedAndLeavesNothing)
+{
+    testsupport::ScratchDataRoot root;
+    const QString damaged = damagedCopy(root, "damaged.mdb", 0x107fc, char(0xff));
+    const QString target = root.file("converted.db");
+    try {
+        convertJetToSqlite(damaged, target);
+        ADD_FAILURE() << "converted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("'Categories'")) << e.text().toStdString();
+    }
+    for (const QString& left : { target, target + ".part", target + ".part-journal" })
+        EXPECT_FALSE(QFile::exists(left)) << left.toStdString();
+}

@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <deque>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace parvane::db;
 using namespace parvane::database;
@@ -115,21 +116,22 @@ TEST(DatabaseStartup, AFileThatIsNotAUsableDatabaseAbortsWithAMessageAndIsLeftAs
     }
 }
 
-TEST(DatabaseStartup, AFileOfTheEarlierProductIsConvertedIntoANewFileOnce)
+TEST(DatabaseStartup, AFileOfTheEarlierProductWithoutTestsIsRefusedAndLeftAsItWas)
 {
     testsupport::ScratchDataRoot root;
     const QString old = root.file("PV Tests.mdb");
-    QFile::copy(nwind(), old);
+    QFile::copy(nwind(), old); // tables of another kind, no TblTest
     const QByteArray bytes = dbtest::bytesOf(old);
-    DatabaseStartupResult r = openTestDatabaseAtStartup(old);
-    EXPECT_FALSE(r.abort);
-    EXPECT_TRUE(r.pathChanged);
-    EXPECT_EQ(r.path, root.file("PV Tests (converted).mdb"));
+    const DatabaseStartupResult r = openTestDatabaseAtStartup(old);
+    EXPECT_TRUE(r.abort);
+    EXPECT_FALSE(r.pathChanged);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(r.notices[0].text,
+        "Test data database file, " + old + ", cannot be used.\n" + old
+            + " has no table 'TblTest': it holds no tests.\nProgram aborted.");
     EXPECT_EQ(dbtest::bytesOf(old), bytes);
-    Notices n;
-    EXPECT_TRUE(FixTestsExportFile(r.path, true, n));
-    Database db = Database::open(r.path);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Customers").toInt(), 91);
+    EXPECT_EQ(filesIn(root.path()), QStringList { "PV Tests.mdb" });
 }
 
 TEST(DatabaseStartup, ADatabaseWhoseFolderCannotTakeALockFileIsUsedAsItIs)
@@ -361,4 +363,96 @@ TEST(DatabaseStartup, AnUnusableDatabaseAbortsTheStartupSequence)
     EXPECT_TRUE(ctx->state().StartupAborted);
     EXPECT_TRUE(ctx->state().NoProjectWrite);
     EXPECT_FALSE(lock.held());
+}
+
+namespace {
+
+// A test database whose tests fill many pages, one of them overwritten with noise.
+QString damagedDatabase(const testsupport::ScratchDataRoot& root)
+{
+    const QString path = root.file("PV Tests.mdb");
+    Notices n;
+    EXPECT_TRUE(CreateNewDatabase(path, n));
+    qint64 pages = 0;
+    {
+        Database db = Database::open(path);
+        Transaction tx(db);
+        for (int i = 0; i < 300; ++i)
+            db.execute(
+                "INSERT INTO TblTest (TestKind, Notes) VALUES (2, ?)", QString(400, QChar('a' + i % 26)));
+        tx.commit();
+        pages = db.pageCount();
+    }
+    QByteArray bytes = dbtest::bytesOf(path);
+    const qint64 pageSize = 4096;
+    EXPECT_EQ(bytes.size(), pages * pageSize);
+    for (qint64 i = 0; i < pageSize; ++i)
+        bytes[(pages - 3) * pageSize + i] = char((i * 7919 + 13) % 251);
+    dbtest::writeBytes(path, bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(DatabaseStartup, ADamagedDatabaseIsReportedAndNeverChangedInPlace)
+{
+    struct Case {
+        const char* name;
+        std::optional<parvane::Answer> answer; // none: no prompter
+        bool abort;
+        bool readOnly;
+        bool recovered;
+    };
+    const Case cases[] = {
+        { "no one to ask", std::nullopt, true, false, false },
+        { "cancel", parvane::Answer::Cancel, true, false, false },
+        { "read-only", parvane::Answer::No, false, true, false },
+        { "recover", parvane::Answer::Yes, false, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchDataRoot root;
+        const QString path = damagedDatabase(root);
+        const QByteArray bytes = dbtest::bytesOf(path);
+        EXPECT_FALSE(CompactDatabaseFile(path, true)); // never rebuilt in place
+        EXPECT_EQ(dbtest::bytesOf(path), bytes);
+
+        testsupport::RecordingPrompter prompter;
+        if (c.answer)
+            prompter.answers = { *c.answer };
+        DatabaseStartupResult r = openTestDatabaseAtStartup(path, c.answer ? &prompter : nullptr);
+        EXPECT_EQ(r.abort, c.abort);
+        EXPECT_EQ(r.readOnly, c.readOnly);
+        if (c.answer) {
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_TRUE(
+                prompter.shown[0].text.startsWith("Test data database file, " + path + ", is damaged:\n"));
+            EXPECT_TRUE(prompter.shown[0].text.contains("it is not repaired in place."));
+        }
+        ASSERT_EQ(r.notices.size(), 1u);
+        if (c.abort) {
+            EXPECT_TRUE(r.notices[0].text.contains("The file is damaged")) << r.notices[0].text.toStdString();
+        }
+        if (c.readOnly) {
+            EXPECT_EQ(r.path, path);
+            Database db = Database::open(path);
+            EXPECT_THROW(db.execute("DELETE FROM TblTest"), DbError);
+        }
+        if (c.recovered) {
+            const QString copy = root.file("PV Tests (recovered).mdb");
+            EXPECT_EQ(r.path, copy);
+            EXPECT_TRUE(r.pathChanged);
+            EXPECT_EQ(r.notices[0].icon, MessageIcon::Information);
+            EXPECT_TRUE(r.notices[0].text.contains("Rows of these tables were lost: TblTest."))
+                << r.notices[0].text.toStdString();
+            Database db = Database::open(copy);
+            EXPECT_EQ(db.integrityCheck(), QStringList());
+            const int kept = db.scalar("SELECT count(*) FROM TblTest").toInt();
+            EXPECT_GT(kept, 250);
+            EXPECT_LT(kept, 300);
+            Notices n;
+            EXPECT_TRUE(FixTestsExportFile(copy, true, n));
+        }
+        EXPECT_EQ(dbtest::bytesOf(path), bytes);
+    }
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace parvane::db {
@@ -40,6 +41,25 @@ int errorNumber(int code)
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
+
+namespace {
+
+std::mutex g_readOnlyMutex;
+QStringList g_readOnlyFiles;
+
+bool keptReadOnly(const QString& path)
+{
+    const std::lock_guard lock(g_readOnlyMutex);
+    return g_readOnlyFiles.contains(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+void keepReadOnly(const QString& path)
+{
+    const std::lock_guard lock(g_readOnlyMutex);
+    g_readOnlyFiles << QFileInfo(path).absoluteFilePath();
+}
 
 void injectWriteFault(int allowedWrites)
 {
@@ -123,11 +143,20 @@ static sqlite3* openHandle(const QString& path, int flags)
 
 Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
+    if (keptReadOnly(path))
+        mode = OpenMode::ReadOnly;
     const FileFormat format = detectFileFormat(path);
     if (format.kind == FileKind::Missing)
         throw DbError(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     if (format.kind != FileKind::SQLite)
         throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
+    if (mode == OpenMode::ReadOnly && format.hotJournal && !keptReadOnly(path)
+        && QFileInfo(path).isWritable()) {
+        // A read-only connection cannot roll an interrupted save back and
+        // refuses the file; a short read-write one does it first.
+        Database rollback(openHandle(path, SQLITE_OPEN_READWRITE), path);
+        rollback.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
     Database db(
         openHandle(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), path);
     db.setBusyTimeout(busyTimeoutMs);
@@ -145,6 +174,15 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
                         .arg(version)
                         .arg(kSchemaVersion));
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        // The read above rolled an interrupted save back; only now can the length be judged.
+        if (format.hotJournal) {
+            QFile file(path);
+            const FileFormat after = file.open(QIODevice::ReadOnly)
+                ? detectFileFormat(file.read(100), file.size())
+                : FileFormat { FileKind::Unknown };
+            if (after.kind != FileKind::SQLite)
+                throw DbError(kErrNotADatabase, fileFormatProblem(path, after));
         }
     } catch (const DbError& e) {
         if (e.number() == kErrTableLocked || e.number() == kErrNewerSchema)
@@ -281,16 +319,32 @@ void Database::copyTo(const QString& target)
     });
 }
 
-QStringList Database::integrityCheck()
+static QStringList checkProblems(Database& db, const QString& pragma)
 {
     QStringList problems;
-    Statement st = prepare(QStringLiteral("PRAGMA integrity_check"));
-    while (st.next()) {
-        const QString line = st.row().textAt(0);
-        if (line != QLatin1String("ok"))
-            problems << line;
+    try {
+        Statement st = db.prepare(pragma);
+        while (st.next()) {
+            const QString line = st.row().textAt(0);
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+    } catch (const DbError& e) {
+        if (e.number() == kErrTableLocked)
+            throw;
+        problems << e.text();
     }
     return problems;
+}
+
+QStringList Database::integrityCheck()
+{
+    return checkProblems(*this, QStringLiteral("PRAGMA integrity_check"));
+}
+
+QStringList Database::quickCheck()
+{
+    return checkProblems(*this, QStringLiteral("PRAGMA quick_check"));
 }
 
 qint64 Database::pageCount()

@@ -116,7 +116,10 @@ public:
     // temporary name and renamed over any file there. Not inside a transaction.
     void copyTo(const QString& target);
     // Problems found by SQLite's integrity check; empty when the file is sound.
+    // A file too damaged to be checked reports that as its problem.
     QStringList integrityCheck();
+    // The same, faster: the check without comparing indexes with their tables.
+    QStringList quickCheck();
     qint64 pageCount();
     qint64 freePageCount();
     int userVersion();
@@ -284,6 +287,10 @@ private:
 // Dates as stored: "yyyy-MM-dd HH:mm:ss".
 QString dateToText(const QDateTime& value);
 QDateTime dateFromText(const QString& text);
+
+// A file the operator chose to use read-only (it was found damaged): from now
+// on every open of it is read-only, so a save fails instead of changing it.
+void keepReadOnly(const QString& path);
 
 // Test seam: the write statement after `allowedWrites` more writes fails with
 // kErrInjectedFault (negative: never). Process-wide; tests reset it.

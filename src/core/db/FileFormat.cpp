@@ -17,6 +17,12 @@ quint32 bigEndian(const QByteArray& b, int at, int bytes)
 
 } // namespace
 
+bool hasHotJournal(const QString& path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    return journal.isFile() && journal.size() > 0;
+}
+
 FileFormat detectFileFormat(const QString& path)
 {
     FileFormat f;
@@ -28,8 +34,12 @@ FileFormat detectFileFormat(const QString& path)
         f.kind = FileKind::Unknown;
         return f;
     }
-    const qint64 size = file.size();
-    const QByteArray head = file.read(100);
+    return detectFileFormat(file.read(100), file.size(), hasHotJournal(path));
+}
+
+FileFormat detectFileFormat(const QByteArray& head, qint64 size, bool hotJournal)
+{
+    FileFormat f;
     if (size == 0) {
         f.kind = FileKind::Empty;
         return f;
@@ -39,6 +49,7 @@ FileFormat detectFileFormat(const QString& path)
             f.kind = FileKind::SQLiteTruncated;
             return f;
         }
+        f.hotJournal = hotJournal;
         qint64 pageSize = bigEndian(head, 16, 2);
         if (pageSize == 1)
             pageSize = 65536;
@@ -46,8 +57,10 @@ FileFormat detectFileFormat(const QString& path)
         const quint32 pages = bigEndian(head, 28, 4);
         const quint32 validFor = bigEndian(head, 92, 4);
         const bool countTrusted = pages != 0 && validFor == changeCounter;
-        if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0
-            || (countTrusted && size < pageSize * qint64(pages)))
+        const bool pageSizeValid = pageSize >= 512 && (pageSize & (pageSize - 1)) == 0;
+        const bool lengthWrong
+            = pageSizeValid && (size % pageSize != 0 || (countTrusted && size < pageSize * qint64(pages)));
+        if (!pageSizeValid || (lengthWrong && !hotJournal))
             f.kind = FileKind::SQLiteTruncated;
         else
             f.kind = FileKind::SQLite;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mdbtools.h>
 
@@ -109,6 +110,13 @@ JetFile::JetFile(const QString& path)
         throw DbError(format.kind == FileKind::Missing ? 3024 : kErrNotADatabase, problem);
     }
     d_->version = format.kind == FileKind::Jet3 ? 3 : 4;
+    // libmdb reads whole pages and trusts them to be there.
+    const qint64 pageSize = d_->version == 3 ? 2048 : 4096;
+    if (QFileInfo(path).size() % pageSize != 0)
+        throw DbError(kErrNotADatabase,
+            QStringLiteral("%1 is damaged: it is not a whole number of pages (it may have been cut off while "
+                           "copying).")
+                .arg(path));
     d_->mdb = mdb_open(QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), MDB_NOFLAGS);
     if (!d_->mdb)
         throw DbError(kErrNotADatabase, QStringLiteral("%1 cannot be read as a Jet database.").arg(path));
@@ -201,9 +209,13 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
             throw DbError(kErrNotADatabase,
                 QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
         start &= kOffsetMask;
-        if (mdb_crack_row(t, start, size, fields.data()) < 0)
+        if (qint64(start) + qint64(size) > qint64(mdb->fmt->pg_size)
+            || mdb_crack_row(t, start, size, fields.data()) < 0)
             throw DbError(kErrNotADatabase,
                 QStringLiteral("A row of table '%1' in %2 is damaged.").arg(table, d_->path));
+        // Every value must lie inside its row: a damaged row gives negative or far-off sizes.
+        const auto rowBegin = reinterpret_cast<std::uintptr_t>(mdb->pg_buf) + std::uintptr_t(start);
+        const auto rowEnd = rowBegin + size;
         values.clear();
         for (guint i = 0; i < n; ++i) {
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
@@ -218,10 +230,16 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
                 continue;
             }
             const int siz = f.siz;
+            auto damaged = [&] {
+                return DbError(kErrNotADatabase,
+                    QStringLiteral("A value of table '%1' in %2 is damaged.").arg(table, d_->path));
+            };
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            if (siz < 0 || at < rowBegin || at > rowEnd || std::uintptr_t(siz) > rowEnd - at)
+                throw damaged();
             auto need = [&](int bytes) {
                 if (siz < bytes)
-                    throw DbError(kErrNotADatabase,
-                        QStringLiteral("A value of table '%1' in %2 is damaged.").arg(table, d_->path));
+                    throw damaged();
             };
             switch (c->col_type) {
             case MDB_BYTE:
@@ -285,8 +303,16 @@ qint64 JetFile::readRows(const QString& table, const std::function<bool(const QV
         }
         ++rows;
         if (!onRow(values))
-            break;
+            return rows;
     }
+    // libmdb skips rows it cannot read without a word; the table's definition
+    // says how many there are.
+    if (rows < qint64(t->num_rows))
+        throw DbError(kErrNotADatabase,
+            QStringLiteral("The table '%1' of %2 is damaged: only %3 of its %4 rows can be read.")
+                .arg(table, d_->path)
+                .arg(rows)
+                .arg(qint64(t->num_rows)));
     return rows;
 }
 

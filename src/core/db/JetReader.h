@@ -26,7 +26,8 @@ struct JetColumn {
 class JetFile {
 public:
     // Throws DbError with a clear text for a file that is missing, not a Jet
-    // file, of an unsupported version, or that libmdb cannot read.
+    // file, of an unsupported version, not a whole number of pages, or that
+    // libmdb cannot read.
     explicit JetFile(const QString& path);
     ~JetFile();
     JetFile(const JetFile&) = delete;
@@ -36,7 +37,9 @@ public:
     QStringList tableNames() const; // user tables
     std::vector<JetColumn> columns(const QString& table) const;
     // Calls onRow for every row in stored order with one value per column;
-    // onRow returns false to stop. Returns the rows delivered.
+    // onRow returns false to stop. Returns the rows delivered. Throws DbError
+    // for a damaged row or value, and when fewer rows can be read than the
+    // table's definition declares.
     qint64 readRows(const QString& table, const std::function<bool(const QVariantList&)>& onRow) const;
 
 private:
