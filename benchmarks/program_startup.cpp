@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "app/ProgramEntry.h"
 #include "app/frmMain.h"
+#include "core/serial/MemorySerialPort.h"
 
 #include <QApplication>
 #include <QDir>
