@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/FrameCommands.h"
 #include "app/Program.h"
 #include "app/frmSplash.h"
 #include "controls/common/Twips.h"
@@ -123,6 +124,15 @@ void frmMain::registerFrameCommands()
         exitWithoutProjectWrite_ = false; // still open: a child refused
     });
     c.set(CommandId::ProjectSave, [&ctx] { ProjectFileRw(ctx, ctx.state().projectFile, false, false); });
+    c.set(CommandId::ProjectOpen, [this] { openProjectCommand(program_); });
+    c.set(CommandId::ProjectSaveAs, [this] { saveProjectAs(program_); });
+    c.set(CommandId::FileChangeDatabase, [this] { changeDatabaseCommand(program_); });
+    c.set(CommandId::FileCloseAll, [this] { closeAllTests(program_); });
+    c.set(CommandId::HelpContents, [&ctx] { ctx.help().show(1); });
+    c.set(CommandId::HelpAbout, [&ctx] {
+        ctx.prompter().message(
+            aboutText(ctx.state().ProgramFolder), MessageIcon::Information, QStringLiteral("About Parvane"));
+    });
     c.set(CommandId::WindowToolbar, [this, &ctx] {
         ctx.state().toolbarShown = !ctx.state().toolbarShown;
         showBars(ctx.state().toolbarShown, ctx.state().statusWindowShown);

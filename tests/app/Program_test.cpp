@@ -1,8 +1,10 @@
 #include "FakeProgram.h"
+#include "app/FrameCommands.h"
 #include "app/Program.h"
 #include "app/ProgramEntry.h"
 #include "app/frmMain.h"
 #include "common/TestSupport.h"
+#include "core/ProjectTests.h"
 
 #include <QAction>
 #include <QDir>
@@ -224,4 +226,66 @@ TEST(Program, TerminationSignalClosesTheProgramAndWritesTheProjectFile)
     EXPECT_EQ(parvane.exitStatus(), QProcess::NormalExit);
     EXPECT_GT(QFileInfo(prj).lastModified(), past.addSecs(60));
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST(FrameCommands, CloseAllAsksWithNoPreselectedAndKeepsATestBeingEdited)
+{
+    FakeProgram p;
+    AppState& st = p.program->state();
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::make_unique<FlowTest>();
+        t->Condition.Kind = testkind::ByLiftManual;
+        t->BeingEdited = i == 1;
+        AddTestToList(st, std::move(t), true);
+    }
+    int notified = 0;
+    QObject listener;
+    QObject::connect(&p.ctx->notifier(), &ChangeNotifier::loadedListChanged, &listener, [&] { ++notified; });
+
+    EXPECT_FALSE(closeAllTests(*p.program)); // nothing scripted: the No preselected
+    ASSERT_EQ(p.prompter->shown.size(), 1u);
+    EXPECT_EQ(p.prompter->shown[0].text, QStringLiteral("Remove all tests from lists?"));
+    EXPECT_EQ(p.prompter->shown[0].defaultButton, Answer::No);
+    EXPECT_EQ(st.LoadedHeadTests.count(), 3);
+
+    p.prompter->answers = { Answer::Yes };
+    EXPECT_TRUE(closeAllTests(*p.program));
+    EXPECT_EQ(p.prompter->texts().last(), QStringLiteral("Can not unload an unfinished test."));
+    ASSERT_EQ(st.LoadedHeadTests.count(), 1);
+    EXPECT_TRUE(st.LoadedHeadTests.test(1).BeingEdited);
+    EXPECT_EQ(notified, 3);
+}
+
+TEST(FrameCommands, ProjectFileCommands)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    AppState& st = p.program->state();
+    const QString current = st.projectFile;
+
+    // The factory-reset file is never written.
+    const QString reset = root.file(QStringLiteral("PRJ/FactoryReset.PRJ"));
+    p.fileDialog->answers = { reset };
+    EXPECT_FALSE(saveProjectAs(*p.program));
+    EXPECT_EQ(p.prompter->texts().last(), QStringLiteral("Not able to use: ") + reset);
+    EXPECT_FALSE(QFile::exists(reset));
+    EXPECT_EQ(st.projectFile, current);
+
+    const QString shop = root.file(QStringLiteral("PRJ/Shop.PRJ"));
+    p.fileDialog->answers = { shop };
+    EXPECT_TRUE(saveProjectAs(*p.program));
+    EXPECT_TRUE(QFile::exists(shop));
+    EXPECT_EQ(frame->statusPanelText(1), QStringLiteral("Project = ") + shop);
+
+    // Open Project: Cancel at the first question changes nothing.
+    p.prompter->answers = { Answer::Cancel };
+    EXPECT_FALSE(openProjectCommand(*p.program));
+    EXPECT_EQ(st.projectFile, shop);
+
+    frame->action(CommandId::HelpContents)->trigger();
+    EXPECT_EQ(p.help->topics, std::vector<int> { 1 });
+    EXPECT_TRUE(aboutText(QStringLiteral("/nowhere/")).contains(QStringLiteral("version 0.01")));
+    frame->close();
 }
