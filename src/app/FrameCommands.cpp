@@ -25,8 +25,8 @@ void notifyAllLists(AppContext& ctx)
 bool closeAllTests(Program& program)
 {
     AppContext& ctx = program.context();
-    if (ctx.prompter().ask(QStringLiteral("Remove all tests from lists?"), Buttons::YesNo, MessageIcon::Question,
-            QString(), Answer::No)
+    if (ctx.prompter().ask(QStringLiteral("Remove all tests from lists?"), Buttons::YesNo,
+            MessageIcon::Question, QString(), Answer::No)
         != Answer::Yes)
         return false;
     AppState& st = ctx.state();
@@ -75,7 +75,8 @@ bool saveProjectAs(Program& program)
     if (cancelled)
         return false;
     // The factory-reset file is only ever read.
-    if (QDir::cleanPath(path).compare(QDir::cleanPath(factoryResetProjectFile(st)), Qt::CaseInsensitive) == 0) {
+    if (QDir::cleanPath(path).compare(QDir::cleanPath(factoryResetProjectFile(st)), Qt::CaseInsensitive)
+        == 0) {
         ctx.prompter().message(QStringLiteral("Not able to use: ") + path, MessageIcon::Warning);
         return false;
     }
