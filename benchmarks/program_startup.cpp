@@ -1,7 +1,8 @@
-// The operator starts the program every morning: from Program's construction
-// (offscreen, a test database of 2,000 tests, a project file reopening 20 of
-// them) until the main window is shown and its event queue is idle, over a bare
-// QApplication window shown and idle in the same run.
+// The operator starts the program every morning: `parvane` launched as a
+// process (offscreen, a test database of 2,000 tests, a project file reopening
+// 20 of them) until its main window is shown and its event loop is idle, over
+// a bare Qt program launched the same way that shows a main window and quits
+// when idle, in the same run.
 #include "Figures.h"
 #include "SyntheticDatabase.h"
 
@@ -14,7 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace parvane;
 
@@ -76,41 +78,61 @@ void waitUntilIdle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// One run in this process writes the sensor calibration and the settings, so
+// that the launched program finds every file and shows no box.
+void firstRun(const QString& config)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    dataRoot();
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    Seams seams = Seams::standard();
+    seams.prompter = std::make_unique<SilentPrompter>();
+    seams.settings = std::make_unique<MemorySettings>();
+    Program program(std::move(seams), makeMemorySerialPorts(), std::make_unique<QtIoScheduler>());
+    std::unique_ptr<frmMain> frame = startProgram(program, QCoreApplication::applicationDirPath(), 0);
+    if (frame) {
+        program.state().NoProjectWrite = true; // keep the 20 loaded tests
+        frame->close();
+    }
+    waitUntilIdle();
+}
+
+// Launches `exe` until it quits; false when it failed.
+bool launch(const QString& exe, const QString& config)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PARVANE_DATA"), dataRoot());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PARVANE_QUIT_WHEN_IDLE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString configFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
 void BM_ProgramStartup(benchmark::State& state)
 {
-    dataRoot();
-    for (auto _ : state) {
-        Seams seams = Seams::standard();
-        seams.prompter = std::make_unique<SilentPrompter>();
-        seams.settings = std::make_unique<MemorySettings>();
-        Program program(std::move(seams), makeMemorySerialPorts(), std::make_unique<QtIoScheduler>());
-        std::unique_ptr<frmMain> frame = startProgram(program, QCoreApplication::applicationDirPath(), 0);
-        waitUntilIdle();
-        state.PauseTiming();
-        if (!frame || program.state().LoadedHeadTests.count() != 20)
-            state.SkipWithError("the program did not start with its 20 tests");
-        if (frame) {
-            program.state().NoProjectWrite = true; // keep the project file for the next round
-            frame->close();
-        }
-        frame.reset();
-        waitUntilIdle();
-        state.ResumeTiming();
-    }
+    firstRun(configFolder());
+    for (auto _ : state)
+        if (!launch(QStringLiteral(PARVANE_EXE), configFolder()))
+            state.SkipWithError("the program did not start and go idle");
 }
 
 void BM_BareWindow(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QMainWindow window;
-        window.resize(1000, 700);
-        window.show();
-        waitUntilIdle();
-        state.PauseTiming();
-        window.close();
-        waitUntilIdle();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        if (!launch(QStringLiteral(BARE_WINDOW_EXE), configFolder()))
+            state.SkipWithError("the bare window program failed");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QSysInfo>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,6 +116,9 @@ int Main(int argc, char** argv)
         return 1;
     watch.setFrame(frame.get());
     app.setQuitOnLastWindowClosed(true);
+    // The start-up figure times the program from launch until it is idle.
+    if (qEnvironmentVariableIsSet("PARVANE_QUIT_WHEN_IDLE"))
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }
 
