@@ -2,9 +2,9 @@
 // Test databases of synthetic by-lift tests for the benchmarks, made once per
 // size and kept for the run. Header-only: each benchmark program links the
 // program's libraries itself.
+#include "core/StartupValues.h"
 #include "core/db/Database.h"
 #include "database/DBTestData.h"
-#include "database/DatabaseStartup.h"
 
 #include <QTemporaryDir>
 #include <map>
@@ -18,9 +18,9 @@ inline QString databaseWith(int tests)
     static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
     auto& dir = dirs[tests];
     if (dir)
-        return dir->filePath(parvane::database::kDefaultDatabaseName);
+        return dir->filePath(QLatin1String(parvane::kDefaultDatabaseName));
     dir = std::make_unique<QTemporaryDir>();
-    const QString path = dir->filePath(parvane::database::kDefaultDatabaseName);
+    const QString path = dir->filePath(QLatin1String(parvane::kDefaultDatabaseName));
     parvane::db::Notices notices;
     parvane::database::CreateNewDatabase(path, notices);
     parvane::db::Database db = parvane::db::Database::open(path);

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/FileDialog.h"
 #include "core/FileMisc.h"
+#include "core/StartupValues.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 #include "core/db/JetReader.h"
@@ -77,7 +78,7 @@ DamagedChoice askAboutDamage(
 
 QString defaultDatabasePath(const QString& dataRoot)
 {
-    return QDir(dataRoot).filePath(kDefaultDatabaseName);
+    return QDir(dataRoot).filePath(QLatin1String(parvane::kDefaultDatabaseName));
 }
 
 DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, Prompter* prompter)

@@ -11,7 +11,6 @@
 
 namespace parvane::database {
 
-inline const QString kDefaultDatabaseName = QStringLiteral("PV Tests.mdb");
 QString defaultDatabasePath(const QString& dataRoot);
 
 struct DatabaseStartupResult {

@@ -1,11 +1,10 @@
 #include "core/db/Recover.h"
 
+#include "core/db/BuildThenRename.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace parvane::db {
 
@@ -81,10 +80,8 @@ Recovery recoverInto(const QString& damagedPath, const QString& target)
             entries.push_back({ st.row().textAt(0), st.row().textAt(1), st.row().textAt(2) });
     }
 
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part); // our own leftover
     Recovery result;
-    try {
+    buildThenRename(target, [&](const QString& part) {
         Database to = Database::create(part);
         Transaction tx(to);
         for (const SchemaEntry& e : entries) {
@@ -105,13 +102,8 @@ Recovery recoverInto(const QString& damagedPath, const QString& target)
         }
         tx.commit();
         to.close();
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-            throw DbError(3044, QStringLiteral("'%1' could not be written.").arg(target));
-    } catch (...) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        throw;
-    }
+        return true;
+    });
     return result;
 }
 
