@@ -125,9 +125,9 @@ void insertRecord(Statement& st, int32_t benchId, const BenchCalRow& row)
 }
 
 // Rewrites every record in one transaction, keeping a copy of the file first.
-void rewriteRecords(const QString& path, const std::vector<std::pair<int32_t, BenchCalRow>>& records)
+void rewriteRecords(Database& db, const std::vector<std::pair<int32_t, BenchCalRow>>& records)
 {
-    Database db = Database::open(path);
+    const QString& path = db.path();
     if (findTable(db, kTable).isEmpty())
         createTable(db, benchCalTableDef());
     else if (db.scalar(QStringLiteral("SELECT count(*) FROM BenchCal")).toLongLong() > 0)
@@ -250,7 +250,8 @@ bool UseDefaultBenchCal(const QString& path, ActiveBench& active, Notices& notic
         records.push_back({ kind == 2 ? (kind | kActiveBenchFlag) : kind, defaultBenchCalRow(kind) });
     }
     try {
-        rewriteRecords(path, records);
+        Database db = Database::open(path);
+        rewriteRecords(db, records);
     } catch (const DbError& e) {
         fail(notices, errorLayout(QStringLiteral("Error writing the bench calibration to ") + path, e));
         return false;
@@ -305,6 +306,18 @@ BenchCalRead ReadBenchCalFromFile(const QString& path, BenchCalTable& table, Act
 
 bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& active, Notices& notices)
 {
+    try {
+        Database db = Database::open(path);
+        return SaveInputsToFile(db, table, active, notices);
+    } catch (const DbError& e) {
+        fail(notices, errorLayout(QStringLiteral("Error writing the bench calibration to ") + path, e));
+        return false;
+    }
+}
+
+bool SaveInputsToFile(Database& db, BenchCalTable& table, ActiveBench& active, Notices& notices)
+{
+    const QString& path = db.path();
     std::vector<std::pair<int32_t, BenchCalRow>> records;
     for (int i = 0; i < kBenchKindCount; ++i) {
         const int32_t kind = BenchIDNo(i);
@@ -313,7 +326,7 @@ bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& ac
             { kind == active.ActiveBenchID ? (kind | kActiveBenchFlag) : kind, table.rows[size_t(i)] });
     }
     try {
-        rewriteRecords(path, records);
+        rewriteRecords(db, records);
     } catch (const DbError& e) {
         fail(notices, errorLayout(QStringLiteral("Error writing the bench calibration to ") + path, e));
         return false;

@@ -71,6 +71,7 @@ BenchCalRead ReadBenchCalFromFile(const QString& path, BenchCalTable& table, Act
 // the record of active.ActiveBenchID flagged; kinds 0 and 100 get their range
 // flows recomputed first. Afterwards the active row is loaded.
 bool SaveInputsToFile(const QString& path, BenchCalTable& table, ActiveBench& active, db::Notices& notices);
+bool SaveInputsToFile(db::Database& db, BenchCalTable& table, ActiveBench& active, db::Notices& notices);
 
 struct BenchCalStartup {
     db::Notices notices;

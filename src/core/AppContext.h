@@ -15,6 +15,7 @@
 #include "core/ProjectHooks.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
+#include "core/db/Database.h"
 #include "model/ErrorTrace.h"
 
 #include <memory>
@@ -66,6 +67,10 @@ public:
     ProgramProjectHooks& projectHooks() { return projectHooks_; }
     const ProgramProjectHooks& projectHooks() const { return projectHooks_; }
 
+    // The damaged files the operator chose to use read-only; in force for
+    // every database opened while this context lives.
+    db::ReadOnlyFiles& readOnlyFiles() { return readOnlyFiles_; }
+
 private:
     Seams seams_;
     AppState state_;
@@ -73,6 +78,8 @@ private:
     EStackTrace::Binding traceBinding_ { trace_ };
     ChangeNotifier notifier_;
     ProgramProjectHooks projectHooks_;
+    db::ReadOnlyFiles readOnlyFiles_;
+    db::ReadOnlyFiles::InForce readOnlyInForce_ { readOnlyFiles_ };
 };
 
 } // namespace parvane

@@ -170,14 +170,12 @@ bool rowsDoNotFit(const DbError& e)
     return e.number() == kErrBadDefString || primary == 19 /*constraint*/ || primary == 20 /*mismatch*/;
 }
 
-bool fixGroupFile(
-    const QString& path, bool checkOnly, const QStringList& group, Notices& notices, RepairReport* report)
+bool fixGroup(Database& db, bool checkOnly, const QStringList& group, Notices& notices, RepairReport* report)
 {
     RepairReport local;
     RepairReport& rep = report ? *report : local;
+    const QString& path = db.path();
     try {
-        // Read-write refuses a file of a newer schema: it is never repaired downwards.
-        Database db = Database::open(path, checkOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
         const int version = db.userVersion();
         if (version > db::kSchemaVersion)
             return false;
@@ -393,6 +391,18 @@ bool FixTableToDefs(
     }
 }
 
+bool fixGroupFile(
+    const QString& path, bool checkOnly, const QStringList& group, Notices& notices, RepairReport* report)
+{
+    try {
+        // Read-write refuses a file of a newer schema: it is never repaired downwards.
+        Database db = Database::open(path, checkOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+        return fixGroup(db, checkOnly, group, notices, report);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool FixSetupsExportFile(const QString& path, bool checkOnly, Notices& notices, RepairReport* report)
 {
     return fixGroupFile(path, checkOnly, setupTables(), notices, report);
@@ -403,10 +413,29 @@ bool FixTestsExportFile(const QString& path, bool checkOnly, Notices& notices, R
     return fixGroupFile(path, checkOnly, testTables(), notices, report);
 }
 
+bool FixSetupsExportFile(Database& db, bool checkOnly, Notices& notices, RepairReport* report)
+{
+    return fixGroup(db, checkOnly, setupTables(), notices, report);
+}
+
+bool FixTestsExportFile(Database& db, bool checkOnly, Notices& notices, RepairReport* report)
+{
+    return fixGroup(db, checkOnly, testTables(), notices, report);
+}
+
 bool CompactDatabaseFile(const QString& path, bool force)
 {
     try {
         Database db = Database::open(path);
+        return CompactDatabaseFile(db, force);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool CompactDatabaseFile(Database& db, bool force)
+{
+    try {
         if (!force && db.freePageCount() == 0)
             return true; // nothing to reclaim
         // Rebuilding a damaged file would carry the damage into every page, or lose rows for good.

@@ -54,12 +54,16 @@ bool FixSetupsExportFile(
     const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
 bool FixTestsExportFile(
     const QString& path, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
+// The same on an open connection (opened read-only for `checkOnly`).
+bool FixSetupsExportFile(db::Database& db, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
+bool FixTestsExportFile(db::Database& db, bool checkOnly, Notices& notices, RepairReport* report = nullptr);
 
 // VACUUM in place, in the file's own folder: the file is never renamed,
 // deleted or copied away, and a failure leaves it as it was. A file with no
 // free pages is left untouched unless `force`; one that fails its integrity
 // check is never rebuilt (false).
 bool CompactDatabaseFile(const QString& path, bool force = false);
+bool CompactDatabaseFile(db::Database& db, bool force = false);
 
 // True when another program holds the database: its lock file is held, or
 // SQLite cannot take the write lock at once. Call it before this program takes

@@ -274,15 +274,22 @@ const std::array<QString, 40>& headColumns()
     return names;
 }
 
-QString numbered(const char* stem, int i)
+// Column names "<stem>0" … "<stem>26", built once per stem a caller names.
+template <const char* Stem> const QString& numbered(int i)
 {
-    static std::map<QByteArray, std::vector<QString>> cache;
-    std::vector<QString>& names = cache[QByteArray(stem)];
-    if (names.empty())
-        for (int n = 0; n <= 26; ++n)
-            names.push_back(QLatin1String(stem) + QString::number(n));
+    static const std::array<QString, 27> names = [] {
+        std::array<QString, 27> n;
+        for (int k = 0; k <= 26; ++k)
+            n[size_t(k)] = QLatin1String(Stem) + QString::number(k);
+        return n;
+    }();
     return names[size_t(i)];
 }
+
+constexpr char kLift[] = "Lift";
+constexpr char kDepr[] = "Depr";
+constexpr char kBCalIntake[] = "BCalIntake";
+constexpr char kBCalExhaust[] = "BCalExhaust";
 
 QString customColumn(int i)
 {
@@ -315,10 +322,10 @@ void addSeries(Values& v, const QString& stem, int count, const TestCondition& c
         v.emplace_back(stem + QString::number(n), double(c.Lift(n)));
 }
 
-void readSeries(const Row& row, const char* stem, int count, TestCondition& c)
+template <const char* Stem> void readSeries(const Row& row, int count, TestCondition& c)
 {
     for (int n = 1; n <= count; ++n)
-        c.setLift(n, row.readSingle(numbered(stem, n), 0.0f));
+        c.setLift(n, row.readSingle(numbered<Stem>(n), 0.0f));
 }
 
 Values tblTestValues(const FlowTest& t)
@@ -407,8 +414,8 @@ void readTblTest(const Row& row, FlowTest& t)
     c.FudgeFactor = row.readSingle("FudgeFactor", 1);
     t.BenchKind = row.readLong("BenchBrand", 2);
     for (int i = 1; i <= 12; ++i) {
-        t.setIntakeRangeCal(i, row.readSingle(numbered("BCalIntake", i), 0));
-        t.setExhaustRangeCal(i, row.readSingle(numbered("BCalExhaust", i), 0));
+        t.setIntakeRangeCal(i, row.readSingle(numbered<kBCalIntake>(i), 0));
+        t.setExhaustRangeCal(i, row.readSingle(numbered<kBCalExhaust>(i), 0));
     }
     t.PlotColor = row.readLong("PlotColor", 65535);
     for (int i = 1; i <= 26; ++i)
@@ -737,12 +744,12 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         bool ok = true;
         switch (c.Kind) {
         case testkind::ByLiftAuto:
-            readSeries(row, "Lift", 24, c);
+            readSeries<kLift>(row, 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::ByDepression:
-            readSeries(row, "Depr", 24, c);
+            readSeries<kDepr>(row, 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
@@ -750,7 +757,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
         case testkind::CalcByLift:
             c.UseLDRatio = row.readBoolean("UseLDRatio", false);
             c.PitotPerLift = pitotFromByte(row.readByte("PitotPerLift", 0));
-            readSeries(row, "Lift", 24, c);
+            readSeries<kLift>(row, 24, c);
             readHead(row, c);
             ok = readByLiftOrDeprData(db, t);
             break;
@@ -760,7 +767,7 @@ bool ReadTest(Database& db, FlowTest& t, Progress* progress)
             ok = readByLiftOrDeprData(db, t);
             break;
         case testkind::Carburetor: {
-            readSeries(row, "Depr", 6, c);
+            readSeries<kDepr>(row, 6, c);
             readCarbValues(row, CarbTable::Test, c);
             std::vector<std::array<float, 12>> rows;
             readRowTable(db, QStringLiteral("TblCarbData"), t.TestID, kCarbRowColumns,

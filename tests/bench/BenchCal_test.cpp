@@ -220,10 +220,13 @@ TEST(BenchCal, ASaveCutShortByAFailedWriteChangesNothing)
     ReadBenchCalFromFile(path, table, active);
     table.rows[0].set(10, 80.0f);
     for (int allowed = 0; allowed < 36; ++allowed) {
-        db::injectWriteFault(allowed);
         db::Notices n;
-        const bool saved = SaveInputsToFile(path, table, active, n);
-        db::injectWriteFault(-1);
+        bool saved = false;
+        {
+            db::Database db = db::Database::open(path);
+            db.failWriteAfter(allowed);
+            saved = SaveInputsToFile(db, table, active, n);
+        }
         EXPECT_FALSE(saved) << allowed;
         EXPECT_EQ(dumpBenchCal(path), before) << allowed;
         EXPECT_EQ(n.size(), 1u);

@@ -151,7 +151,7 @@ TEST(DbEngine, AWriteFailingPartWayLeavesNothingHalfDone)
     Database db = makeTests(root.file("t.db"));
     db.execute("INSERT INTO TblTest (TestName) VALUES ('before')");
     for (int allowed = 0; allowed < 5; ++allowed) {
-        injectWriteFault(allowed);
+        db.failWriteAfter(allowed);
         try {
             Transaction tx(db);
             for (int i = 0; i < 5; ++i)
@@ -161,9 +161,27 @@ TEST(DbEngine, AWriteFailingPartWayLeavesNothingHalfDone)
         } catch (const DbError& e) {
             EXPECT_EQ(e.number(), kErrInjectedFault);
         }
-        injectWriteFault(-1);
+        db.failWriteAfter(-1);
         EXPECT_EQ(countRows(db, "TblTest"), 1) << "after " << allowed << " writes";
     }
+}
+
+TEST(DbEngine, AFileKeptReadOnlyRefusesWritesOnlyWhileItsSetIsInForce)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = root.file("t.db");
+    makeTests(path).close();
+    ReadOnlyFiles files;
+    {
+        const ReadOnlyFiles::InForce inForce(files);
+        keepReadOnly(root.file("./t.db")); // the same file by another spelling
+        Database db = Database::open(path);
+        EXPECT_THROW(db.execute("INSERT INTO TblTest (TestName) VALUES ('x')"), DbError);
+    }
+    EXPECT_TRUE(files.contains(path));
+    Database db = Database::open(path);
+    db.execute("INSERT INTO TblTest (TestName) VALUES ('x')");
+    EXPECT_EQ(countRows(db, "TblTest"), 1);
 }
 
 TEST(DbEngine, FilesThatAreNotUsableDatabasesAreRefusedAndLeftAsTheyWere)

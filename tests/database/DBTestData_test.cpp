@@ -257,10 +257,12 @@ TEST(DBTestData, ARepairCutShortByAFailedWriteLeavesEveryTableWholeAndCanBeRunAg
         QFile::copy(master, path);
         Notices n;
         RepairReport report;
-        injectWriteFault(allowed);
-        completed
-            = FixSetupsExportFile(path, false, n, &report) && FixTestsExportFile(path, false, n, &report);
-        injectWriteFault(-1);
+        {
+            Database db = Database::open(path);
+            db.failWriteAfter(allowed);
+            completed
+                = FixSetupsExportFile(db, false, n, &report) && FixTestsExportFile(db, false, n, &report);
+        }
         {
             Database db = Database::open(path);
             EXPECT_TRUE(db.integrityCheck().isEmpty());
@@ -289,9 +291,11 @@ TEST(DBTestData, CompactionKeepsEveryRowIdentical)
     const QString before = dbtest::dumpRows(f.path);
     const qint64 size = QFileInfo(f.path).size();
 
-    injectWriteFault(0);
-    EXPECT_FALSE(CompactDatabaseFile(f.path));
-    injectWriteFault(-1);
+    {
+        Database db = Database::open(f.path);
+        db.failWriteAfter(0);
+        EXPECT_FALSE(CompactDatabaseFile(db));
+    }
     EXPECT_EQ(dbtest::dumpRows(f.path), before);
 
     EXPECT_TRUE(CompactDatabaseFile(f.path));

@@ -420,6 +420,8 @@ TEST(DatabaseStartup, ADamagedDatabaseIsReportedAndNeverChangedInPlace)
         testsupport::RecordingPrompter prompter;
         if (c.answer)
             prompter.answers = { *c.answer };
+        ReadOnlyFiles readOnlyFiles;
+        const ReadOnlyFiles::InForce inForce(readOnlyFiles);
         DatabaseStartupResult r = openTestDatabaseAtStartup(path, c.answer ? &prompter : nullptr);
         EXPECT_EQ(r.abort, c.abort);
         EXPECT_EQ(r.readOnly, c.readOnly);
@@ -433,6 +435,7 @@ TEST(DatabaseStartup, ADamagedDatabaseIsReportedAndNeverChangedInPlace)
         if (c.abort) {
             EXPECT_TRUE(r.notices[0].text.contains("The file is damaged")) << r.notices[0].text.toStdString();
         }
+        EXPECT_EQ(readOnlyFiles.contains(path), c.readOnly);
         if (c.readOnly) {
             EXPECT_EQ(r.path, path);
             Database db = Database::open(path);

@@ -429,15 +429,15 @@ TEST(TestStore, AFailureAnywhereInASaveLeavesNoTrace)
             t.Condition.Kind = testkind::ByLiftAuto;
             t.setRecords(9);
             const qint32 id = t.TestID;
-            db::injectWriteFault(n);
             bool threw = false;
             try {
-                SaveTest(t, path, asNew);
+                db::Database db = db::Database::open(path);
+                db.failWriteAfter(n);
+                SaveTest(db, t, asNew);
             } catch (const db::DbError& e) {
                 threw = true;
                 EXPECT_EQ(e.number(), db::kErrInjectedFault);
             }
-            db::injectWriteFault(-1);
             if (!threw)
                 break;
             SCOPED_TRACE(n);

@@ -3,6 +3,7 @@
 #include "core/db/BuildThenRename.h"
 #include "core/db/FileFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -14,19 +15,6 @@
 namespace parvane::db {
 
 namespace {
-
-std::atomic<int> g_allowedWrites { -1 };
-
-// Counts one write; true when this write is the one that must fail.
-bool writeFaultDue()
-{
-    int left = g_allowedWrites.load();
-    while (left >= 0) {
-        if (g_allowedWrites.compare_exchange_weak(left, left - 1))
-            return left == 0;
-    }
-    return false;
-}
 
 int errorNumber(int code)
 {
@@ -44,26 +32,54 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 namespace {
 
-std::mutex g_readOnlyMutex;
-QStringList g_readOnlyFiles;
+std::atomic<ReadOnlyFiles*> g_readOnlyFiles { nullptr };
 
 bool keptReadOnly(const QString& path)
 {
-    const std::lock_guard lock(g_readOnlyMutex);
-    return g_readOnlyFiles.contains(QFileInfo(path).absoluteFilePath());
+    const ReadOnlyFiles* files = g_readOnlyFiles.load();
+    return files && files->contains(path);
 }
 
 } // namespace
 
-void keepReadOnly(const QString& path)
+static QString samePathKey(const QString& path)
 {
-    const std::lock_guard lock(g_readOnlyMutex);
-    g_readOnlyFiles << QFileInfo(path).absoluteFilePath();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-void injectWriteFault(int allowedWrites)
+void ReadOnlyFiles::add(const QString& path)
 {
-    g_allowedWrites = allowedWrites;
+    const std::lock_guard lock(mutex_);
+    files_ << samePathKey(path);
+}
+
+bool ReadOnlyFiles::contains(const QString& path) const
+{
+    const std::lock_guard lock(mutex_);
+    return files_.contains(samePathKey(path));
+}
+
+ReadOnlyFiles::InForce::InForce(ReadOnlyFiles& files)
+    : previous_(g_readOnlyFiles.exchange(&files))
+{
+}
+
+ReadOnlyFiles::InForce::~InForce()
+{
+    g_readOnlyFiles.store(previous_);
+}
+
+void keepReadOnly(const QString& path)
+{
+    if (ReadOnlyFiles* files = g_readOnlyFiles.load())
+        files->add(path);
+}
+
+bool Database::writeFaultDue()
+{
+    if (allowedWrites_ < 0)
+        return false;
+    return allowedWrites_-- == 0;
 }
 
 QString dateToText(const QDateTime& value)
@@ -95,6 +111,7 @@ Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
     , path_(std::move(other.path_))
     , txDepth_(std::exchange(other.txDepth_, 0))
+    , allowedWrites_(std::exchange(other.allowedWrites_, -1))
     , cache_(std::exchange(other.cache_, {}))
 {
     // The kept statements report their errors through this object now.
@@ -109,6 +126,7 @@ Database& Database::operator=(Database&& other) noexcept
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         txDepth_ = std::exchange(other.txDepth_, 0);
+        allowedWrites_ = std::exchange(other.allowedWrites_, -1);
         cache_ = std::exchange(other.cache_, {});
         for (const auto& slot : std::as_const(cache_))
             slot->statement.db_ = this;
@@ -501,7 +519,7 @@ bool Statement::next()
 {
     if (done_)
         return false;
-    if (!sqlite3_stmt_readonly(stmt_) && writeFaultDue()) {
+    if (!sqlite3_stmt_readonly(stmt_) && db_->writeFaultDue()) {
         sqlite3_reset(stmt_);
         throw DbError(kErrInjectedFault, QStringLiteral("Injected write failure"));
     }

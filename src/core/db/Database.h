@@ -44,6 +44,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -106,6 +107,10 @@ public:
     int changes() const;
     bool inTransaction() const { return txDepth_ > 0; }
 
+    // Test seam: on this connection, the write statement after `allowedWrites`
+    // more writes fails with kErrInjectedFault (negative: never).
+    void failWriteAfter(int allowedWrites) { allowedWrites_ = allowedWrites; }
+
     // A second file on this connection under `alias`, also in rollback-journal
     // mode, so one Transaction covers both files.
     void attach(const QString& path, const QString& alias);
@@ -134,6 +139,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     Database(sqlite3* db, const QString& path)
         : db_(db)
         , path_(path)
@@ -142,7 +148,11 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     int txDepth_ = 0;
+    int allowedWrites_ = -1;
     QHash<QString, std::shared_ptr<CachedSlot>> cache_;
+
+    // Counts one write; true when this write is the one that must fail.
+    bool writeFaultDue();
 };
 
 class Statement {
@@ -288,13 +298,33 @@ private:
 QString dateToText(const QDateTime& value);
 QDateTime dateFromText(const QString& text);
 
-// A file the operator chose to use read-only (it was found damaged): from now
-// on every open of it is read-only, so a save fails instead of changing it.
-void keepReadOnly(const QString& path);
+// The files the operator chose to use read-only (found damaged): while a set
+// is in force, every open of one of them is read-only, so a save fails instead
+// of changing it. The program's context owns the set and puts it in force for
+// its lifetime (`InForce`); with none in force, no file is kept read-only.
+class ReadOnlyFiles {
+public:
+    void add(const QString& path);
+    bool contains(const QString& path) const;
 
-// Test seam: the write statement after `allowedWrites` more writes fails with
-// kErrInjectedFault (negative: never). Process-wide; tests reset it.
-void injectWriteFault(int allowedWrites);
+    class InForce {
+    public:
+        explicit InForce(ReadOnlyFiles& files);
+        ~InForce();
+        InForce(const InForce&) = delete;
+        InForce& operator=(const InForce&) = delete;
+
+    private:
+        ReadOnlyFiles* previous_;
+    };
+
+private:
+    mutable std::mutex mutex_;
+    QStringList files_;
+};
+
+// Adds `path` to the set in force (none in force: nothing happens).
+void keepReadOnly(const QString& path);
 
 template <class... A> int Database::execute(const QString& sql, const A&... args)
 {
