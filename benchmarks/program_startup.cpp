@@ -100,8 +100,9 @@ void firstRun(const QString& config)
     waitUntilIdle();
 }
 
-// Launches `exe` until it quits; false when it failed.
-bool launch(const QString& exe, const QString& config)
+// Launches `exe` until it quits; false when it failed. `splashSeconds` < 0
+// leaves the program's own splash pause.
+bool launch(const QString& exe, const QString& config, double splashSeconds = -1)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -109,6 +110,8 @@ bool launch(const QString& exe, const QString& config)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PARVANE_QUIT_WHEN_IDLE"), QStringLiteral("1"));
+    if (splashSeconds >= 0)
+        env.insert(QStringLiteral("PARVANE_SPLASH_SECONDS"), QString::number(splashSeconds));
     p.setProcessEnvironment(env);
     p.start(exe, {});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -120,7 +123,17 @@ QString configFolder()
     return dir.path();
 }
 
+// The start-up work: the splash pause, a fixed wait for the operator's eye,
+// is set to nothing here and timed on its own below.
 void BM_ProgramStartup(benchmark::State& state)
+{
+    firstRun(configFolder());
+    for (auto _ : state)
+        if (!launch(QStringLiteral(PARVANE_EXE), configFolder(), 0))
+            state.SkipWithError("the program did not start and go idle");
+}
+
+void BM_ProgramStartupWithSplash(benchmark::State& state)
 {
     firstRun(configFolder());
     for (auto _ : state)
@@ -138,6 +151,8 @@ void BM_BareWindow(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramStartupWithSplash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond);
 PARVANE_FIGURE(startup_to_idle_vs_bare_qt, "BM_ProgramStartup", "BM_BareWindow");
+PARVANE_FIGURE(startup_with_splash_vs_bare_qt, "BM_ProgramStartupWithSplash", "BM_BareWindow");
 PARVANE_BENCH_MAIN();

@@ -20,7 +20,7 @@ Program::Program(Seams seams, SerialPorts ports, std::unique_ptr<IoScheduler> sc
     , scheduler_(std::move(scheduler))
 {
     ProgramProjectHooks& hooks = ctx_.projectHooks();
-    hooks.loadTest = database::reopenLoadedTest;
+    hooks.testLoader = database::loadedTestReader;
     hooks.retrieveCurrentCondition = setups::retrieveCurrentSetup;
     buildSteps();
 }

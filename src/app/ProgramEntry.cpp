@@ -111,7 +111,12 @@ int Main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     TerminationWatch watch;
     Program program(Seams::standard());
-    std::unique_ptr<frmMain> frame = startProgram(program, QCoreApplication::applicationDirPath());
+    // A workshop that finds the splash too long (or a figure that times the
+    // start-up work alone) sets PARVANE_SPLASH_SECONDS.
+    bool given = false;
+    const double splash = qEnvironmentVariable("PARVANE_SPLASH_SECONDS").toDouble(&given);
+    std::unique_ptr<frmMain> frame = startProgram(
+        program, QCoreApplication::applicationDirPath(), given && splash >= 0 && splash <= 60 ? splash : 1.3);
     if (!frame)
         return 1;
     watch.setFrame(frame.get());

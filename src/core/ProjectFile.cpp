@@ -82,8 +82,8 @@ void ProtectFactoryResetProjectFile(AppContext& ctx)
 ProjectHooks programHooksFor(AppContext& ctx)
 {
     ProjectHooks hooks;
-    if (auto load = ctx.projectHooks().loadTest)
-        hooks.loadTest = [&ctx, load](const LoadedEntry& e) { return load(ctx, e); };
+    if (auto make = ctx.projectHooks().testLoader)
+        hooks.loadTest = make(ctx);
     return hooks;
 }
 

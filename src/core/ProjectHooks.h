@@ -19,7 +19,8 @@ struct ProjectHooks {
     // from its file); null when it cannot be opened, and the test is skipped.
     // Unset while the program has no reader for it: the entries are then kept
     // and written back unchanged.
-    std::function<std::unique_ptr<FlowTest>(const LoadedEntry&)> loadTest;
+    using TestLoader = std::function<std::unique_ptr<FlowTest>(const LoadedEntry&)>;
+    TestLoader loadTest;
 };
 
 // What applying a project file to the running program needs of its windows.
@@ -38,7 +39,9 @@ struct ProjectActivation {
 // is applied (steps 2, 3, 6 and 7 of the activation). `Program` holds them in
 // the application context; any may stay unset (tests and tools run without).
 struct ProgramProjectHooks {
-    std::function<std::unique_ptr<FlowTest>(AppContext&, const LoadedEntry&)> loadTest;
+    // Makes the loader for one reading of a project file; it may keep what
+    // its entries share (one database connection) until the reading ends.
+    std::function<ProjectHooks::TestLoader(AppContext&)> testLoader;
     std::function<void(AppContext&, bool startup)> retrieveCurrentCondition;
     std::function<void(bool toolbar, bool statusBar)> showBars;
     std::function<void()> setStatusText;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace parvane::database {
 
@@ -151,6 +152,7 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, P
         }
         return r;
     } else {
+        std::optional<Database> db;
         try {
             if (const int version = Database::open(r.path, OpenMode::ReadOnly).userVersion();
                 version > db::kSchemaVersion) {
@@ -167,9 +169,10 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, P
                 return r;
             }
             // Our own lock is held; what is left to find is another program on the file itself.
-            Database db = Database::open(r.path, OpenMode::ReadWrite, 0);
-            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            db.exec(QStringLiteral("ROLLBACK"));
+            db = Database::open(r.path, OpenMode::ReadWrite, 0);
+            db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            db->exec(QStringLiteral("ROLLBACK"));
+            db->setBusyTimeout(db::kBusyTimeoutMs);
         } catch (const DbError& e) {
             fail(
                 r.notices, e.number() == kErrTableLocked ? notAvailable(r.path) : unusable(r.path, e.text()));
@@ -177,12 +180,11 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, P
             r.abort = true;
             return r;
         }
-        QStringList problems;
-        {
-            Database db = Database::open(r.path, OpenMode::ReadOnly);
-            problems = db.quickCheck();
-        }
+        // The check, the repair and the compaction share this one connection:
+        // each connection reads the whole schema again.
+        const QStringList problems = db->quickCheck();
         if (!problems.isEmpty()) {
+            db.reset();
             const QString recovered = siblingName(r.path, QStringLiteral("recovered"));
             const DamagedChoice choice = askAboutDamage(r.path, problems, recovered, prompter);
             if (choice == DamagedChoice::ReadOnly) {
@@ -222,6 +224,12 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, P
             r.path = recovered;
             r.pathChanged = true;
             r.lock = DatabaseLock::acquire(r.path);
+        }
+        if (db) {
+            FixSetupsExportFile(*db, false, r.notices, &r.repair);
+            FixTestsExportFile(*db, false, r.notices, &r.repair);
+            r.compacted = CompactDatabaseFile(*db);
+            return r;
         }
         FixSetupsExportFile(r.path, false, r.notices, &r.repair);
         FixTestsExportFile(r.path, false, r.notices, &r.repair);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace parvane::database {
 namespace {
@@ -83,13 +84,16 @@ TKRead readDosFile(const QString& path, const QString& name, int32_t kind, Progr
     return out;
 }
 
-TKRead readStoredTest(const QString& dbPath, int32_t testId, int32_t kind, Progress* progress)
+// `shared`, when given, is an open connection to `dbPath`.
+TKRead readStoredTest(
+    const QString& dbPath, int32_t testId, int32_t kind, Progress* progress, db::Database* shared = nullptr)
 {
     ETracker et("TKDatabase", "LoadTKTest");
     auto test = std::make_unique<FlowTest>();
     test->TestID = testId;
     bool found = false;
-    if (!runStep(et, [&] { found = ReadTest(*test, dbPath, progress); }))
+    if (!runStep(et,
+            [&] { found = shared ? ReadTest(*shared, *test, progress) : ReadTest(*test, dbPath, progress); }))
         return failed(
             dos::Failed, QStringLiteral("Test No. %1 could not be read from the test database.").arg(testId));
     if (!found)
@@ -106,9 +110,9 @@ TKRead readStoredTest(const QString& dbPath, int32_t testId, int32_t kind, Progr
 
 } // namespace
 
-TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress)
+TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress, db::Database* shared)
 {
-    TKRead r = source.fromDatabase ? readStoredTest(dbPath, source.testId, source.kind, progress)
+    TKRead r = source.fromDatabase ? readStoredTest(dbPath, source.testId, source.kind, progress, shared)
                                    : readDosFile(source.path, source.name, source.kind, progress);
     if (r.ok())
         r.test->SortCarbTestRecords();
@@ -164,11 +168,33 @@ QString importingText(const QString& path, const QString& name, int32_t kind)
     return text;
 }
 
-std::unique_ptr<FlowTest> reopenLoadedTest(AppContext& ctx, const LoadedEntry& entry)
+ProjectHooks::TestLoader loadedTestReader(AppContext& ctx)
 {
-    TKRead r
-        = openTKTest(ctx.state().databaseFile, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind });
-    return std::move(r.test);
+    // Twenty reopened tests on twenty connections cost twenty schema reads.
+    struct Shared {
+        QString path;
+        std::optional<db::Database> db;
+        bool openFailed = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->path = ctx.state().databaseFile;
+    return [shared](const LoadedEntry& entry) -> std::unique_ptr<FlowTest> {
+        db::Database* db = nullptr;
+        if (entry.inDB && !shared->openFailed) {
+            if (!shared->db) {
+                try {
+                    shared->db = db::Database::open(shared->path, db::OpenMode::ReadOnly);
+                } catch (const db::DbError&) {
+                    shared->openFailed = true; // each entry then reports its own failure
+                }
+            }
+            if (shared->db)
+                db = &*shared->db;
+        }
+        TKRead r = openTKTest(
+            shared->path, { entry.inDB, entry.ID, entry.File, entry.Nam, entry.Kind }, nullptr, db);
+        return std::move(r.test);
+    };
 }
 
 } // namespace parvane::database

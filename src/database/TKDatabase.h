@@ -45,7 +45,9 @@ struct TKRead {
 
 // Reads the test from `dbPath` (by id) or from its DOS file; carburetor rows
 // come back sorted. A database failure is reported through the error trace.
-TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress = nullptr);
+// `shared`, when given, is an open connection to `dbPath` the stored test is read on.
+TKRead openTKTest(const QString& dbPath, const TKSource& source, Progress* progress = nullptr,
+    db::Database* shared = nullptr);
 
 // Opens a test into the loaded-test list of its kind (shown). Returns the error
 // flag: 0 on success. `why` gets the reason of a failure.
@@ -65,8 +67,10 @@ int32_t ImportTKTest(const QString& dbPath, const QString& path, const QString& 
 // name, with ": " and the test's name for a multi-test file (kind not -1).
 QString importingText(const QString& path, const QString& name, int32_t kind);
 
-// The loader of a project file's "LOADED" entries (ProgramProjectHooks::loadTest):
+// The loader of one project file's "LOADED" entries (ProgramProjectHooks::testLoader):
 // from the database by id when the entry is stored there, else from its file.
-std::unique_ptr<FlowTest> reopenLoadedTest(AppContext& ctx, const LoadedEntry& entry);
+// The stored tests are read on one connection, opened at the first of them
+// and closed when the loader goes.
+ProjectHooks::TestLoader loadedTestReader(AppContext& ctx);
 
 } // namespace parvane::database

@@ -362,7 +362,7 @@ TEST(reopenLoadedTest, AProjectFileBringsBackAStoredTestAndDosTests)
         + f.tk3.toUtf8() + "\r\nCT1Nam = CARB\r\nCT1inDB = 0\r\nCT1Tag = -1\r\n";
     dbtest::writeBytes(prj, body);
 
-    ctx->projectHooks().loadTest = reopenLoadedTest;
+    ctx->projectHooks().testLoader = loadedTestReader;
     const bool read = ProjectFileRw(*ctx, prj, true, false, programHooksFor(*ctx));
     ASSERT_TRUE(read);
 

@@ -64,6 +64,9 @@ class Row;
 class CachedStatement;
 struct CachedSlot;
 
+// How long a connection waits, by default, for another connection's lock.
+inline constexpr int kBusyTimeoutMs = 2000;
+
 class Database {
 public:
     Database() = default;
@@ -77,7 +80,8 @@ public:
     // (Jet, text, truncated) or one SQLite refuses throws DbError with a text
     // that names the file and says what is wrong.
     // `busyTimeoutMs`: how long to wait for another connection's lock.
-    static Database open(const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = 2000);
+    static Database open(
+        const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = kBusyTimeoutMs);
     // Creates a new, empty SQLite file; throws kErrFileExists when one is there.
     static Database create(const QString& path);
 
