@@ -2,6 +2,7 @@
 
 #include "app/FrameCommands.h"
 #include "app/Program.h"
+#include "app/ToolbarPictures.h"
 #include "app/frmSplash.h"
 #include "controls/common/Twips.h"
 #include "core/AppContext.h"
@@ -13,6 +14,7 @@
 #include "model/TestFields.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace parvane {
@@ -50,7 +53,16 @@ frmMain::frmMain(Program& program, QWidget* parent)
     statusBar()->addWidget(panel1_, 1);
     statusBar()->addWidget(panel2_, 1);
     buildMenus();
+    buildToolbar();
     registerFrameCommands();
+    // A window opening, closing, hiding or taking the focus changes what can run.
+    mdi_->viewport()->installEventFilter(this);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { refreshCommandsSoon(); });
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, [this] { showActiveHelp(); });
+    addAction(help);
 
     ProgramProjectHooks& hooks = program_.context().projectHooks();
     hooks.showBars = [this](bool toolbar, bool bar) { showBars(toolbar, bar); };
@@ -102,6 +114,46 @@ void frmMain::buildMenus()
         actions_[id] = a;
     }
     UpdateCustomReportMenu();
+}
+
+void frmMain::buildToolbar()
+{
+    toolbar_->setIconSize(QSize(28, 28));
+    for (const ToolKeyInfo& k : toolKeys()) {
+        QAction* a = toolbar_->addAction(toolbarPicture(k.picture), QString::fromLatin1(k.name));
+        a->setObjectName(QString::fromLatin1(k.name));
+        keys_[size_t(k.key)] = a;
+        keyPictures_[size_t(k.key)] = k.picture;
+        const ToolKey key = k.key;
+        const CommandId command = k.command;
+        connect(a, &QAction::triggered, this, [this, key, command] {
+            ETracker et("frmMain", "tbToolBar_ButtonClick");
+            runStep(et, [&] {
+                if (key == ToolKey::Exit)
+                    closeActiveChild();
+                else
+                    program_.commands().run(command);
+            });
+            refreshCommandsSoon();
+        });
+    }
+}
+
+void frmMain::closeActiveChild()
+{
+    QMdiSubWindow* w = mdi_->activeSubWindow();
+    if (!w || !w->widget() || w->widget()->objectName() == QLatin1String(windowname::MainForm))
+        return;
+    w->close();
+}
+
+void frmMain::showActiveHelp()
+{
+    int topic = 1;
+    if (QMdiSubWindow* w = mdi_->activeSubWindow())
+        if (const auto* child = dynamic_cast<const ChildWindow*>(w->widget()))
+            topic = child->helpTopic();
+    program_.context().help().show(topic);
 }
 
 void frmMain::UpdateCustomReportMenu()
@@ -161,13 +213,91 @@ void frmMain::registerFrameCommands()
     });
 }
 
+MenuSnapshot frmMain::menuSnapshot() const
+{
+    MenuSnapshot s;
+    const QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active && active->isVisible() && active->widget()) {
+        s.active = active->widget()->objectName();
+        if (const auto* child = dynamic_cast<const ChildWindow*>(active->widget()))
+            s.activeGraphZoomed = child->zoomed();
+    }
+    // A window that has closed is hidden: it no longer counts.
+    for (const QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isVisible() || !w->widget())
+            continue;
+        ++s.visibleChildren;
+        const QString name = w->widget()->objectName();
+        if (name == QLatin1String(windowname::Measure))
+            s.measuring = editOfCaption(w->widget()->windowTitle());
+        else if (name == QLatin1String(windowname::KbdEntry) || name == QLatin1String(windowname::KbdMap))
+            s.keyboard = editOfCaption(w->widget()->windowTitle());
+    }
+    return s;
+}
+
+void frmMain::refreshCommandsSoon()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        refreshCommands();
+    });
+}
+
 void frmMain::refreshCommands()
 {
+    const MenuState rules = adjustMenus(menuSnapshot());
+    const CommandOpeners& openers = program_.commands();
+    // Setting a state an action already has still repaints menus and keys.
+    auto apply = [](QAction* a, bool enabled, const QString& tip) {
+        if (a->isEnabled() != enabled)
+            a->setEnabled(enabled);
+        if (a->toolTip() != tip || tip.isEmpty())
+            a->setToolTip(tip);
+    };
+    const QString notAvailable = QString::fromLatin1(kNotAvailableTip);
     for (auto& [id, a] : actions_) {
-        const bool available = program_.commands().has(id);
-        a->setEnabled(available);
-        a->setToolTip(available ? QString() : QString::fromLatin1(kNotAvailableTip));
+        const bool available = openers.has(id);
+        const auto rule = rules.enabled.find(id);
+        apply(a, available && (rule == rules.enabled.end() || rule->second),
+            available ? QString() : notAvailable);
     }
+    for (const ToolKeyInfo& k : toolKeys()) {
+        const KeyState& state = rules.key(k.key);
+        const bool available = k.key == ToolKey::Exit || openers.has(k.command);
+        QString tip = available ? state.tip : notAvailable;
+        tip.replace(QStringLiteral("&&"), QStringLiteral("&")); // a tip shows no access keys
+        apply(keys_[size_t(k.key)], available && state.enabled,
+            tip.isEmpty() ? QString::fromLatin1(k.name) : tip);
+        int& shown = keyPictures_[size_t(k.key)];
+        if (shown != state.picture) {
+            shown = state.picture;
+            keys_[size_t(k.key)]->setIcon(toolbarPicture(shown));
+        }
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        if (watched == mdi_->viewport())
+            if (auto* w = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+                w->installEventFilter(this);
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowTitleChange:
+        if (watched != mdi_->viewport())
+            refreshCommandsSoon();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 AppContext& frmMain::context()

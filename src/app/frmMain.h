@@ -5,11 +5,13 @@
 // opener registered with `Program`, and one without an opener is disabled
 // with a tip. Its load and unload run Program's start-up and stop steps.
 #include "core/Commands.h"
+#include "core/MenuRules.h"
 #include "core/StartupStep.h"
 #include "core/WindowHost.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <map>
 
 class QAction;
@@ -54,9 +56,15 @@ public:
     QWidget* frame() override { return this; }
     QMdiArea* mdiArea() override { return mdi_; }
     QMenu* popupMenu(const QString& path) override { return std::as_const(*this).popupMenu(path); }
-    // Enables each command that has an opener; the others get the tip
-    // "Not available yet".
+    // Enables each command that has an opener and that the active child
+    // window allows (AdjustMenus), sets the toolbar keys' pictures and tips,
+    // and changes only what differs from the last time. A command without an
+    // opener gets the tip "Not available yet".
     void refreshCommands() override;
+    // What the command rules see now.
+    MenuSnapshot menuSnapshot() const;
+    // A toolbar key's action.
+    QAction* toolKey(ToolKey key) const { return keys_[size_t(key)]; }
 
     // Arranges the visible child windows one above the other (horizontal)
     // or side by side (vertical), each the full width or height.
@@ -72,9 +80,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
+    void buildToolbar();
+    void closeActiveChild();
+    void showActiveHelp();
+    // Coalesces the refreshes asked for while events are handled.
+    void refreshCommandsSoon();
     void registerFrameCommands();
     void showBars(bool toolbar, bool statusBar);
     void tile(Qt::Orientation orientation);
@@ -85,6 +99,9 @@ private:
     QLabel* panel1_;
     QLabel* panel2_;
     std::map<CommandId, QAction*> actions_;
+    std::array<QAction*, kToolKeyCount> keys_ {};
+    std::array<int, kToolKeyCount> keyPictures_ {};
+    bool refreshPending_ = false;
     std::map<QString, QMenu*> menus_;
     frmSplash* splash_ = nullptr;
     bool exitWithoutProjectWrite_ = false;

@@ -17,6 +17,18 @@ namespace parvane {
 
 class AppContext;
 
+// What a child window of the frame may tell the command rules and the help key
+// about itself; the frame finds it on the sub-window's widget. A graph calls
+// WindowHost::refreshCommands() when its zoom changes.
+class ChildWindow {
+public:
+    virtual ~ChildWindow() = default;
+    // The chart's zoom differs from 0, 1, 0, 1.
+    virtual bool zoomed() const { return false; }
+    // The help topic F1 opens while the window is active.
+    virtual int helpTopic() const { return 1; }
+};
+
 class WindowHost {
 public:
     virtual ~WindowHost() = default;

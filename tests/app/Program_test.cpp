@@ -5,10 +5,13 @@
 #include "app/frmMain.h"
 #include "common/TestSupport.h"
 #include "core/ProjectTests.h"
+#include "core/WindowHost.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -287,5 +290,60 @@ TEST(FrameCommands, ProjectFileCommands)
     frame->action(CommandId::HelpContents)->trigger();
     EXPECT_EQ(p.help->topics, std::vector<int> { 1 });
     EXPECT_TRUE(aboutText(QStringLiteral("/nowhere/")).contains(QStringLiteral("version 0.01")));
+    frame->close();
+}
+
+TEST(Program, TheActiveChildWindowDecidesWhatTheMenusAndKeysAllow)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    frame->show();
+    int ran = 0;
+    for (CommandId id :
+        { reportCommand(0, 0), CommandId::FilePrint, CommandId::WindowUnzoom, CommandId::QuickColor })
+        p.program->commands().set(id, [&] { ++ran; });
+    frame->refreshCommands();
+    // No child window: the reports run, nothing can be printed or unzoomed.
+    EXPECT_TRUE(frame->action(reportCommand(0, 0))->isEnabled());
+    EXPECT_FALSE(frame->action(CommandId::FilePrint)->isEnabled());
+    EXPECT_FALSE(frame->toolKey(ToolKey::Color)->isEnabled());
+    EXPECT_FALSE(frame->toolKey(ToolKey::Exit)->isEnabled());
+    EXPECT_EQ(frame->toolKey(ToolKey::Open)->toolTip(), QStringLiteral("Not available yet"));
+
+    struct Graph : QWidget, ChildWindow {
+        bool zoom = false;
+        bool zoomed() const override { return zoom; }
+    };
+    auto* graph = new Graph;
+    graph->setObjectName(QStringLiteral("Graph"));
+    auto* map = new QWidget;
+    map->setObjectName(QStringLiteral("frmDuctgrid"));
+    QMdiSubWindow* graphWindow = frame->mdiArea()->addSubWindow(graph);
+    QMdiSubWindow* mapWindow = frame->mdiArea()->addSubWindow(map);
+    graphWindow->show();
+    mapWindow->show();
+    frame->mdiArea()->setActiveSubWindow(mapWindow);
+    frame->refreshCommands();
+    EXPECT_FALSE(frame->action(reportCommand(0, 0))->isEnabled()); // the port map shows no head list
+    EXPECT_TRUE(frame->action(CommandId::FilePrint)->isEnabled());
+    EXPECT_TRUE(frame->toolKey(ToolKey::Color)->isEnabled());
+    EXPECT_TRUE(frame->toolKey(ToolKey::Exit)->isEnabled());
+    EXPECT_EQ(frame->toolKey(ToolKey::Exit)->toolTip(), QStringLiteral("Close Window"));
+
+    graph->zoom = true;
+    frame->mdiArea()->setActiveSubWindow(graphWindow);
+    frame->refreshCommands();
+    EXPECT_TRUE(frame->action(CommandId::WindowUnzoom)->isEnabled());
+    frame->toolKey(ToolKey::Unzoom)->trigger();
+    EXPECT_EQ(ran, 1);
+
+    // The Exit key closes the active child; the one left is not counted twice.
+    frame->toolKey(ToolKey::Exit)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(graphWindow->isVisible());
+    EXPECT_FALSE(frame->toolKey(ToolKey::Exit)->isEnabled());
+    EXPECT_EQ(frame->menuSnapshot().visibleChildren, 1);
     frame->close();
 }
