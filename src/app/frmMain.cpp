@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmSplash.h"
+#include "app/frmTestListColumns.h"
 #include "controls/common/Twips.h"
 #include "core/AppContext.h"
 #include "core/ProjectFile.h"
@@ -207,6 +208,8 @@ void frmMain::registerFrameCommands()
     c.set(CommandId::EditOperators, [this, &ctx, openModal] {
         openModal(database::frmOperator(ctx.state().databaseFile, ctx.prompter(), this).release());
     });
+    c.set(CommandId::EditTestListColumns,
+        [this, &ctx, openModal] { openModal(new frmTestListColumns(ctx, this)); });
     c.set(CommandId::EditCustomNames, [this, &ctx, openModal] {
         openModal(new database::frmNameEdit(
             ctx.state().CustomDataNames, ctx.state().databaseFile, ctx.prompter(), this));

@@ -3,11 +3,13 @@
 #include "app/Program.h"
 #include "app/ProgramEntry.h"
 #include "app/frmMain.h"
+#include "app/frmTestListColumns.h"
 #include "common/TestSupport.h"
 #include "core/ProjectTests.h"
 #include "core/WindowHost.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -345,5 +347,36 @@ TEST(Program, TheActiveChildWindowDecidesWhatTheMenusAndKeysAllow)
     EXPECT_FALSE(graphWindow->isVisible());
     EXPECT_FALSE(frame->toolKey(ToolKey::Exit)->isEnabled());
     EXPECT_EQ(frame->menuSnapshot().visibleChildren, 1);
+    frame->close();
+}
+
+TEST(FrameCommands, TestListColumnsAreChosenByFieldAndEveryListIsRebuilt)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    AppState& s = p.program->state();
+    s.CustomDataNames[2] = QStringLiteral("Cam");
+    const QStringList choices = testListColumnChoices(s.units, { QString(), QStringLiteral("Cam") });
+    ASSERT_EQ(choices.size(), 60);
+    EXPECT_EQ(choices[2], QStringLiteral("Type"));
+    EXPECT_EQ(choices[32], QStringLiteral("Cam"));
+    EXPECT_EQ(choices[33], QStringLiteral("Custom Data C"));
+
+    QSignalSpy rebuilt(&p.program->context().notifier(), &ChangeNotifier::loadedListChanged);
+    {
+        frmTestListColumns cancelled(p.program->context(), frame.get());
+        cancelled.column(0)->setCurrentIndex(0);
+        cancelled.reject();
+    }
+    EXPECT_EQ(s.testListColumns, (std::array<int16_t, 5> { 5, 4, 6, 11, 12 }));
+    frmTestListColumns dialog(p.program->context(), frame.get());
+    EXPECT_EQ(dialog.chosen(), s.testListColumns);
+    dialog.column(0)->setCurrentIndex(0);
+    dialog.column(4)->setCurrentIndex(32);
+    dialog.accept();
+    EXPECT_EQ(s.testListColumns, (std::array<int16_t, 5> { 1, 4, 6, 11, 33 }));
+    EXPECT_EQ(rebuilt.count(), 3);
     frame->close();
 }
