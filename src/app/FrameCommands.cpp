@@ -7,6 +7,9 @@
 #include "core/ProjectTests.h"
 #include "core/StartupValues.h"
 #include "database/DatabaseStartup.h"
+#include "database/TestDelete.h"
+#include "database/TestStore.h"
+#include "model/ErrorTrace.h"
 
 #include <QDir>
 
@@ -20,7 +23,137 @@ void notifyAllLists(AppContext& ctx)
         emit ctx.notifier().loadedListChanged(list);
 }
 
+LoadedTestList& listOf(AppState& st, LoadedList list)
+{
+    switch (list) {
+    case LoadedList::Map:
+        return st.LoadedMapTests;
+    case LoadedList::Carb:
+        return st.LoadedCarbTests;
+    case LoadedList::Head:
+        break;
+    }
+    return st.LoadedHeadTests;
+}
+
+int16_t highlightOf(const AppState& st, LoadedList list)
+{
+    switch (list) {
+    case LoadedList::Map:
+        return st.mapHighlight;
+    case LoadedList::Carb:
+        return st.carbGraphHighlight;
+    case LoadedList::Head:
+        break;
+    }
+    return st.headGraphHighlight;
+}
+
+const QString kUnfinished = QStringLiteral("Can not unload an unfinished test.");
+
 } // namespace
+
+FlowTest* highlightedTest(AppState& st, LoadedList list)
+{
+    LoadedTestList& tests = listOf(st, list);
+    const int row = highlightOf(st, list);
+    return row >= 1 && row <= tests.count() ? &tests.test(row) : nullptr;
+}
+
+bool closeHighlightedTest(Program& program, LoadedList list)
+{
+    AppContext& ctx = program.context();
+    FlowTest* test = highlightedTest(ctx.state(), list);
+    if (!test) {
+        ctx.prompter().beep();
+        return false;
+    }
+    if (test->BeingEdited) {
+        ctx.prompter().message(kUnfinished, MessageIcon::Warning);
+        return false;
+    }
+    RemoveTestFromList(ctx.state(), *test);
+    emit ctx.notifier().loadedListChanged(list);
+    return true;
+}
+
+QString whyNoDelete(AppState& st, LoadedList list)
+{
+    const FlowTest* test = highlightedTest(st, list);
+    if (!test)
+        return QStringLiteral("No test is highlighted.");
+    if (!test->InDB)
+        return QStringLiteral("The highlighted test is not stored in the database.");
+    if (test->BeingEdited)
+        return kUnfinished;
+    return QString();
+}
+
+bool deleteHighlightedTest(Program& program, LoadedList list)
+{
+    AppContext& ctx = program.context();
+    AppState& st = ctx.state();
+    const QString why = whyNoDelete(st, list);
+    if (!why.isEmpty()) {
+        ctx.prompter().beep();
+        ctx.prompter().message(why, MessageIcon::Information);
+        return false;
+    }
+    // The carburetor and port map lists asked nothing; an erased test cannot come back.
+    if (ctx.prompter().ask(
+            QStringLiteral("This will permanently erase this test from the database.\nDelete it now?"),
+            Buttons::YesNo, MessageIcon::Warning, QStringLiteral("WARNING"))
+        != Answer::Yes)
+        return false;
+    const int32_t id = highlightedTest(st, list)->TestID;
+    ETracker et("frmMain", "mnuDeleteTest_Click");
+    if (!runStep(et, [&] { database::DeleteTest(st, id, st.databaseFile); }))
+        return false;
+    notifyAllLists(ctx);
+    return true;
+}
+
+bool makeHighlightedTestReference(Program& program, LoadedList list)
+{
+    AppContext& ctx = program.context();
+    AppState& st = ctx.state();
+    if (list == LoadedList::Map || !highlightedTest(st, list)) {
+        ctx.prompter().beep();
+        return false;
+    }
+    int16_t& reference = list == LoadedList::Head ? st.HeadReference : st.CarbReference;
+    reference = highlightOf(st, list);
+    emit ctx.notifier().loadedListChanged(list);
+    return true;
+}
+
+bool changeHighlightedTestColor(Program& program, LoadedList list)
+{
+    AppContext& ctx = program.context();
+    FlowTest* test = highlightedTest(ctx.state(), list);
+    if (!test) {
+        ctx.prompter().beep();
+        return false;
+    }
+    const std::optional<uint32_t> colour
+        = ctx.colorDialog().choose(QStringLiteral("Graphing Color"), uint32_t(test->PlotColor));
+    if (!colour || int32_t(*colour) == test->PlotColor)
+        return false;
+    const int32_t before = test->PlotColor;
+    test->PlotColor = int32_t(*colour);
+    // Saving a test mid-measurement would store half its rows; a test never
+    // stored would be stored as a new one behind the operator's back.
+    if (test->InDB && !test->BeingEdited) {
+        ETracker et("frmMain", "QuickColorEdit");
+        if (!runStep(et, [&] { database::SaveTest(*test, ctx.state().databaseFile, false); })) {
+            test->PlotColor = before;
+            return false;
+        }
+    }
+    emit ctx.notifier().testChanged(test);
+    emit ctx.notifier().loadedListChanged(list);
+    return true;
+}
 
 bool closeAllTests(Program& program)
 {
@@ -42,7 +175,7 @@ bool closeAllTests(Program& program)
         }
     }
     if (refused)
-        ctx.prompter().message(QStringLiteral("Can not unload an unfinished test."), MessageIcon::Warning);
+        ctx.prompter().message(kUnfinished, MessageIcon::Warning);
     notifyAllLists(ctx);
     return true;
 }

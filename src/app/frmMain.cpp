@@ -88,6 +88,8 @@ void frmMain::buildMenus()
         QMenu* menu;
         if (isPopupMenu(path)) {
             menu = new QMenu(caption, this);
+            // The highlighted test may have changed since the last refresh.
+            connect(menu, &QMenu::aboutToShow, this, [this] { refreshCommands(); });
         } else {
             QMenu* parent = menus_.at(path.left(cut));
             menu = parent->addMenu(caption);
@@ -182,6 +184,53 @@ void frmMain::registerFrameCommands()
     c.set(CommandId::FileChangeDatabase, [this] { changeDatabaseCommand(program_); });
     c.set(CommandId::FileCloseAll, [this] { closeAllTests(program_); });
     c.set(CommandId::HelpContents, [&ctx] { ctx.help().show(1); });
+    // The test lists' pop-ups act on the highlighted test of their own list.
+    struct Popup {
+        LoadedList list;
+        CommandId details, color, close, remove, reference;
+    };
+    const Popup popups[] = {
+        { LoadedList::Head, CommandId::HeadPopupDetails, CommandId::HeadPopupColor, CommandId::HeadPopupClose,
+            CommandId::HeadPopupDelete, CommandId::HeadPopupReference },
+        { LoadedList::Carb, CommandId::CarbPopupDetails, CommandId::CarbPopupColor, CommandId::CarbPopupClose,
+            CommandId::CarbPopupDelete, CommandId::CarbPopupReference },
+        { LoadedList::Map, CommandId::MapPopupDetails, CommandId::MapPopupColor, CommandId::MapPopupClose,
+            CommandId::MapPopupDelete, CommandId::FileMakeReference /* none: a port map has no reference */ },
+    };
+    for (const Popup& p : popups) {
+        const LoadedList list = p.list;
+        // The pop-up is shown by the active window, whose highlighted test the details command edits.
+        c.set(p.details, [this, &ctx] {
+            if (!program_.commands().run(CommandId::EditTestDetails))
+                ctx.prompter().beep();
+        });
+        c.set(p.color, [this, list] { changeHighlightedTestColor(program_, list); });
+        c.set(p.close, [this, list] { closeHighlightedTest(program_, list); });
+        c.set(p.remove, [this, list] { deleteHighlightedTest(program_, list); });
+        if (list != LoadedList::Map)
+            c.set(p.reference, [this, list] { makeHighlightedTestReference(program_, list); });
+    }
+    c.set(CommandId::FileMakeReference, [this, &ctx] {
+        const QString active = menuSnapshot().active;
+        if (active == QLatin1String(windowname::HeadGraph))
+            makeHighlightedTestReference(program_, LoadedList::Head);
+        else if (active == QLatin1String(windowname::CarbGraph))
+            makeHighlightedTestReference(program_, LoadedList::Carb);
+        else
+            ctx.prompter().beep();
+    });
+    c.set(CommandId::QuickColor, [this, &ctx] {
+        const QString active = menuSnapshot().active;
+        if (active == QLatin1String(windowname::CarbGraph))
+            changeHighlightedTestColor(program_, LoadedList::Carb);
+        else if (active == QLatin1String(windowname::PortMap))
+            changeHighlightedTestColor(program_, LoadedList::Map);
+        else if (active == QLatin1String(windowname::HeadGraph)
+            || active == QLatin1String(windowname::MainForm))
+            changeHighlightedTestColor(program_, LoadedList::Head);
+        else
+            ctx.prompter().beep();
+    });
     c.set(CommandId::HelpAbout, [&ctx] {
         ctx.prompter().message(
             aboutText(ctx.state().ProgramFolder), MessageIcon::Information, QStringLiteral("About Parvane"));
@@ -267,6 +316,15 @@ void frmMain::refreshCommands()
         const auto rule = rules.enabled.find(id);
         apply(a, available && (rule == rules.enabled.end() || rule->second),
             available ? QString() : notAvailable);
+    }
+    // "&Delete Test" on a test it cannot delete says why instead of doing nothing.
+    AppState& st = program_.context().state();
+    for (auto [id, list] : { std::pair { CommandId::HeadPopupDelete, LoadedList::Head },
+             std::pair { CommandId::CarbPopupDelete, LoadedList::Carb },
+             std::pair { CommandId::MapPopupDelete, LoadedList::Map } }) {
+        const QString why = whyNoDelete(st, list);
+        if (!why.isEmpty() && openers.has(id))
+            apply(actions_.at(id), false, why);
     }
     for (const ToolKeyInfo& k : toolKeys()) {
         const KeyState& state = rules.key(k.key);

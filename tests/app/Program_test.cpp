@@ -7,6 +7,8 @@
 #include "common/TestSupport.h"
 #include "core/ProjectTests.h"
 #include "core/WindowHost.h"
+#include "database/TestStore.h"
+#include "model/TestCondition.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,10 +156,11 @@ TEST(Program, MenuTreeHasEveryCaptionAndShortcutAndNoDeadClicks)
         QAction* a = frame.action(e.id);
         ASSERT_TRUE(a) << e.objectName;
         EXPECT_EQ(a->objectName(), QString::fromLatin1(e.objectName));
-        if (!a->isEnabled())
+        // Disabled: not there yet, or not for what the operator has in front of them now.
+        if (!p.program->commands().has(e.id)) {
             EXPECT_EQ(a->toolTip(), QStringLiteral("Not available yet")) << e.objectName;
-        else
-            EXPECT_TRUE(p.program->commands().has(e.id)) << e.objectName;
+        }
+        EXPECT_TRUE(!a->isEnabled() || p.program->commands().has(e.id)) << e.objectName;
     }
     EXPECT_EQ(frame.action(reportCommand(1, 3))->text(), QStringLiteral("&D:  (Report 4)"));
     EXPECT_EQ(
@@ -378,5 +381,70 @@ TEST(FrameCommands, TestListColumnsAreChosenByFieldAndEveryListIsRebuilt)
     dialog.accept();
     EXPECT_EQ(s.testListColumns, (std::array<int16_t, 5> { 1, 4, 6, 11, 33 }));
     EXPECT_EQ(rebuilt.count(), 3);
+    frame->close();
+}
+
+TEST(FrameCommands, TheListPopupsActOnTheHighlightedTestAndNeverOnOneBeingEdited)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    AppState& st = p.program->state();
+    auto addTest = [&](int32_t kind, const char* name) {
+        auto t = std::make_unique<FlowTest>();
+        t->Condition.Kind = kind;
+        t->Condition.Name = QString::fromLatin1(name);
+        t->setRecords(2);
+        FlowTest* raw = t.get();
+        AddTestToList(st, std::move(t), true);
+        return raw;
+    };
+    FlowTest* stored = addTest(testkind::ByLiftManual, "stored");
+    database::SaveTest(*stored, st.databaseFile, true);
+    FlowTest* measuring = addTest(testkind::ByLiftManual, "measuring");
+    measuring->BeingEdited = true;
+    auto& prompter = *p.prompter;
+
+    // Delete: a test never stored is refused with the reason, also as the entry's tip.
+    st.headGraphHighlight = 2;
+    frame->refreshCommands();
+    EXPECT_FALSE(frame->action(CommandId::HeadPopupDelete)->isEnabled());
+    EXPECT_FALSE(deleteHighlightedTest(*p.program, LoadedList::Head));
+    EXPECT_FALSE(closeHighlightedTest(*p.program, LoadedList::Head));
+    EXPECT_EQ(prompter.shown.back().text, QStringLiteral("Can not unload an unfinished test."));
+    EXPECT_EQ(st.LoadedHeadTests.count(), 2);
+
+    // Colour: shown at once, stored only for the stored test that no window edits.
+    p.colorDialog->answers = { 0x0000ff, 0x00ff00 };
+    EXPECT_TRUE(changeHighlightedTestColor(*p.program, LoadedList::Head));
+    EXPECT_EQ(measuring->PlotColor, 0x0000ff);
+    EXPECT_FALSE(measuring->InDB);
+    st.headGraphHighlight = 1;
+    EXPECT_TRUE(changeHighlightedTestColor(*p.program, LoadedList::Head));
+    FlowTest back;
+    back.TestID = stored->TestID;
+    ASSERT_TRUE(database::ReadTest(back, st.databaseFile));
+    EXPECT_EQ(back.PlotColor, 0x00ff00);
+
+    // Reference: not on the port map; then delete after the warning, answered No and Yes.
+    EXPECT_FALSE(makeHighlightedTestReference(*p.program, LoadedList::Map));
+    st.headGraphHighlight = 2;
+    EXPECT_TRUE(makeHighlightedTestReference(*p.program, LoadedList::Head));
+    EXPECT_EQ(st.HeadReference, 2);
+    st.headGraphHighlight = 1;
+    const int32_t id = stored->TestID;
+    prompter.answers = { Answer::No, Answer::Yes };
+    EXPECT_FALSE(deleteHighlightedTest(*p.program, LoadedList::Head));
+    EXPECT_TRUE(deleteHighlightedTest(*p.program, LoadedList::Head));
+    EXPECT_TRUE(prompter.shown.back().text.startsWith("This will permanently erase this test"));
+    EXPECT_EQ(p.colorDialog->requests.back().title, QStringLiteral("Graphing Color"));
+    EXPECT_EQ(st.LoadedHeadTests.count(), 1);
+    FlowTest gone;
+    gone.TestID = id;
+    EXPECT_FALSE(database::ReadTest(gone, st.databaseFile));
+    measuring->BeingEdited = false;
+    EXPECT_TRUE(closeHighlightedTest(*p.program, LoadedList::Head));
+    EXPECT_EQ(st.LoadedHeadTests.count(), 0);
     frame->close();
 }
