@@ -23,40 +23,14 @@ void notifyAllLists(AppContext& ctx)
         emit ctx.notifier().loadedListChanged(list);
 }
 
-LoadedTestList& listOf(AppState& st, LoadedList list)
-{
-    switch (list) {
-    case LoadedList::Map:
-        return st.LoadedMapTests;
-    case LoadedList::Carb:
-        return st.LoadedCarbTests;
-    case LoadedList::Head:
-        break;
-    }
-    return st.LoadedHeadTests;
-}
-
-int16_t highlightOf(const AppState& st, LoadedList list)
-{
-    switch (list) {
-    case LoadedList::Map:
-        return st.mapHighlight;
-    case LoadedList::Carb:
-        return st.carbGraphHighlight;
-    case LoadedList::Head:
-        break;
-    }
-    return st.headGraphHighlight;
-}
-
 const QString kUnfinished = QStringLiteral("Can not unload an unfinished test.");
 
 } // namespace
 
 FlowTest* highlightedTest(AppState& st, LoadedList list)
 {
-    LoadedTestList& tests = listOf(st, list);
-    const int row = highlightOf(st, list);
+    LoadedTestList& tests = loadedTests(st, list);
+    const int row = highlightRow(st, list);
     return row >= 1 && row <= tests.count() ? &tests.test(row) : nullptr;
 }
 
@@ -122,7 +96,7 @@ bool makeHighlightedTestReference(Program& program, LoadedList list)
         return false;
     }
     int16_t& reference = list == LoadedList::Head ? st.HeadReference : st.CarbReference;
-    reference = highlightOf(st, list);
+    reference = highlightRow(st, list);
     emit ctx.notifier().loadedListChanged(list);
     return true;
 }

@@ -44,6 +44,32 @@ FlowTest* referenceOf(int16_t reference, LoadedTestList& list)
 
 } // namespace
 
+LoadedTestList& loadedTests(AppState& st, LoadedList list)
+{
+    switch (list) {
+    case LoadedList::Carb:
+        return st.LoadedCarbTests;
+    case LoadedList::Map:
+        return st.LoadedMapTests;
+    case LoadedList::Head:
+        break;
+    }
+    return st.LoadedHeadTests;
+}
+
+int16_t& highlightRow(AppState& st, LoadedList list)
+{
+    switch (list) {
+    case LoadedList::Carb:
+        return st.carbGraphHighlight;
+    case LoadedList::Map:
+        return st.mapHighlight;
+    case LoadedList::Head:
+        break;
+    }
+    return st.headGraphHighlight;
+}
+
 LoadedTestList& listForKind(AppState& st, int32_t kind)
 {
     if (kind == testkind::PortMap)

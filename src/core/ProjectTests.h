@@ -3,6 +3,7 @@
 // the reference tests, the colour cycle of new tests, and starting a new test
 // from the current setup.
 #include "core/AppState.h"
+#include "core/ChangeNotifier.h"
 #include "model/Colours.h" // QBColor, the colours of the cycle
 #include "model/FlowTest.h"
 
@@ -13,6 +14,9 @@ namespace parvane {
 
 // Kind 4 the port map list, kind 6 the carburetor list, any other the head list.
 LoadedTestList& listForKind(AppState& st, int32_t kind);
+// A list by its number, and the row its window highlights.
+LoadedTestList& loadedTests(AppState& st, LoadedList list);
+int16_t& highlightRow(AppState& st, LoadedList list);
 
 // Appends the test to the list of its kind with that shown flag; the first test
 // of an empty head or carburetor list becomes its reference test, and the

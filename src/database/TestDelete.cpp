@@ -7,19 +7,6 @@ namespace parvane::database {
 
 namespace {
 
-LoadedTestList& listOf(AppState& st, LoadedList list)
-{
-    switch (list) {
-    case LoadedList::Carb:
-        return st.LoadedCarbTests;
-    case LoadedList::Map:
-        return st.LoadedMapTests;
-    case LoadedList::Head:
-        break;
-    }
-    return st.LoadedHeadTests;
-}
-
 // Closes each test of the list that `stored` picks; the highlight and the
 // reference follow their tests as RemoveTestFromList moves them.
 template <typename Pick> int closeWhere(AppState& st, LoadedTestList& list, Pick stored)
@@ -41,7 +28,7 @@ template <typename Pick> int closeWhere(AppState& st, LoadedTestList& list, Pick
 int removeStoredTestFromList(AppState& st, LoadedList which, int32_t testId)
 {
     return closeWhere(
-        st, listOf(st, which), [testId](const FlowTest& t) { return t.InDB && t.TestID == testId; });
+        st, loadedTests(st, which), [testId](const FlowTest& t) { return t.InDB && t.TestID == testId; });
 }
 
 int RemoveStoredTestsFromLists(AppState& st)

@@ -20,6 +20,7 @@
 // Saving and deleting each run in one transaction: a failure part-way leaves
 // the file as it was and the test's id and InDB flag unchanged. Values reach
 // SQL only as bound parameters.
+#include "core/ChangeNotifier.h"
 #include "core/db/Database.h"
 #include "model/FlowTest.h"
 
@@ -58,7 +59,6 @@ bool ReadTest(FlowTest& test, const QString& dbPath, Progress* progress = nullpt
 bool ReadTest(db::Database& db, FlowTest& test, Progress* progress = nullptr);
 
 // The loaded-test list a test of a kind belongs to.
-enum class LoadedList { Head, Carb, Map };
 LoadedList loadedListOfKind(int32_t kind);
 
 struct DeleteResult {
