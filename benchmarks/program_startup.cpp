@@ -3,6 +3,7 @@
 // 20 of them) until its main window is shown and its event loop is idle, over
 // a bare Qt program launched the same way that shows a main window and quits
 // when idle, in the same run.
+#include "BenchSeams.h"
 #include "Figures.h"
 #include "SyntheticDatabase.h"
 
@@ -21,33 +22,6 @@
 using namespace parvane;
 
 namespace {
-
-// Start-up must not stop for a box: messages are dropped, questions get No.
-class SilentPrompter : public Prompter {
-public:
-    void message(const QString&, MessageIcon, const QString&) override { }
-    Answer ask(const QString&, Buttons, MessageIcon, const QString&, std::optional<Answer>) override
-    {
-        return Answer::No;
-    }
-    void beep() override { }
-};
-
-class MemorySettings : public SettingsStore {
-public:
-    QString read(const QString& name, const QString& defaultValue) const override
-    {
-        return values_.value(name, defaultValue);
-    }
-    bool write(const QString& name, const QString& value) override
-    {
-        values_[name] = value;
-        return true;
-    }
-
-private:
-    QMap<QString, QString> values_;
-};
 
 // A data root whose test database holds 2,000 tests and whose project file
 // reopens 20 of them into the head list.

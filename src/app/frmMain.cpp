@@ -303,35 +303,48 @@ void frmMain::refreshCommands()
 {
     const MenuState rules = adjustMenus(menuSnapshot());
     const CommandOpeners& openers = program_.commands();
-    // Setting a state an action already has still repaints menus and keys.
-    auto apply = [](QAction* a, bool enabled, const QString& tip) {
-        if (a->isEnabled() != enabled)
-            a->setEnabled(enabled);
-        if (a->toolTip() != tip || tip.isEmpty())
-            a->setToolTip(tip);
+    // Setting a state an action already has still costs (reading a tip back
+    // builds it from the caption), so what was applied last is kept here.
+    applied_.resize(actions_.size() + kToolKeyCount);
+    auto apply = [](Applied& last, QAction* a, bool enabled, const QString& tip) {
+        if (last.known && last.enabled == enabled && last.tip == tip)
+            return;
+        a->setEnabled(enabled);
+        a->setToolTip(tip);
+        last = { true, enabled, tip };
     };
     const QString notAvailable = QString::fromLatin1(kNotAvailableTip);
-    for (auto& [id, a] : actions_) {
-        const bool available = openers.has(id);
-        const auto rule = rules.enabled.find(id);
-        apply(a, available && (rule == rules.enabled.end() || rule->second),
-            available ? QString() : notAvailable);
-    }
-    // "&Delete Test" on a test it cannot delete says why instead of doing nothing.
     AppState& st = program_.context().state();
-    for (auto [id, list] : { std::pair { CommandId::HeadPopupDelete, LoadedList::Head },
-             std::pair { CommandId::CarbPopupDelete, LoadedList::Carb },
-             std::pair { CommandId::MapPopupDelete, LoadedList::Map } }) {
-        const QString why = whyNoDelete(st, list);
-        if (!why.isEmpty() && openers.has(id))
-            apply(actions_.at(id), false, why);
+    // "&Delete Test" on a test it cannot delete says why instead of doing nothing.
+    auto deleteRefusal = [&st](CommandId id) {
+        switch (id) {
+        case CommandId::HeadPopupDelete:
+            return whyNoDelete(st, LoadedList::Head);
+        case CommandId::CarbPopupDelete:
+            return whyNoDelete(st, LoadedList::Carb);
+        case CommandId::MapPopupDelete:
+            return whyNoDelete(st, LoadedList::Map);
+        default:
+            return QString();
+        }
+    };
+    size_t n = 0;
+    for (auto& [id, a] : actions_) {
+        Applied& last = applied_[n++];
+        if (!openers.has(id)) {
+            apply(last, a, false, notAvailable);
+            continue;
+        }
+        const auto rule = rules.enabled.find(id);
+        const QString refusal = deleteRefusal(id);
+        apply(last, a, refusal.isEmpty() && (rule == rules.enabled.end() || rule->second), refusal);
     }
     for (const ToolKeyInfo& k : toolKeys()) {
         const KeyState& state = rules.key(k.key);
         const bool available = k.key == ToolKey::Exit || openers.has(k.command);
         QString tip = available ? state.tip : notAvailable;
         tip.replace(QStringLiteral("&&"), QStringLiteral("&")); // a tip shows no access keys
-        apply(keys_[size_t(k.key)], available && state.enabled,
+        apply(applied_[actions_.size() + size_t(k.key)], keys_[size_t(k.key)], available && state.enabled,
             tip.isEmpty() ? QString::fromLatin1(k.name) : tip);
         int& shown = keyPictures_[size_t(k.key)];
         if (shown != state.picture) {

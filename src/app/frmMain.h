@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -102,6 +103,13 @@ private:
     std::array<QAction*, kToolKeyCount> keys_ {};
     std::array<int, kToolKeyCount> keyPictures_ {};
     bool refreshPending_ = false;
+    struct Applied {
+        bool known = false;
+        bool enabled = false;
+        QString tip;
+    };
+    // By position: the menu commands in the order of `actions_`, then the keys.
+    std::vector<Applied> applied_;
     std::map<QString, QMenu*> menus_;
     frmSplash* splash_ = nullptr;
     bool exitWithoutProjectWrite_ = false;
