@@ -335,9 +335,16 @@ void frmMain::refreshCommands()
             apply(last, a, false, notAvailable);
             continue;
         }
-        const auto rule = rules.enabled.find(id);
         const QString refusal = deleteRefusal(id);
-        apply(last, a, refusal.isEmpty() && (rule == rules.enabled.end() || rule->second), refusal);
+        if (!refusal.isEmpty()) {
+            apply(last, a, false, refusal);
+            continue;
+        }
+        const auto why = rules.why.find(id);
+        if (why != rules.why.end())
+            apply(last, a, false, why->second);
+        else
+            apply(last, a, true, QString());
     }
     for (const ToolKeyInfo& k : toolKeys()) {
         const KeyState& state = rules.key(k.key);

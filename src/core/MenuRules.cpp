@@ -132,6 +132,36 @@ MenuState adjustMenus(const MenuSnapshot& s)
     }
     // 12.
     m.enabled[CommandId::ViewShowHideLists] = graph;
+
+    // What a disabled entry tells the operator instead.
+    const QString needsGraph = QStringLiteral("Needs the head graph or the carburetor graph.");
+    auto why = [&m](CommandId id, const QString& text) {
+        if (!m.enabled.at(id))
+            m.why[id] = text;
+    };
+    why(CommandId::EditTestDetails,
+        QStringLiteral("Needs the head graph, the carburetor graph or the port map."));
+    for (int kind = 0; kind < 3; ++kind)
+        for (int n = 0; n < 10; ++n)
+            why(reportCommand(kind, n), QStringLiteral("Not for the port map's tests."));
+    why(CommandId::FileSaveReport, QStringLiteral("Needs a graph or a report window."));
+    why(CommandId::WindowUnzoom, graph ? QStringLiteral("The graph is not zoomed.") : needsGraph);
+    why(CommandId::FilePrint, QStringLiteral("Needs a graph, a report or the port map."));
+    why(CommandId::ViewShowHideLists, needsGraph);
+    auto keyWhy = [&](ToolKey k, const QString& text) {
+        if (!key(k).enabled)
+            key(k).tip = text;
+    };
+    keyWhy(ToolKey::Color, QStringLiteral("Needs a graph or the port map."));
+    keyWhy(ToolKey::Exit, QStringLiteral("No other window to close."));
+    keyWhy(ToolKey::Save, m.why[CommandId::FileSaveReport]);
+    keyWhy(ToolKey::Print, m.why[CommandId::FilePrint]);
+    keyWhy(ToolKey::Unzoom, m.why[CommandId::WindowUnzoom]);
+    keyWhy(ToolKey::Measure, QStringLiteral("A stored test is being edited via the sensors."));
+    keyWhy(ToolKey::EditSensor, QStringLiteral("A new test is being measured."));
+    keyWhy(ToolKey::MeasureKbd, QStringLiteral("A stored test is being edited via the keyboard."));
+    keyWhy(ToolKey::EditKbd, QStringLiteral("A new test is being keyed in."));
+    std::erase_if(m.why, [](const auto& entry) { return entry.second.isEmpty(); });
     return m;
 }
 

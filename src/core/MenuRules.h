@@ -67,13 +67,15 @@ struct MenuSnapshot {
 struct KeyState {
     bool enabled = true;
     int picture = 0;
-    QString tip;
+    QString tip; // while off: why
     bool operator==(const KeyState&) const = default;
 };
 
 struct MenuState {
     // The commands the rules govern; any other follows only whether it has an opener.
     std::map<CommandId, bool> enabled;
+    // Why a governed command is off, for its tip (empty while it is on).
+    std::map<CommandId, QString> why;
     std::array<KeyState, kToolKeyCount> keys;
     bool operator==(const MenuState&) const = default;
 

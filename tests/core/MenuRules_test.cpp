@@ -45,6 +45,11 @@ TEST(MenuRules, WhatTheActiveWindowAllows)
         EXPECT_EQ(m.keyEnabled(ToolKey::Color), c.color);
         EXPECT_EQ(m.key(ToolKey::Color).picture, c.color ? 9 : 10);
         EXPECT_FALSE(m.enabled.at(CommandId::WindowUnzoom)); // nothing zoomed
+        // Whatever is off says why.
+        for (const auto& [id, on] : m.enabled)
+            EXPECT_EQ(m.why.count(id), on ? 0u : 1u) << int(id);
+        for (const KeyState& k : m.keys)
+            EXPECT_TRUE(k.enabled || !k.tip.isEmpty());
     }
 }
 
