@@ -1,0 +1,114 @@
+#include "database/DatabaseWindows.h"
+
+#include "core/AppContext.h"
+#include "core/GetFileName.h"
+#include "core/db/FileFormat.h"
+#include "core/db/JetConvert.h"
+#include "core/db/Schema.h"
+#include "database/DBTestData.h"
+#include "database/frmFindTests.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUuid>
+
+namespace parvane::database {
+
+namespace {
+
+void openModal(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void refuse(AppContext& ctx, const QString& path, const QString& why)
+{
+    ctx.prompter().beep();
+    ctx.prompter().message(
+        QStringLiteral("Not able to use: ") + path + QStringLiteral("\r\n") + why, MessageIcon::Warning);
+}
+
+bool hasTestTable(const QString& path)
+{
+    db::Database db = db::Database::open(path, db::OpenMode::ReadOnly);
+    return db::tableNames(db).contains(QStringLiteral("TblTest"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString importSource(AppContext& ctx, const QString& path, const QString& tempFolder)
+{
+    if (refusedTransferFile(ctx, path))
+        return {};
+    const db::FileFormat format = db::detectFileFormat(path);
+    try {
+        if (format.kind == db::FileKind::SQLite) {
+            if (!hasTestTable(path)) {
+                refuse(ctx, path, QStringLiteral("The file holds no tests."));
+                return {};
+            }
+            return path;
+        }
+        if (format.isJet()) {
+            // The earlier product's file is only read: its tables go into a
+            // copy that is brought to this program's schema and searched.
+            const QString copy
+                = QDir(tempFolder)
+                      .filePath(QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                          + QStringLiteral(".db"));
+            db::convertJetToSqlite(path, copy);
+            Notices notices;
+            if (!hasTestTable(copy) || !FixTestsExportFile(copy, false, notices)) {
+                QFile::remove(copy);
+                refuse(ctx, path, QStringLiteral("The file holds no tests."));
+                return {};
+            }
+            return copy;
+        }
+    } catch (const db::DbError& e) {
+        refuse(ctx, path, e.text());
+        return {};
+    }
+    refuse(ctx, path,
+        format.kind == db::FileKind::SQLiteTruncated
+            ? QStringLiteral("The file is cut short.")
+            : QStringLiteral("The file is not a database of tests."));
+    return {};
+}
+
+void registerDatabaseWindows(WindowHost& host)
+{
+    AppContext& ctx = host.context();
+    CommandOpeners& c = host.commands();
+    auto finder = [&host, &ctx](FinderMode mode, const QString& source = {}) {
+        auto* w = new frmFindTests(ctx, mode, source, host.frame());
+        openModal(w);
+        return w;
+    };
+    c.set(CommandId::FileOpenTests, [finder] { finder(FinderMode::Open); });
+    c.set(CommandId::FileDeleteTests, [finder] { finder(FinderMode::Delete); });
+    c.set(CommandId::ExportDosTests, [finder] { finder(FinderMode::ExportDos); });
+    c.set(CommandId::ExportWindowsTests, [finder] { finder(FinderMode::ExportWin); });
+    c.set(CommandId::ImportWindowsTests, [&ctx, finder] {
+        QString path = ctx.state().winTestsFolder;
+        bool cancelled = false;
+        GetFileName(ctx, kFileImportTests, cancelled, path);
+        if (cancelled)
+            return;
+        ctx.state().winTestsFolder = path;
+        const QString source = importSource(ctx, path, QDir::tempPath());
+        if (source.isEmpty())
+            return;
+        frmFindTests* w = finder(FinderMode::ImportWin, source);
+        if (source != path) {
+            w->finder().setSourceReadOnly(true);
+            QObject::connect(w, &QObject::destroyed, [source] { QFile::remove(source); });
+        }
+    });
+    c.set(CommandId::EditSelectedTests, [finder] { finder(FinderMode::Edit); });
+}
+
+} // namespace parvane::database

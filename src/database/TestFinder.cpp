@@ -1,0 +1,400 @@
+#include "database/TestFinder.h"
+
+#include "core/FileMisc.h"
+#include "core/ProjectTests.h"
+#include "database/DBTestData.h"
+#include "database/TKDatabase.h"
+#include "database/TestDelete.h"
+#include "database/TestStore.h"
+#include "model/DosFiles.h"
+#include "model/TestFields.h"
+
+#include <QFileInfo>
+
+namespace parvane::database {
+
+namespace {
+
+QStringList namesOf(db::Database& db, const QString& sql)
+{
+    QStringList out { KindText(kAnyTestKind) };
+    db::Statement st = db.prepare(sql);
+    while (st.next())
+        out << st.row().textAt(0).trimmed();
+    return out;
+}
+
+} // namespace
+
+QString finderCaption(FinderMode mode)
+{
+    switch (mode) {
+    case FinderMode::Open:
+        return QStringLiteral("Open Tests");
+    case FinderMode::Delete:
+        return QStringLiteral("Delete Tests");
+    case FinderMode::ExportDos:
+        return QStringLiteral("Export Tests to DOS File");
+    case FinderMode::ExportWin:
+        return QStringLiteral("Export Tests to Windows File");
+    case FinderMode::ImportWin:
+        return QStringLiteral("Select Tests to Import into Main Database");
+    case FinderMode::Edit:
+        return QStringLiteral("Edit Selected Tests");
+    }
+    return {};
+}
+
+QString finderActionText(FinderMode mode)
+{
+    switch (mode) {
+    case FinderMode::Open:
+        return QStringLiteral("Open");
+    case FinderMode::Delete:
+        return QStringLiteral("Delete");
+    case FinderMode::ExportDos:
+        return QStringLiteral("Export To\r\nTK ver. 3");
+    case FinderMode::ExportWin:
+        return QStringLiteral("Export");
+    case FinderMode::ImportWin:
+        return QStringLiteral("Import");
+    case FinderMode::Edit:
+        return QStringLiteral("Edit");
+    }
+    return {};
+}
+
+const FlowTest* editedCopy(const AppState& st, int32_t id)
+{
+    for (const LoadedTestList* list : { &st.LoadedHeadTests, &st.LoadedCarbTests, &st.LoadedMapTests })
+        for (int i = 1; i <= list->count(); ++i) {
+            const FlowTest& t = list->test(i);
+            if (t.InDB && t.TestID == id && t.BeingEdited)
+                return &t;
+        }
+    return nullptr;
+}
+
+TestFinder::TestFinder(AppContext& ctx, FinderMode mode, const QString& sourcePath)
+    : ctx_(ctx)
+    , mode_(mode)
+    , searched_(mode == FinderMode::ImportWin ? sourcePath : ctx.state().databaseFile)
+    , find_(ctx.state().project.find)
+{
+    readLists();
+}
+
+void TestFinder::readLists()
+{
+    // Both lists come from the test database whatever the file searched:
+    // the customer filter is a name, found again in the searched file.
+    try {
+        db::Database db = db::Database::open(ctx_.state().databaseFile, db::OpenMode::ReadOnly);
+        operators_ = namesOf(db, QStringLiteral("SELECT Name FROM TblOperator ORDER BY Name"));
+        customers_ = namesOf(db, QStringLiteral("SELECT Name FROM TblCustomer ORDER BY ID"));
+    } catch (const db::DbError&) {
+        operators_ = customers_ = QStringList { KindText(kAnyTestKind) };
+    }
+}
+
+bool TestFinder::search(QString* error)
+{
+    found_ = {};
+    const AppState& st = ctx_.state();
+    const int32_t kind = kindOfTypePosition(find_.LdTKind);
+    const TestQuery q = BuildTestQuery(find_, kind, customNameList(st), st.units, ctx_.clock().today());
+    // The marks name loaded copies of test-database tests: another file's
+    // numbers are not theirs.
+    const std::set<int32_t> loaded
+        = mode_ == FinderMode::ImportWin ? std::set<int32_t> {} : loadedTestIds(st);
+    if (!q.ok()) {
+        found_ = listHeader(find_, customNameList(st), st.units);
+        if (error)
+            *error = q.error;
+        return false;
+    }
+    try {
+        db::Database db = db::Database::open(searched_, db::OpenMode::ReadOnly);
+        found_ = FillTestList(db, q, find_, loaded, customNameList(st), st.units);
+        return true;
+    } catch (const db::DbError& e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
+}
+
+QString TestFinder::notesOf(int32_t id)
+{
+    try {
+        db::Database db = db::Database::open(searched_, db::OpenMode::ReadOnly);
+        return ShowTestNotes(db, id);
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+void TestFinder::listsChanged()
+{
+    for (parvane::LoadedList l :
+        { parvane::LoadedList::Head, parvane::LoadedList::Map, parvane::LoadedList::Carb })
+        emit ctx_.notifier().loadedListChanged(l);
+}
+
+TestFinder::Outcome TestFinder::openTests(const std::vector<int32_t>& ids)
+{
+    Outcome out;
+    for (int32_t id : ids) {
+        if (LoadTKTest(ctx_.state(), {}, {}, kAnyKind, true, id) == 0)
+            ++out.done;
+        out.handled.push_back(id);
+    }
+    if (out.done > 0)
+        listsChanged();
+    out.closeWindow = true;
+    return out;
+}
+
+TestFinder::Outcome TestFinder::deleteTests(const std::vector<int32_t>& ids)
+{
+    Outcome out;
+    if (ids.empty())
+        return out;
+    Prompter& p = ctx_.prompter();
+    if (p.askDefault(QStringLiteral("Delete %1 tests from the database?").arg(ids.size()), Buttons::YesNo,
+            Answer::No, MessageIcon::Warning)
+        != Answer::Yes)
+        return out;
+    for (int32_t id : ids) {
+        if (editedCopy(ctx_.state(), id)) {
+            p.beep();
+            p.message(unfinishedTestText(), MessageIcon::Warning);
+            continue;
+        }
+        DeleteTest(ctx_.state(), id, searched_);
+        out.handled.push_back(id);
+        ++out.done;
+    }
+    if (out.done > 0)
+        listsChanged();
+    search();
+    out.researched = true;
+    return out;
+}
+
+TestFinder::Outcome TestFinder::copyTests(
+    const std::vector<int32_t>& ids, const QString& from, const QString& to, bool deleteAfter)
+{
+    Outcome out;
+    bool removedLoaded = false;
+    for (int32_t id : ids) {
+        FlowTest test;
+        test.TestID = id;
+        if (!ReadTest(test, from))
+            continue;
+        // The move-out leaves a test a window edits where it is.
+        const bool edited
+            = deleteAfter && sameFile(from, ctx_.state().databaseFile) && editedCopy(ctx_.state(), id);
+        CopyCustomerToDBFile(from, to, test);
+        test.InDB = false;
+        SaveTest(test, to, true);
+        ++out.done;
+        out.handled.push_back(id);
+        if (deleteAfter && test.InDB) {
+            if (edited) {
+                ctx_.prompter().beep();
+                ctx_.prompter().message(unfinishedTestText(), MessageIcon::Warning);
+                continue;
+            }
+            DeleteTest(ctx_.state(), id, from);
+            removedLoaded = removedLoaded || sameFile(from, ctx_.state().databaseFile);
+        }
+    }
+    if (removedLoaded)
+        listsChanged();
+    return out;
+}
+
+bool refusedTransferFile(AppContext& ctx, const QString& path)
+{
+    if (!sameFile(path, ctx.state().databaseFile))
+        return false;
+    ctx.prompter().beep();
+    ctx.prompter().message(QStringLiteral("Not able to use: ") + path, MessageIcon::Warning);
+    return true;
+}
+
+DatabaseFileChecks testsExportChecks(AppContext& ctx)
+{
+    DatabaseFileChecks checks;
+    checks.useExisting = [&ctx](int, const QString& path) {
+        if (refusedTransferFile(ctx, path))
+            return false;
+        Prompter& p = ctx.prompter();
+        Notices notices;
+        bool hasTables = false;
+        try {
+            hasTables = FixTestsExportFile(path, true, notices);
+        } catch (const db::DbError& e) {
+            p.message(QStringLiteral("Not able to use: ") + path + QStringLiteral("\r\n") + e.text(),
+                MessageIcon::Warning);
+            return false;
+        }
+        if (hasTables)
+            return p.ask(QStringLiteral("Add tests to existing file?"), Buttons::YesNo) == Answer::Yes;
+        if (p.ask(QStringLiteral(
+                      "Warning:  This may delete data already in this file!\rThat file does not have the "
+                      "required structures.  Add structures and store tests?"),
+                Buttons::YesNo, MessageIcon::Warning)
+            != Answer::Yes)
+            return false;
+        try {
+            return FixTestsExportFile(path, false, notices);
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    checks.createNew = [](int, const QString& path) {
+        Notices notices;
+        return CreateTestsExportFile(path, notices);
+    };
+    return checks;
+}
+
+TestFinder::Outcome TestFinder::exportToFile(const std::vector<int32_t>& ids)
+{
+    Outcome out;
+    AppState& st = ctx_.state();
+    QString dest = st.winTestsFolder;
+    bool cancelled = false;
+    GetFileName(ctx_, kFileExportTests, cancelled, dest, testsExportChecks(ctx_));
+    if (cancelled)
+        return out;
+    st.winTestsFolder = dest;
+    const Answer a
+        = ctx_.prompter().askDefault(QStringLiteral("Delete files from main database after exporting?"),
+            Buttons::YesNoCancel, Answer::No, MessageIcon::Warning);
+    if (a == Answer::Cancel)
+        return out;
+    out = copyTests(ids, searched_, dest, a == Answer::Yes);
+    if (a == Answer::Yes) {
+        search();
+        out.researched = true;
+    }
+    return out;
+}
+
+TestFinder::Outcome TestFinder::importFromFile(const std::vector<int32_t>& ids)
+{
+    const Answer a = sourceReadOnly_
+        ? Answer::No
+        : ctx_.prompter().askDefault(QStringLiteral("Delete files from source database after importing?"),
+            Buttons::YesNoCancel, Answer::No, MessageIcon::Warning);
+    if (a == Answer::Cancel)
+        return {};
+    Outcome out = copyTests(ids, searched_, ctx_.state().databaseFile, a == Answer::Yes);
+    if (a == Answer::Yes) {
+        search();
+        out.researched = true;
+    }
+    return out;
+}
+
+TestFinder::Outcome TestFinder::exportDos3(const std::vector<int32_t>& ids)
+{
+    Outcome out;
+    AppState& st = ctx_.state();
+    QString file = st.dosTestsFolder;
+    bool cancelled = false;
+    GetFileName(ctx_, kFileDosMultiTest, cancelled, file);
+    if (cancelled)
+        return out;
+    st.dosTestsFolder = file;
+    Prompter& p = ctx_.prompter();
+    for (int32_t id : ids) {
+        FlowTest test;
+        test.TestID = id;
+        if (!ReadTest(test, searched_))
+            continue;
+        if (test.Name().trimmed().isEmpty())
+            test.setName(QString::number(id));
+        QStringList names;
+        QList<int> kinds;
+        if (QFileInfo::exists(file) && dos::ReadTK3TestNames(file, names, kinds).ok()) {
+            bool exists = false;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                exists = exists
+                    || (names[i].trimmed().compare(test.Name().left(8).trimmed(), Qt::CaseInsensitive) == 0
+                        && kinds.value(i) == test.Condition.FullTestKind());
+            if (exists) {
+                const Answer a = p.ask(test.Name() + QStringLiteral(" test exists in ") + file
+                        + QStringLiteral("\r\nOverwrite existing test?"),
+                    Buttons::YesNoCancel, MessageIcon::Warning);
+                if (a == Answer::Cancel)
+                    break;
+                if (a == Answer::No) {
+                    out.handled.push_back(id);
+                    continue;
+                }
+            }
+        }
+        test.PathFile = file;
+        const dos::Result r = dos::W3DataFile(test);
+        if (!r.ok()) {
+            p.message(QStringLiteral("Error writing ") + file + QStringLiteral("\r\n") + r.message,
+                MessageIcon::Warning);
+            break;
+        }
+        out.handled.push_back(id);
+        ++out.done;
+    }
+    return out;
+}
+
+TestFinder::Outcome TestFinder::exportDos2(
+    const std::vector<int32_t>& ids, const std::vector<QString>& descriptions)
+{
+    Outcome out;
+    AppState& st = ctx_.state();
+    Prompter& p = ctx_.prompter();
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const int32_t id = ids[k];
+        FlowTest test;
+        test.TestID = id;
+        if (!ReadTest(test, searched_))
+            continue;
+        const int32_t kind = test.Condition.Kind;
+        if (kind != 5 && kind != 10) {
+            p.beep();
+            const Answer a = p.ask(QStringLiteral("Only ") + KindText(5) + QStringLiteral(" and ")
+                    + KindText(10) + QStringLiteral(" tests can be exported as a TK ver. 2 file"),
+                Buttons::OkCancel, MessageIcon::Warning);
+            out.handled.push_back(id);
+            if (a == Answer::Cancel)
+                break;
+            continue;
+        }
+        QString file = st.dosTestsFolder;
+        bool cancelled = false;
+        GetFileName(ctx_, kFileDosSingleTest, cancelled, file);
+        (void)descriptions;
+        if (cancelled)
+            break;
+        st.dosTestsFolder = file;
+        test.PathFile = file;
+        const dos::Result r = dos::W2DataFile(test);
+        out.handled.push_back(id);
+        if (!r.ok()) {
+            p.beep();
+            if (p.ask(
+                    QStringLiteral("Error Writing File for ") + file, Buttons::OkCancel, MessageIcon::Warning)
+                == Answer::Cancel)
+                break;
+            continue;
+        }
+        ++out.done;
+    }
+    return out;
+}
+
+} // namespace parvane::database
