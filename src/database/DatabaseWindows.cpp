@@ -7,6 +7,7 @@
 #include "core/db/Schema.h"
 #include "database/DBTestData.h"
 #include "database/frmFindTests.h"
+#include "database/frmUnloadTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,17 @@ bool hasTestTable(const QString& path)
 {
     db::Database db = db::Database::open(path, db::OpenMode::ReadOnly);
     return db::tableNames(db).contains(QStringLiteral("TblTest"), Qt::CaseInsensitive);
+}
+
+// The loaded-test list the active child window shows: a window says so with
+// its "loadedList" property (0 head, 1 map, 2 carburetor); -1 for any other.
+int activeList(WindowHost& host)
+{
+    QMdiSubWindow* sub = host.mdiArea() ? host.mdiArea()->activeSubWindow() : nullptr;
+    if (!sub || !sub->widget())
+        return -1;
+    const QVariant v = sub->widget()->property("loadedList");
+    return v.isValid() ? v.toInt() : -1;
 }
 
 } // namespace
@@ -107,6 +119,18 @@ void registerDatabaseWindows(WindowHost& host)
             w->finder().setSourceReadOnly(true);
             QObject::connect(w, &QObject::destroyed, [source] { QFile::remove(source); });
         }
+    });
+    c.set(CommandId::FileClose, [&host, &ctx] {
+        const int list = activeList(host);
+        if (list >= 0)
+            openModal(new frmUnloadTests(ctx, list, host.frame()));
+        else if (QMdiSubWindow* sub = host.mdiArea() ? host.mdiArea()->activeSubWindow() : nullptr)
+            sub->close();
+    });
+    c.set(CommandId::FileReorderTests, [&host, &ctx] {
+        const int list = activeList(host);
+        if (list >= 0)
+            openModal(new frmUnloadTests(ctx, list + 3, host.frame()));
     });
     c.set(CommandId::EditSelectedTests, [finder] { finder(FinderMode::Edit); });
 }
