@@ -6,6 +6,7 @@
 #include "core/db/JetConvert.h"
 #include "core/db/Schema.h"
 #include "database/DBTestData.h"
+#include "database/SetupTransfer.h"
 #include "database/frmFindTests.h"
 #include "database/frmUnloadTests.h"
 
@@ -132,6 +133,8 @@ void registerDatabaseWindows(WindowHost& host)
         if (list >= 0)
             openModal(new frmUnloadTests(ctx, list + 3, host.frame()));
     });
+    c.set(CommandId::ExportSetups, [&ctx] { exportSetupsCommand(ctx); });
+    c.set(CommandId::ImportSetups, [&ctx] { importSetupsCommand(ctx); });
     c.set(CommandId::EditSelectedTests, [finder] { finder(FinderMode::Edit); });
 }
 
