@@ -142,34 +142,14 @@ bool CopySetups(const QString& source, const QString& destination, QString* erro
 
 DatabaseFileChecks setupsExportChecks(AppContext& ctx)
 {
-    DatabaseFileChecks checks;
-    checks.useExisting = [&ctx](int, const QString& path) {
-        if (refusedTransferFile(ctx, path))
-            return false;
-        Prompter& p = ctx.prompter();
-        Notices notices;
-        try {
-            if (FixSetupsExportFile(path, true, notices))
-                return p.ask(QStringLiteral("Overwrite Setups in Existing File?"), Buttons::YesNo)
-                    == Answer::Yes;
-            if (p.ask(QStringLiteral(
-                          "Warning:  This will delete setups already in this file!\rThat file does not have "
-                          "the required structures.  Add structures and store setups?"),
-                    Buttons::YesNo, MessageIcon::Warning)
-                != Answer::Yes)
-                return false;
-            return FixSetupsExportFile(path, false, notices);
-        } catch (const db::DbError& e) {
-            p.message(QStringLiteral("Not able to use: ") + path + QStringLiteral("\r\n") + e.text(),
-                MessageIcon::Warning);
-            return false;
-        }
-    };
-    checks.createNew = [](int, const QString& path) {
-        Notices notices;
-        return CreateSetupsExportFile(path, notices);
-    };
-    return checks;
+    return transferFileChecks(ctx,
+        { [](const QString& path, bool checkOnly, Notices& notices) {
+             return FixSetupsExportFile(path, checkOnly, notices);
+         },
+            CreateSetupsExportFile, QStringLiteral("Overwrite Setups in Existing File?"),
+            QStringLiteral(
+                "Warning:  This will delete setups already in this file!\rThat file does not have the "
+                "required structures.  Add structures and store setups?") });
 }
 
 namespace {

@@ -224,41 +224,43 @@ bool refusedTransferFile(AppContext& ctx, const QString& path)
     return true;
 }
 
-DatabaseFileChecks testsExportChecks(AppContext& ctx)
+DatabaseFileChecks transferFileChecks(AppContext& ctx, TransferFileKind kind)
 {
     DatabaseFileChecks checks;
-    checks.useExisting = [&ctx](int, const QString& path) {
+    checks.useExisting = [&ctx, kind](int, const QString& path) {
         if (refusedTransferFile(ctx, path))
             return false;
         Prompter& p = ctx.prompter();
         Notices notices;
-        bool hasTables = false;
         try {
-            hasTables = FixTestsExportFile(path, true, notices);
+            if (kind.fix(path, true, notices))
+                return p.ask(kind.existingQuestion, Buttons::YesNo) == Answer::Yes;
+            if (p.ask(kind.missingQuestion, Buttons::YesNo, MessageIcon::Warning) != Answer::Yes)
+                return false;
+            return kind.fix(path, false, notices);
         } catch (const db::DbError& e) {
             p.message(QStringLiteral("Not able to use: ") + path + QStringLiteral("\r\n") + e.text(),
                 MessageIcon::Warning);
             return false;
         }
-        if (hasTables)
-            return p.ask(QStringLiteral("Add tests to existing file?"), Buttons::YesNo) == Answer::Yes;
-        if (p.ask(QStringLiteral(
-                      "Warning:  This may delete data already in this file!\rThat file does not have the "
-                      "required structures.  Add structures and store tests?"),
-                Buttons::YesNo, MessageIcon::Warning)
-            != Answer::Yes)
-            return false;
-        try {
-            return FixTestsExportFile(path, false, notices);
-        } catch (const db::DbError&) {
-            return false;
-        }
     };
-    checks.createNew = [](int, const QString& path) {
+    checks.createNew = [kind](int, const QString& path) {
         Notices notices;
-        return CreateTestsExportFile(path, notices);
+        return kind.create(path, notices);
     };
     return checks;
+}
+
+DatabaseFileChecks testsExportChecks(AppContext& ctx)
+{
+    return transferFileChecks(ctx,
+        { [](const QString& path, bool checkOnly, Notices& notices) {
+             return FixTestsExportFile(path, checkOnly, notices);
+         },
+            CreateTestsExportFile, QStringLiteral("Add tests to existing file?"),
+            QStringLiteral(
+                "Warning:  This may delete data already in this file!\rThat file does not have the "
+                "required structures.  Add structures and store tests?") });
 }
 
 TestFinder::Outcome TestFinder::exportToFile(const std::vector<int32_t>& ids)

@@ -10,6 +10,7 @@
 #include "core/AppContext.h"
 #include "core/GetFileName.h"
 #include "core/db/Database.h"
+#include "core/db/Notice.h"
 #include "database/TestQuery.h"
 
 #include <QString>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace parvane::database {
+
+using db::Notices;
 
 enum class FinderMode { Open = 0, Delete = 1, ExportDos = 2, ExportWin = 3, ImportWin = 4, Edit = 5 };
 
@@ -104,6 +107,17 @@ private:
     FoundTests found_;
     bool sourceReadOnly_ = false;
 };
+
+// What the checks of an export destination need of its kind of file.
+struct TransferFileKind {
+    std::function<bool(const QString&, bool checkOnly, Notices&)> fix;
+    std::function<bool(const QString&, Notices&)> create;
+    QString existingQuestion; // the file has the tables
+    QString missingQuestion; // it lacks them: add them?
+};
+// The test database is refused; an existing file is checked and, as the
+// operator answers, used or given the tables; a new file is created.
+DatabaseFileChecks transferFileChecks(AppContext& ctx, TransferFileKind kind);
 
 // The checks of a tests export destination (file kind 12) for GetFileName:
 // the test tables are checked, added or created as the operator answers; the
