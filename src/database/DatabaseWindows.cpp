@@ -8,6 +8,7 @@
 #include "database/DBTestData.h"
 #include "database/SetupTransfer.h"
 #include "database/frmFindTests.h"
+#include "database/frmSpreadEdit.h"
 #include "database/frmUnloadTests.h"
 
 #include <QDir>
@@ -135,7 +136,19 @@ void registerDatabaseWindows(WindowHost& host)
     });
     c.set(CommandId::ExportSetups, [&ctx] { exportSetupsCommand(ctx); });
     c.set(CommandId::ImportSetups, [&ctx] { importSetupsCommand(ctx); });
-    c.set(CommandId::EditSelectedTests, [finder] { finder(FinderMode::Edit); });
+    c.set(CommandId::EditSelectedTests, [&host, &ctx, finder] {
+        frmFindTests* f = finder(FinderMode::Edit);
+        f->setEditor([&host, &ctx, f](const std::vector<int32_t>& ids) {
+            auto* editor = new frmSpreadEdit(ctx, ids, host.frame());
+            QObject::connect(editor, &QDialog::finished, f, [f, editor] {
+                if (editor->reselect())
+                    f->runSearch();
+                else
+                    f->close();
+            });
+            openModal(editor);
+        });
+    });
 }
 
 } // namespace parvane::database
