@@ -8,6 +8,7 @@
 #include "database/DBTestData.h"
 #include "database/SetupTransfer.h"
 #include "database/frmFindTests.h"
+#include "database/frmImportTK.h"
 #include "database/frmSpreadEdit.h"
 #include "database/frmUnloadTests.h"
 
@@ -134,6 +135,7 @@ void registerDatabaseWindows(WindowHost& host)
         if (list >= 0)
             openModal(new frmUnloadTests(ctx, list + 3, host.frame()));
     });
+    c.set(CommandId::ImportDosTests, [&host, &ctx] { openModal(new frmImportTK(ctx, host.frame())); });
     c.set(CommandId::ExportSetups, [&ctx] { exportSetupsCommand(ctx); });
     c.set(CommandId::ImportSetups, [&ctx] { importSetupsCommand(ctx); });
     c.set(CommandId::EditSelectedTests, [&host, &ctx, finder] {
