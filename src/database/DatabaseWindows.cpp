@@ -59,39 +59,48 @@ QString importSource(AppContext& ctx, const QString& path, const QString& tempFo
     if (refusedTransferFile(ctx, path))
         return {};
     const db::FileFormat format = db::detectFileFormat(path);
+    if (format.kind != db::FileKind::SQLite && !format.isJet()) {
+        refuse(ctx, path,
+            format.kind == db::FileKind::SQLiteTruncated
+                ? QStringLiteral("The file is cut short.")
+                : QStringLiteral("The file is not a database of tests."));
+        return {};
+    }
+    const QString copy
+        = QDir(tempFolder)
+              .filePath(QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                  + QStringLiteral(".db"));
     try {
+        Notices notices;
         if (format.kind == db::FileKind::SQLite) {
             if (!hasTestTable(path)) {
                 refuse(ctx, path, QStringLiteral("The file holds no tests."));
                 return {};
             }
-            return path;
-        }
-        if (format.isJet()) {
+            if (FixTestsExportFile(path, true, notices))
+                return path;
+            // An older shape is read through a repaired copy; the file
+            // itself stays as it is.
+            if (!QFile::copy(path, copy))
+                throw db::DbError(0, QStringLiteral("The file could not be copied."));
+        } else {
             // The earlier product's file is only read: its tables go into a
-            // copy that is brought to this program's schema and searched.
-            const QString copy
-                = QDir(tempFolder)
-                      .filePath(QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                          + QStringLiteral(".db"));
+            // copy that is brought to this program's schema.
             db::convertJetToSqlite(path, copy);
-            Notices notices;
-            if (!hasTestTable(copy) || !FixTestsExportFile(copy, false, notices)) {
+            if (!hasTestTable(copy)) {
                 QFile::remove(copy);
                 refuse(ctx, path, QStringLiteral("The file holds no tests."));
                 return {};
             }
-            return copy;
         }
+        if (!FixTestsExportFile(copy, false, notices))
+            throw db::DbError(0, QStringLiteral("The file's tables could not be brought into line."));
+        return copy;
     } catch (const db::DbError& e) {
+        QFile::remove(copy);
         refuse(ctx, path, e.text());
         return {};
     }
-    refuse(ctx, path,
-        format.kind == db::FileKind::SQLiteTruncated
-            ? QStringLiteral("The file is cut short.")
-            : QStringLiteral("The file is not a database of tests."));
-    return {};
 }
 
 void registerDatabaseWindows(WindowHost& host)
