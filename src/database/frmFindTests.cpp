@@ -109,7 +109,11 @@ QWidget* frmFindTests::buildList()
         buttons->addWidget(b);
         return b;
     };
-    add(QStringLiteral("Help"), [this] { ctx_.help().show(finder_->mode() == FinderMode::Edit ? 53 : 50); });
+    add(QStringLiteral("Help"), [this] {
+        ctx_.help().show(finder_->mode() == FinderMode::Edit                                   ? 52
+                : finder_->mode() == FinderMode::Open || finder_->mode() == FinderMode::Delete ? 50
+                                                                                               : 51);
+    });
     add(QStringLiteral("Filter"), [this] { showPanel(1); });
     add(QStringLiteral("Sort"), [this] { showPanel(2); });
     add(QStringLiteral("Columns"), [this] { showPanel(3); });
