@@ -116,6 +116,7 @@ void registerDatabaseWindows(WindowHost& host)
     c.set(CommandId::FileDeleteTests, [finder] { finder(FinderMode::Delete); });
     c.set(CommandId::ExportDosTests, [finder] { finder(FinderMode::ExportDos); });
     c.set(CommandId::ExportWindowsTests, [finder] { finder(FinderMode::ExportWin); });
+    c.set(CommandId::ExportCsvTests, [finder] { finder(FinderMode::ExportCsv); });
     c.set(CommandId::ImportWindowsTests, [&ctx, finder] {
         QString path = ctx.state().winTestsFolder;
         bool cancelled = false;

@@ -4,12 +4,16 @@
 #include "core/ProjectTests.h"
 #include "database/DBTestData.h"
 #include "database/TKDatabase.h"
+#include "database/TestCsv.h"
 #include "database/TestDelete.h"
 #include "database/TestStore.h"
 #include "model/DosFiles.h"
+#include "model/ErrorTrace.h"
 #include "model/TestFields.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace parvane::database {
 
@@ -41,6 +45,8 @@ QString finderCaption(FinderMode mode)
         return QStringLiteral("Select Tests to Import into Main Database");
     case FinderMode::Edit:
         return QStringLiteral("Edit Selected Tests");
+    case FinderMode::ExportCsv:
+        return QStringLiteral("Export Tests to CSV File");
     }
     return {};
 }
@@ -55,6 +61,7 @@ QString finderActionText(FinderMode mode)
     case FinderMode::ExportDos:
         return QStringLiteral("Export To\r\nTK ver. 3");
     case FinderMode::ExportWin:
+    case FinderMode::ExportCsv:
         return QStringLiteral("Export");
     case FinderMode::ImportWin:
         return QStringLiteral("Import");
@@ -298,6 +305,66 @@ TestFinder::Outcome TestFinder::importFromFile(const std::vector<int32_t>& ids)
     if (a == Answer::Yes) {
         search();
         out.researched = true;
+    }
+    return out;
+}
+
+TestFinder::Outcome TestFinder::exportCsv(const std::vector<int32_t>& ids)
+{
+    Outcome out;
+    AppState& st = ctx_.state();
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Select Destination File for CSV Export");
+    request.filter = QStringLiteral("CSV Files (*.csv)");
+    request.defaultExtension = QStringLiteral("CSV");
+    request.initialPath = st.winTestsFolder;
+    const std::optional<QString> chosen = ctx_.fileDialog().choose(request);
+    if (!chosen)
+        return out;
+    Prompter& p = ctx_.prompter();
+    const Answer perTest = ids.size() > 1
+        ? p.askDefault(QStringLiteral("Write one file per test?"), Buttons::YesNoCancel, Answer::No)
+        : Answer::No;
+    if (perTest == Answer::Cancel)
+        return out;
+    std::vector<std::unique_ptr<FlowTest>> tests;
+    for (int32_t id : ids) {
+        auto t = std::make_unique<FlowTest>();
+        t->TestID = id;
+        if (ReadTest(*t, searched_))
+            tests.push_back(std::move(t));
+        out.handled.push_back(id);
+    }
+    db::Database db = db::Database::open(searched_, db::OpenMode::ReadOnly);
+    auto customer = [&db](const FlowTest& t) { return CustomerName(db, t.CustomerID); };
+    auto write = [&](const QString& path, const std::vector<const FlowTest*>& some) {
+        int16_t flag = 0;
+        try {
+            WriteTextFile(path, testsCsv(some, st, customer).toUtf8(), flag);
+        } catch (const Failure& e) {
+            p.message(QStringLiteral("Error writing ") + path + QStringLiteral("\r\n") + e.description(),
+                MessageIcon::Warning);
+        }
+        return flag == 0;
+    };
+    const QFileInfo info(*chosen);
+    for (size_t i = 0; i < tests.size(); ++i) {
+        if (perTest != Answer::Yes)
+            break;
+        QString name = tests[i]->Name().trimmed();
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
+        const QString path = info.dir().filePath(info.completeBaseName() + u'-' + name + u'-'
+            + QString::number(tests[i]->TestID) + QStringLiteral(".csv"));
+        if (write(path, { tests[i].get() }))
+            ++out.done;
+    }
+    if (perTest != Answer::Yes) {
+        std::vector<const FlowTest*> all;
+        for (const auto& t : tests)
+            all.push_back(t.get());
+        if (write(*chosen, all))
+            out.done = int(all.size());
     }
     return out;
 }

@@ -22,7 +22,15 @@ namespace parvane::database {
 
 using db::Notices;
 
-enum class FinderMode { Open = 0, Delete = 1, ExportDos = 2, ExportWin = 3, ImportWin = 4, Edit = 5 };
+enum class FinderMode {
+    Open = 0,
+    Delete = 1,
+    ExportDos = 2,
+    ExportWin = 3,
+    ImportWin = 4,
+    Edit = 5,
+    ExportCsv = 6
+};
 
 QString finderCaption(FinderMode mode);
 QString finderActionText(FinderMode mode);
@@ -85,6 +93,9 @@ public:
     // Mode 3: copies each test into a tests export file (asked for), then
     // deletes it from the test database when the operator said so.
     Outcome exportToFile(const std::vector<int32_t>& ids);
+    // Mode 6: the tests as comma-separated text, in one file or one file per
+    // test ("<name>-<id>.csv" beside the chosen file), as the operator answers.
+    Outcome exportCsv(const std::vector<int32_t>& ids);
     // Mode 4: copies each test of the source into the test database, then
     // deletes it from the source when the operator said so.
     Outcome importFromFile(const std::vector<int32_t>& ids);

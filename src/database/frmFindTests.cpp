@@ -472,6 +472,9 @@ void frmFindTests::act(bool second)
         case FinderMode::ImportWin:
             out = finder_->importFromFile(ids);
             break;
+        case FinderMode::ExportCsv:
+            out = finder_->exportCsv(ids);
+            break;
         case FinderMode::Edit:
             if (editor_)
                 editor_(ids);
