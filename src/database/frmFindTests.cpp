@@ -81,6 +81,7 @@ QWidget* frmFindTests::buildList()
     grid_->setObjectName(QStringLiteral("grdTests"));
     grid_->setCols(8);
     grid_->setRows(1);
+    grid_->setTagColumn(0);
     grid_->setTagOnClick(true);
     // The ids live in the row model; the columns stay where they are.
     grid_->setMoveableColumns(false);

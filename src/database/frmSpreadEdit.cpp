@@ -3,6 +3,7 @@
 #include "controls/tabulo/TabuloGrid.h"
 #include "database/TestQuery.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,11 +29,16 @@ frmSpreadEdit::frmSpreadEdit(AppContext& ctx, const std::vector<int32_t>& ids, Q
     grid_->setEnterAsDownArrow(true);
     const int font = st.project.FontSz > 0 ? st.project.FontSz : 8;
     grid_->setColWidth(0, 1);
+    const QFontMetrics fm(grid_->font());
     for (int16_t c = 1; c <= kSpreadColumns; ++c) {
         gridCol_[size_t(c)] = c;
         const QString title = spreadColumnTitle(c, names);
-        grid_->setTextMatrix(0, c, title);
-        grid_->setColWidth(c, 14.0 * font * std::max<qsizetype>(title.size(), 6));
+        grid_->setTextMatrix(0, c, title.trimmed());
+        // The title's length sets the width, widened to the longest text.
+        int widest = fm.horizontalAdvance(title);
+        for (const SpreadRow& r : edit_.rows())
+            widest = std::max(widest, fm.horizontalAdvance(r.cells[size_t(c)]));
+        grid_->setColWidth(c, std::max(14.0 * font * double(title.size()), (widest + 12) * 15.0));
         grid_->setColCanEdit(c, true);
         grid_->setColFormat(c, spreadEntryFormat(c, st.units));
         grid_->setColEditMode(c, int16_t(spreadEditMode(c)));

@@ -33,6 +33,7 @@ frmUnloadTests::frmUnloadTests(AppContext& ctx, int action, QWidget* parent)
     v->addWidget(prompt_);
     grid_ = new tabulo::TabuloGrid(this);
     grid_->setObjectName(QStringLiteral("grdTests"));
+    grid_->setTagColumn(0);
     grid_->setTagOnClick(true);
     grid_->setMoveableColumns(false);
     v->addWidget(grid_, 1);
@@ -80,7 +81,9 @@ void frmUnloadTests::fill()
 void frmUnloadTests::tag(int row, bool& state)
 {
     if (action_.reorder) {
-        state = false; // the tag only picks; the grid shows no marks
+        // The tag only picks; the grid keeps no marks.
+        state = false;
+        grid_->setTagged(int16_t(row), false);
         if (picked_ == 0) {
             picked_ = row;
             prompt_->setText(QStringLiteral("SELECT NEW LOCATION FOR TEST"));
@@ -98,6 +101,7 @@ void frmUnloadTests::tag(int row, bool& state)
         ctx_.prompter().beep();
         warning_->setText(unfinishedTestText());
         state = false;
+        grid_->setTagged(int16_t(row), false);
         return;
     }
     warning_->clear();

@@ -2,7 +2,10 @@
 
 #include "common/FakeSeams.h"
 #include "core/ProjectTests.h"
+#include "controls/tabulo/TabuloGrid.h"
 #include "database/frmUnloadTests.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -99,9 +102,11 @@ TEST(UnloadTests, WindowRefusesToTagAnUnfinishedTest)
     fill(ctx->state(), 2);
     ctx->state().LoadedHeadTests.test(1).BeingEdited = true;
     frmUnloadTests w(*ctx, 0);
+    w.grid()->setTagged(1, true); // as a click leaves it
     bool state = true;
     w.tag(1, state);
     EXPECT_FALSE(state);
+    EXPECT_FALSE(w.grid()->Tagged(1));
     EXPECT_EQ(w.warning()->text(), "Can not unload an unfinished test.");
     state = true;
     w.tag(2, state);
