@@ -4,6 +4,7 @@
 #include "model/NumberFormat.h"
 #include "model/TestFields.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 
@@ -396,13 +397,36 @@ TestQuery BuildTestQuery(const FindCriteria& find, int32_t kind, const QStringLi
 
 namespace {
 
-QString cellText(int p, const db::Row& row, int c, const Units& units)
+// Date texts by day: a list of thousands of tests holds few distinct days,
+// and the locale's formatting is the dearest step of a row.
+class DayTexts {
+public:
+    QString operator()(const QString& stored)
+    {
+        // "yyyy-MM-dd ..." as stored; anything else through the full reader.
+        QDate day;
+        if (stored.size() >= 10 && stored[4] == u'-' && stored[7] == u'-')
+            day = QDate(QStringView(stored).left(4).toInt(), QStringView(stored).mid(5, 2).toInt(),
+                QStringView(stored).mid(8, 2).toInt());
+        if (!day.isValid())
+            day = db::dateFromText(stored).date();
+        auto it = texts_.find(day.toJulianDay());
+        if (it == texts_.end())
+            it = texts_.insert(day.toJulianDay(), shortDateText(day));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> texts_;
+};
+
+QString cellText(int p, const db::Row& row, int c, const Units& units, DayTexts& days)
 {
     if (p == 0 || row.isNull(c))
         return p == 3 ? KindText(kAnyTestKind) : QString();
     switch (p) {
     case 1:
-        return shortDateText(db::dateFromText(row.textAt(c)).date());
+        return days(row.textAt(c));
     case 3:
         return KindText(int32_t(row.int64At(c, kAnyTestKind)));
     case 4:
@@ -470,6 +494,8 @@ FoundTests FillTestList(db::Database& db, const TestQuery& query, const FindCrit
     db::Statement st = db.prepare(query.sql);
     for (int i = 0; i < query.values.size(); ++i)
         st.bind(i + 1, query.values[i]);
+    DayTexts days;
+    out.rows.reserve(1024);
     while (st.next()) {
         if (int(out.rows.size()) >= kRowCap) {
             out.truncated = true;
@@ -481,7 +507,7 @@ FoundTests FillTestList(db::Database& db, const TestQuery& query, const FindCrit
         t.loaded = IsTestLoaded(loadedIds, t.id);
         for (size_t i = 0; i < 5; ++i)
             if (at[i] >= 0)
-                t.texts[i] = cellText(shown[i], row, at[i], units);
+                t.texts[i] = cellText(shown[i], row, at[i], units, days);
         out.rows.push_back(std::move(t));
     }
     return out;
