@@ -54,7 +54,8 @@ frmImportTK::frmImportTK(AppContext& ctx, QWidget* parent)
     tests_ = new QTreeWidget(this);
     tests_->setHeaderHidden(true);
     tests_->setFont(QFont(QStringLiteral("Monospace")));
-    g->addWidget(new QLabel(QStringLiteral("Tests")), 0, 1);
+    folderLabel_ = new QLabel(QStringLiteral("Tests"), this);
+    g->addWidget(folderLabel_, 0, 1);
     g->addWidget(tests_, 1, 1);
     connect(tests_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         // A file node's mark carries over to its tests.
@@ -120,20 +121,39 @@ frmImportTK::frmImportTK(AppContext& ctx, QWidget* parent)
     g->setColumnStretch(0, 1);
     resize(900, 560);
 
-    QString start = p.TKPath.trimmed();
-    if (start.isEmpty() || !QDir(start).exists())
-        start = ctx.state().dosTestsFolder;
-    const QModelIndex at = dirs_->index(QDir(start).absolutePath());
-    if (at.isValid()) {
-        folders_->setCurrentIndex(at);
-        folders_->scrollTo(at);
+    // The remembered folder, else the DOS tests folder, else the data folder;
+    // a relative one is taken inside the data folder.
+    const QDir data(ctx.state().DataRoot);
+    QString start;
+    for (const QString& candidate :
+        { p.TKPath.trimmed(), ctx.state().dosTestsFolder, ctx.state().DataRoot }) {
+        if (candidate.isEmpty())
+            continue;
+        const QString full = QDir::isAbsolutePath(candidate) ? candidate : data.filePath(candidate);
+        if (QDir(full).exists()) {
+            start = full;
+            break;
+        }
     }
     showFolder(QDir(start).absolutePath());
+    // The tree loads its folders as it goes: the shown folder is selected
+    // once its parents are there.
+    auto place = [this] {
+        const QModelIndex at = dirs_->index(folder_);
+        if (at.isValid() && folders_->currentIndex() != at) {
+            QSignalBlocker block(folders_->selectionModel());
+            folders_->setCurrentIndex(at);
+            folders_->scrollTo(at, QAbstractItemView::PositionAtCenter);
+        }
+    };
+    connect(dirs_, &QFileSystemModel::directoryLoaded, this, place);
+    place();
 }
 
 void frmImportTK::showFolder(const QString& folder)
 {
     folder_ = folder;
+    folderLabel_->setText(QStringLiteral("Tests in ") + QDir::toNativeSeparators(folder));
     nodes_ = listDosFolder(folder);
     QSignalBlocker block(tests_);
     tests_->clear();

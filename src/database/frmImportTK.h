@@ -54,6 +54,7 @@ private:
     QPushButton* convert_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* folderLabel_ = nullptr;
 };
 
 } // namespace parvane::database
