@@ -420,6 +420,37 @@ TestFinder::Outcome TestFinder::exportDos3(const std::vector<int32_t>& ids)
     return out;
 }
 
+std::optional<QString> GetTK2FileName(AppContext& ctx, const QString& title, const QString& initial)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = title;
+    request.filter = qtFilter("Tarvik ver. 2 files (*.tk)|*.TK");
+    request.defaultExtension = QStringLiteral("TK");
+    request.initialPath = initial.trimmed();
+    Prompter& p = ctx.prompter();
+    for (;;) {
+        const std::optional<QString> chosen = ctx.fileDialog().choose(request);
+        if (!chosen)
+            return std::nullopt;
+        const QString candidate = localPath(*chosen);
+        request.initialPath = candidate;
+        const QFileInfo info(candidate);
+        if ((info.exists() && (!info.isFile() || !info.isWritable())) || FindDoubleDot(info.fileName())) {
+            p.beep();
+            p.message(QStringLiteral("Not able to use: ") + candidate, MessageIcon::Warning);
+            continue;
+        }
+        if (info.exists()) {
+            p.beep();
+            if (p.askDefault(QStringLiteral("Over-write existing file?"), Buttons::YesNo, Answer::No)
+                != Answer::Yes)
+                continue;
+        }
+        return candidate;
+    }
+}
+
 TestFinder::Outcome TestFinder::exportDos2(
     const std::vector<int32_t>& ids, const std::vector<QString>& descriptions)
 {
@@ -443,12 +474,12 @@ TestFinder::Outcome TestFinder::exportDos2(
                 break;
             continue;
         }
-        QString file = st.dosTestsFolder;
-        bool cancelled = false;
-        GetFileName(ctx_, kFileDosSingleTest, cancelled, file);
-        (void)descriptions;
-        if (cancelled)
+        const QString description = k < descriptions.size() ? descriptions[k] : test.Name();
+        const std::optional<QString> chosen
+            = GetTK2FileName(ctx_, QStringLiteral("Exporting ") + description, st.dosTestsFolder);
+        if (!chosen)
             break;
+        const QString file = *chosen;
         st.dosTestsFolder = file;
         test.PathFile = file;
         const dos::Result r = dos::W2DataFile(test);

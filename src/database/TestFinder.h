@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace parvane::database {
@@ -134,6 +135,12 @@ DatabaseFileChecks transferFileChecks(AppContext& ctx, TransferFileKind kind);
 // the test tables are checked, added or created as the operator answers; the
 // test database itself is refused.
 DatabaseFileChecks testsExportChecks(AppContext& ctx);
+
+// Asks for the single-test DOS file of one test (title "Exporting " and the
+// test's description): a name the acceptance rule refuses is refused, an
+// existing file asks "Over-write existing file?" with No preselected.
+// Nothing when the operator cancels.
+std::optional<QString> GetTK2FileName(AppContext& ctx, const QString& title, const QString& initial);
 
 // A transfer file that must not be used: the test database itself.
 bool refusedTransferFile(AppContext& ctx, const QString& path);

@@ -436,6 +436,22 @@ std::vector<int32_t> frmFindTests::taggedIds() const
     return ids;
 }
 
+std::vector<QString> frmFindTests::taggedDescriptions() const
+{
+    // The five shown texts of each tagged row, each followed by three blanks.
+    std::vector<QString> out;
+    const FoundTests& r = finder_->results();
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        if (!grid_->Tagged(int16_t(i + 1)))
+            continue;
+        QString d;
+        for (const QString& t : r.rows[i].texts)
+            d += t + QStringLiteral("   ");
+        out.push_back(d);
+    }
+    return out;
+}
+
 void frmFindTests::setTagged(int row, bool tagged)
 {
     grid_->setTagged(int16_t(row), tagged);
@@ -465,7 +481,7 @@ void frmFindTests::act(bool second)
             out = finder_->deleteTests(ids);
             break;
         case FinderMode::ExportDos:
-            out = second ? finder_->exportDos2(ids, {}) : finder_->exportDos3(ids);
+            out = second ? finder_->exportDos2(ids, taggedDescriptions()) : finder_->exportDos3(ids);
             break;
         case FinderMode::ExportWin:
             out = finder_->exportToFile(ids);

@@ -48,6 +48,7 @@ public:
     void panelOk();
     void panelCancel();
     std::vector<int32_t> taggedIds() const;
+    std::vector<QString> taggedDescriptions() const;
     void setTagged(int row, bool tagged);
 
     void done(int result) override;

@@ -169,3 +169,25 @@ TEST_F(TestFinderFixture, Dos3ExportAsksBeforeOverwriting)
     ASSERT_TRUE(dos::ReadTK3TestNames(file, names, kinds).ok());
     EXPECT_EQ(names.count("RUN1"), 1);
 }
+
+TEST_F(TestFinderFixture, Dos2ExportAsksForEachFileAndKeepsExistingOnes)
+{
+    const int32_t a = store(path, { .kind = 5, .name = "A" });
+    const int32_t b = store(path, { .kind = 10, .name = "B" });
+    const QString file = root.file("one.tk");
+    ctx.fileDialog->answers = { file, file, std::nullopt };
+    ctx.prompter->answers = { Answer::No };
+    TestFinder f(*ctx, FinderMode::ExportDos);
+    const TestFinder::Outcome o = f.exportDos2({ a, b }, { "A   x   ", "B   y   " });
+    EXPECT_EQ(o.done, 1);
+    ASSERT_EQ(ctx.fileDialog->requests.size(), 3u);
+    EXPECT_EQ(ctx.fileDialog->requests[0].title, "Exporting A   x   ");
+    EXPECT_EQ(ctx.fileDialog->requests[1].title, "Exporting B   y   ");
+    ASSERT_EQ(ctx.prompter->shown.size(), 1u);
+    EXPECT_EQ(ctx.prompter->shown[0].text, "Over-write existing file?");
+    EXPECT_EQ(ctx.prompter->shown[0].defaultButton, Answer::No);
+    FlowTest back;
+    back.PathFile = file;
+    ASSERT_TRUE(dos::R2DataFile(back).ok());
+    EXPECT_TRUE(back.Notes().startsWith("notes of A")); // the first test, not the second
+}
