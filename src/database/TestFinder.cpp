@@ -141,6 +141,13 @@ QString TestFinder::notesOf(int32_t id)
     }
 }
 
+void TestFinder::step(const QString& verb, int32_t id, size_t done, size_t count)
+{
+    if (progress_)
+        progress_(verb + QString::number(id),
+            count ? int(std::min<size_t>(100, (done * 100 + count / 2) / count)) : 100);
+}
+
 void TestFinder::listsChanged()
 {
     for (parvane::LoadedList l :
@@ -151,7 +158,9 @@ void TestFinder::listsChanged()
 TestFinder::Outcome TestFinder::openTests(const std::vector<int32_t>& ids)
 {
     Outcome out;
+    size_t done = 0;
     for (int32_t id : ids) {
+        step(QStringLiteral("Opening Test No."), id, done++, ids.size());
         if (LoadTKTest(ctx_.state(), {}, {}, kAnyKind, true, id) == 0)
             ++out.done;
         out.handled.push_back(id);
@@ -172,7 +181,9 @@ TestFinder::Outcome TestFinder::deleteTests(const std::vector<int32_t>& ids)
             Answer::No, MessageIcon::Warning)
         != Answer::Yes)
         return out;
+    size_t done = 0;
     for (int32_t id : ids) {
+        step(QStringLiteral("Deleting Test No."), id, done++, ids.size());
         if (editedCopy(ctx_.state(), id)) {
             p.beep();
             p.message(unfinishedTestText(), MessageIcon::Warning);
@@ -194,7 +205,11 @@ TestFinder::Outcome TestFinder::copyTests(
 {
     Outcome out;
     bool removedLoaded = false;
+    size_t done = 0;
     for (int32_t id : ids) {
+        step(sameFile(to, ctx_.state().databaseFile) ? QStringLiteral("Importing Test No.")
+                                                     : QStringLiteral("Exporting Test No."),
+            id, done++, ids.size());
         FlowTest test;
         test.TestID = id;
         if (!ReadTest(test, from))
@@ -380,7 +395,9 @@ TestFinder::Outcome TestFinder::exportDos3(const std::vector<int32_t>& ids)
         return out;
     st.dosTestsFolder = file;
     Prompter& p = ctx_.prompter();
+    size_t done = 0;
     for (int32_t id : ids) {
+        step(QStringLiteral("Exporting Test No."), id, done++, ids.size());
         FlowTest test;
         test.TestID = id;
         if (!ReadTest(test, searched_))

@@ -72,6 +72,10 @@ public:
     const FoundTests& results() const { return found_; }
     QString notesOf(int32_t id);
 
+    // Told before each test of an action: "Opening Test No." and the id (and
+    // the like), and the percentage done.
+    void setProgress(std::function<void(const QString&, int)> progress) { progress_ = std::move(progress); }
+
     // What an action did, for the window: the ids it handled (to untag) and
     // whether the search should run again.
     struct Outcome {
@@ -109,6 +113,7 @@ public:
 private:
     void readLists();
     void listsChanged();
+    void step(const QString& verb, int32_t id, size_t done, size_t count);
 
     AppContext& ctx_;
     FinderMode mode_;
@@ -118,6 +123,7 @@ private:
     QStringList customers_;
     FoundTests found_;
     bool sourceReadOnly_ = false;
+    std::function<void(const QString&, int)> progress_;
 };
 
 // What the checks of an export destination need of its kind of file.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -128,6 +129,23 @@ QWidget* frmFindTests::buildList()
     }
     buttons->addStretch();
     v->addLayout(buttons);
+    // What an action is doing, shown while it works.
+    auto* status = new QHBoxLayout;
+    progressText_ = new QLabel(page);
+    progressBar_ = new QProgressBar(page);
+    progressBar_->setRange(0, 100);
+    progressBar_->hide();
+    status->addWidget(progressText_, 1);
+    status->addWidget(progressBar_, 1);
+    v->addLayout(status);
+    finder_->setProgress([this](const QString& text, int percent) {
+        progressText_->setText(text);
+        progressBar_->setValue(percent);
+        progressBar_->show();
+        // Painted at once: the action runs without returning to the event loop.
+        progressText_->repaint();
+        progressBar_->repaint();
+    });
     return page;
 }
 
@@ -500,6 +518,8 @@ void frmFindTests::act(bool second)
     } catch (const db::DbError& e) {
         ctx_.prompter().message(e.text(), MessageIcon::Warning);
     }
+    progressBar_->hide();
+    progressText_->clear();
     if (out.closeWindow) {
         accept();
         return;

@@ -16,6 +16,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -75,6 +76,8 @@ private:
     QPlainTextEdit* notes_ = nullptr;
     QPushButton* action_ = nullptr;
     QPushButton* second_ = nullptr;
+    QLabel* progressText_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
     QComboBox* kind_ = nullptr;
     QComboBox* side_ = nullptr;
     QComboBox* operator_ = nullptr;

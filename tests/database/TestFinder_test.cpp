@@ -57,7 +57,13 @@ TEST_F(TestFinderFixture, EveryKindIsListedAndLoadedTestsAreMarked)
     for (const FoundTest& t : f.results().rows)
         EXPECT_EQ(t.loaded, t.id == ids[0]);
     // Opening a loaded test again loads a second copy.
+    QStringList steps;
+    f.setProgress(
+        [&steps](const QString& text, int percent) { steps << text + QString(" %1").arg(percent); });
     TestFinder::Outcome o = f.openTests({ ids[0], ids[4] });
+    EXPECT_EQ(steps,
+        (QStringList {
+            QString("Opening Test No.%1 0").arg(ids[0]), QString("Opening Test No.%1 50").arg(ids[4]) }));
     EXPECT_EQ(o.done, 2);
     EXPECT_EQ(ctx->state().LoadedHeadTests.count(), 2);
     EXPECT_EQ(ctx->state().LoadedCarbTests.count(), 1);
