@@ -548,6 +548,16 @@ void frmFindTests::keepSizes()
         p.DBLdW[size_t(c + 2)] = int16_t(std::min(grid_->ColWidth(c), 32767.0));
 }
 
+void frmFindTests::reject()
+{
+    // Escape on a panel is the panel's Cancel; on the list it closes.
+    if (pages_->currentIndex() != 0) {
+        panelCancel();
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmFindTests::done(int result)
 {
     keepSizes();

@@ -52,6 +52,7 @@ public:
     std::vector<QString> taggedDescriptions() const;
     void setTagged(int row, bool tagged);
 
+    void reject() override;
     void done(int result) override;
 
 private:
