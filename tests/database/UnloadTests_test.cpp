@@ -1,8 +1,8 @@
 #include "database/UnloadTests.h"
 
 #include "common/FakeSeams.h"
-#include "core/ProjectTests.h"
 #include "controls/tabulo/TabuloGrid.h"
+#include "core/ProjectTests.h"
 #include "database/frmUnloadTests.h"
 
 #include <QLabel>
