@@ -2,6 +2,7 @@
 
 #include "core/FileMisc.h"
 #include "core/ProjectTests.h"
+#include "core/db/FileFormat.h"
 #include "database/DBTestData.h"
 #include "database/TKDatabase.h"
 #include "database/TestCsv.h"
@@ -239,7 +240,16 @@ TestFinder::Outcome TestFinder::copyTests(
 
 bool refusedTransferFile(AppContext& ctx, const QString& path)
 {
-    if (!sameFile(path, ctx.state().databaseFile))
+    // The test database itself, or a file another program is writing.
+    bool refused = sameFile(path, ctx.state().databaseFile);
+    if (!refused && db::detectFileFormat(path).kind == db::FileKind::SQLite) {
+        try {
+            refused = DatabaseInUse(path);
+        } catch (const db::DbError&) {
+            // Not a question of who holds it: the checks that follow say what is wrong.
+        }
+    }
+    if (!refused)
         return false;
     ctx.prompter().beep();
     ctx.prompter().message(QStringLiteral("Not able to use: ") + path, MessageIcon::Warning);

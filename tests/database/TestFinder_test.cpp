@@ -147,6 +147,19 @@ TEST_F(TestFinderFixture, TheTestDatabaseIsNoTransferFile)
     EXPECT_EQ(listed(f), std::vector<int32_t> { a });
 }
 
+TEST_F(TestFinderFixture, AFileAnotherProgramWritesIsNoTransferFile)
+{
+    const QString other = root.file("busy.mdb");
+    Notices notices;
+    ASSERT_TRUE(CreateTestsExportFile(other, notices));
+    db::Database writer = db::Database::open(other);
+    writer.exec("BEGIN IMMEDIATE");
+    EXPECT_TRUE(refusedTransferFile(*ctx, other));
+    EXPECT_EQ(ctx.prompter->texts(), QStringList { "Not able to use: " + other });
+    writer.exec("ROLLBACK");
+    EXPECT_FALSE(refusedTransferFile(*ctx, other));
+}
+
 TEST_F(TestFinderFixture, Dos2ExportRefusesACarburetorTest)
 {
     const int32_t carb = store(path, { .kind = 6 });
