@@ -13,16 +13,20 @@ QString unitOf(int32_t id, bool carb, const Units& u)
 {
     if (isFlowId(id))
         return u.FlowUnitWord();
+    // As Units::ItemValueToDisplay converts them: a carburetor test's
+    // depressions are carburetor depressions.
+    const QString water = u.fullMetric() ? QStringLiteral("mm H2O") : QStringLiteral("in H2O");
+    const QString carbDepression
+        = u.CarbInHg ? (u.metric() ? QStringLiteral("mm Hg") : QStringLiteral("in Hg")) : water;
     if (isDepressionId(id))
-        return u.fullMetric() ? QStringLiteral("mm H2O") : QStringLiteral("in H2O");
+        return carb ? carbDepression : water;
     if (isCarbDepressionId(id))
-        return u.CarbInHg ? (u.metric() ? QStringLiteral("mm Hg") : QStringLiteral("in Hg"))
-                          : (u.fullMetric() ? QStringLiteral("mm H2O") : QStringLiteral("in H2O"));
+        return carbDepression;
     if (isVelocityId(id))
         return u.metric() ? QStringLiteral("m/s") : QStringLiteral("ft/s");
     if (isTemperatureId(id))
         return u.metric() ? QStringLiteral("C") : QStringLiteral("F");
-    if (!carb && id == 1)
+    if (id == 1)
         return u.metric() ? QStringLiteral("mm") : QStringLiteral("in");
     return {};
 }

@@ -18,10 +18,11 @@ QString golden(const QString& name)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A head test of two rows with awkward texts, and a port map of one plane.
+// A head test of two rows with awkward texts, a port map of one plane and a
+// two-barrel carburetor test of two points on its first barrel.
 std::vector<FlowTest> fixtureTests()
 {
-    std::vector<FlowTest> out(2);
+    std::vector<FlowTest> out(3);
     FlowTest& h = out[0];
     h = findertest::makeTest({ .kind = 5, .name = "=SUM(A1)" });
     h.TestID = 12;
@@ -46,6 +47,19 @@ std::vector<FlowTest> fixtureTests()
     m.Condition.setPlaneVelocity(1, 1, 200.0f);
     m.Condition.setPlaneInches(1, 2, 0.5f);
     m.Condition.setPlaneVelocity(1, 2, 180.0f);
+    FlowTest& c = out[2];
+    c = findertest::makeTest({ .kind = 6, .name = "CARB" });
+    c.TestID = 14;
+    c.Condition.CarbVenturis = 2;
+    c.setRecords(2);
+    for (int r = 1; r <= 2; ++r) {
+        c.setFDataForClone(flowcol::Barrel, r, 1);
+        c.setFDataForClone(flowcol::ACFM, r, 300.0f * float(r));
+        c.setFDataForClone(flowcol::CCFM, r, 310.0f * float(r));
+        c.setFDataForClone(flowcol::Depression, r, 13.6f * float(r));
+        c.setFDataForClone(flowcol::ActualDepr, r, 13.6f * float(r));
+    }
+    c.SortCarbTestRecords();
     return out;
 }
 
@@ -68,11 +82,11 @@ TEST(TestCsv, MatchesTheGoldenTable)
     AppState st;
     st.items = buildDataItemTables();
     const std::vector<FlowTest> tests = fixtureTests();
-    const QString text = testsCsv({ &tests[0], &tests[1] }, st,
+    const QString text = testsCsv({ &tests[0], &tests[1], &tests[2] }, st,
         [](const FlowTest& t) { return t.TestID == 12 ? QStringLiteral("Acme") : QString(); });
-    const QString expected = golden("two-tests.csv");
+    const QString expected = golden("three-tests.csv");
     if (text != expected) {
-        QFile out(QDir::temp().filePath("two-tests.actual.csv"));
+        QFile out(QDir::temp().filePath("three-tests.actual.csv"));
         if (out.open(QIODevice::WriteOnly))
             out.write(text.toUtf8());
     }
