@@ -387,9 +387,14 @@ SpreadSave SpreadEdit::save(AppState& st)
         const bool byNumber = jet.compare(QStringLiteral("H"), Qt::CaseInsensitive) == 0;
         QDateTime oldDate;
         for (int c = 1; c <= kSpreadColumns; ++c) {
-            const bool changed = r.cells[size_t(c)] != r.loaded[size_t(c)]
-                // A new jet method reads the size in the new way.
-                || (c == 86 && r.cells[85] != r.loaded[85]);
+            // Blanks around a number are the grid's padding, not a change.
+            auto differs = [&r](int k) {
+                const bool text = col(k).v == V::Text;
+                return text ? r.cells[size_t(k)] != r.loaded[size_t(k)]
+                            : r.cells[size_t(k)].trimmed() != r.loaded[size_t(k)].trimmed();
+            };
+            // A new jet method reads the size in the new way.
+            const bool changed = differs(c) || (c == 86 && differs(85));
             if (!changed || !hasColumn(r.kind, c))
                 continue;
             if (col(c).v == V::Date)

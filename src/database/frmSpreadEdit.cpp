@@ -45,6 +45,13 @@ frmSpreadEdit::frmSpreadEdit(AppContext& ctx, const std::vector<int32_t>& ids, Q
         for (size_t r = 0; r < edit_.rows().size(); ++r)
             grid_->setTextMatrix(int16_t(r + 1), c, edit_.rows()[r].cells[size_t(c)]);
     }
+    // What the grid shows (its entry formats may write a number its own way)
+    // is the text a change is measured against.
+    for (size_t r = 0; r < edit_.rows().size(); ++r)
+        for (int16_t c = 1; c <= kSpreadColumns; ++c) {
+            SpreadRow& row = edit_.rows()[r];
+            row.cells[size_t(c)] = row.loaded[size_t(c)] = grid_->TextMatrix(int16_t(r + 1), c);
+        }
     grid_->setRedraw(true);
     connect(grid_, &tabulo::TabuloGrid::DataChange, this,
         [this](int16_t& row, int16_t& col) { cellEdited(row, col); });

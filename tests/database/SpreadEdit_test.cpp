@@ -170,3 +170,19 @@ TEST_F(SpreadEditTest, AMovedColumnWritesItsOwnField)
     EXPECT_EQ(storedValue(path, "SELECT HeadMfg FROM TblTest WHERE ID = ?", id).toString(), "");
     EXPECT_TRUE(ctx.prompter->texts().isEmpty());
 }
+
+TEST_F(SpreadEditTest, OkWithoutChangesWritesNothing)
+{
+    testsupport::FakeContext ctx;
+    ctx->state().databaseFile = path;
+    Units metric;
+    metric.UnitSystem = kFullMetricCmm;
+    ctx->state().units = metric;
+    const int32_t head = storeWith(5, [](FlowTest& t) { t.Condition.Barometer = 29.874f; });
+    const int32_t carb = storeWith(6, [](FlowTest& t) { t.Condition.CarbJetSize = 0.0713f; });
+    const QString before = dbtest::dumpRows(path);
+    frmSpreadEdit w(*ctx, { head, carb });
+    w.accept();
+    EXPECT_TRUE(ctx.prompter->texts().isEmpty());
+    EXPECT_EQ(dbtest::dumpRows(path), before);
+}
