@@ -7,10 +7,30 @@
 #include "database/DBTestData.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace benchdata {
+
+// An empty test database made once per `key` and kept for the run, filled by
+// `fill` in one transaction.
+inline QString keptDatabase(const QString& key, const std::function<void(parvane::db::Database&)>& fill)
+{
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> dirs;
+    auto& dir = dirs[key];
+    if (dir)
+        return dir->filePath(QStringLiteral("bench.db"));
+    dir = std::make_unique<QTemporaryDir>();
+    const QString file = dir->filePath(QStringLiteral("bench.db"));
+    parvane::db::Notices notices;
+    parvane::database::CreateDatabaseFile(file, {}, notices);
+    parvane::db::Database db = parvane::db::Database::open(file);
+    parvane::db::Transaction tx(db);
+    fill(db);
+    tx.commit();
+    return file;
+}
 
 // A fresh database holding `tests` synthetic by-lift tests of 25 rows each.
 inline QString databaseWith(int tests)

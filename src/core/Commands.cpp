@@ -55,6 +55,7 @@ std::vector<MenuEntry> buildTree()
         { kExport, "Tests as &DOS Tarvik Files", C::ExportDosTests, nullptr, "mnuExportDos" },
         { kExport, "&Tests to Windows Tarvik File", C::ExportWindowsTests, nullptr, "mnuExportWindows" },
         { kExport, "Test &Setups", C::ExportSetups, nullptr, "mnuExportSetups" },
+        { kExport, "Tests as &CSV File", C::ExportCsvTests, nullptr, "mnuExportCsv" },
         { kFile, "&Delete Tests from Database", C::FileDeleteTests, nullptr, "mnuFileDelete" },
         { kFile, "Change Database &File", C::FileChangeDatabase, nullptr, "mnuFileChangeDatabase" },
         sep(kFile),

@@ -26,6 +26,7 @@ enum class CommandId : int {
     ExportDosTests,
     ExportWindowsTests,
     ExportSetups,
+    ExportCsvTests,
     FileDeleteTests,
     FileChangeDatabase,
     FileSaveReport,
