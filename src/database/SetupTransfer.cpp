@@ -104,10 +104,21 @@ void mergeCustomers(db::Database& db, const QStringList& columns)
 bool CopySetups(const QString& source, const QString& destination, QString* error)
 {
     try {
-        if (sameFile(source, destination))
+        db::Database dest = db::Database::open(destination);
+        return CopySetups(source, dest, error);
+    } catch (const db::DbError& e) {
+        if (error)
+            *error = QString::number(e.number()) + QStringLiteral("\r") + e.text();
+        return false;
+    }
+}
+
+bool CopySetups(const QString& source, db::Database& dest, QString* error)
+{
+    try {
+        if (sameFile(source, dest.path()))
             throw db::DbError(0, QStringLiteral("The source and the destination are one file."));
         db::Database src = db::Database::open(source, db::OpenMode::ReadOnly);
-        db::Database dest = db::Database::open(destination);
         const QStringList tables { QStringLiteral("TblHead"), QStringLiteral("TblMapDef"),
             QStringLiteral("TblCarbDef"), QStringLiteral("TblTestSetups"), QStringLiteral("TblCustomNames"),
             QStringLiteral("TblCompatible"), QStringLiteral("TblOperator") };

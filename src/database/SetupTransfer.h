@@ -16,6 +16,8 @@ namespace parvane::database {
 // -1 (none) rather than an id that means another row there. Customers are
 // added by name. False, with the reason in `error`, when anything failed.
 bool CopySetups(const QString& source, const QString& destination, QString* error = nullptr);
+// The same onto an open connection to the destination.
+bool CopySetups(const QString& source, db::Database& destination, QString* error = nullptr);
 
 // The checks of a setups export destination (file kind 14) for GetFileName.
 DatabaseFileChecks setupsExportChecks(AppContext& ctx);

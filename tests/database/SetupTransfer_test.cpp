@@ -72,10 +72,11 @@ TEST_F(CopySetupsTest, ReplacesSetupsAndMergesCustomersByName)
 TEST_F(CopySetupsTest, AFailureChangesNothing)
 {
     const QString before = dbtest::dumpRows(dest);
-    db::injectWriteFault(5);
     QString error;
-    const bool ok = CopySetups(source, dest, &error);
-    db::injectWriteFault(-1);
+    db::Database connection = db::Database::open(dest);
+    connection.failWriteAfter(5);
+    const bool ok = CopySetups(source, connection, &error);
+    connection.close();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.startsWith(QString::number(db::kErrInjectedFault)));
     EXPECT_EQ(dbtest::dumpRows(dest), before);
@@ -92,10 +93,11 @@ TEST_F(CopySetupsTest, CommandsReportOnlyWhatHappened)
     EXPECT_EQ(column(dest, "SELECT Name FROM TblOperator"), QStringList { "Bob" });
 
     ctx.prompter->shown.clear();
-    db::injectWriteFault(3);
+    // A destination that cannot be written (the operator's read-only choice for it).
+    ctx->readOnlyFiles().add(dest);
     ctx.fileDialog->answers = { source };
     importSetupsCommand(*ctx);
-    db::injectWriteFault(-1);
+    ctx->readOnlyFiles().remove(dest);
     ASSERT_EQ(ctx.prompter->texts().size(), 1);
     EXPECT_TRUE(ctx.prompter->texts()[0].startsWith("Error while copying test setups"));
 

@@ -53,6 +53,12 @@ void ReadOnlyFiles::add(const QString& path)
     files_ << samePathKey(path);
 }
 
+void ReadOnlyFiles::remove(const QString& path)
+{
+    const std::lock_guard lock(mutex_);
+    files_.removeAll(samePathKey(path));
+}
+
 bool ReadOnlyFiles::contains(const QString& path) const
 {
     const std::lock_guard lock(mutex_);

@@ -309,6 +309,7 @@ QDateTime dateFromText(const QString& text);
 class ReadOnlyFiles {
 public:
     void add(const QString& path);
+    void remove(const QString& path);
     bool contains(const QString& path) const;
 
     class InForce {
