@@ -132,6 +132,11 @@ MenuState adjustMenus(const MenuSnapshot& s)
     }
     // 12.
     m.enabled[CommandId::ViewShowHideLists] = graph;
+    // Closing and re-ordering act on the active window or its list; with
+    // none they would do nothing, so they are off and say why.
+    m.enabled[CommandId::FileClose] = !none;
+    key(ToolKey::Close).enabled = !none;
+    m.enabled[CommandId::FileReorderTests] = graph || portMap;
 
     // What a disabled entry tells the operator instead.
     const QString needsGraph = QStringLiteral("Needs the head graph or the carburetor graph.");
@@ -148,6 +153,8 @@ MenuState adjustMenus(const MenuSnapshot& s)
     why(CommandId::WindowUnzoom, graph ? QStringLiteral("The graph is not zoomed.") : needsGraph);
     why(CommandId::FilePrint, QStringLiteral("Needs a graph, a report or the port map."));
     why(CommandId::ViewShowHideLists, needsGraph);
+    why(CommandId::FileClose, QStringLiteral("No window is open."));
+    why(CommandId::FileReorderTests, QStringLiteral("Needs a graph or the port map."));
     auto keyWhy = [&](ToolKey k, const QString& text) {
         if (!key(k).enabled)
             key(k).tip = text;
@@ -155,6 +162,7 @@ MenuState adjustMenus(const MenuSnapshot& s)
     keyWhy(ToolKey::Color, QStringLiteral("Needs a graph or the port map."));
     keyWhy(ToolKey::Exit, QStringLiteral("No other window to close."));
     keyWhy(ToolKey::Save, m.why[CommandId::FileSaveReport]);
+    keyWhy(ToolKey::Close, m.why[CommandId::FileClose]);
     keyWhy(ToolKey::Print, m.why[CommandId::FilePrint]);
     keyWhy(ToolKey::Unzoom, m.why[CommandId::WindowUnzoom]);
     keyWhy(ToolKey::Measure, QStringLiteral("A stored test is being edited via the sensors."));

@@ -315,7 +315,11 @@ TEST(Program, TheActiveChildWindowDecidesWhatTheMenusAndKeysAllow)
     EXPECT_FALSE(frame->action(CommandId::FilePrint)->isEnabled());
     EXPECT_FALSE(frame->toolKey(ToolKey::Color)->isEnabled());
     EXPECT_FALSE(frame->toolKey(ToolKey::Exit)->isEnabled());
-    EXPECT_EQ(frame->toolKey(ToolKey::Open)->toolTip(), QStringLiteral("Not available yet"));
+    for (const ToolKeyInfo& k : toolKeys()) {
+        if (k.key != ToolKey::Exit && !p.program->commands().has(k.command)) {
+            EXPECT_EQ(frame->toolKey(k.key)->toolTip(), QStringLiteral("Not available yet")) << k.name;
+        }
+    }
 
     struct Graph : QWidget, ChildWindow {
         bool zoom = false;
