@@ -35,6 +35,29 @@ bool isMarlund(const AppState& st)
 
 } // namespace
 
+SetpointCorrection correctToSetpoint(
+    int benchKind, SetpointCorrection m, float depression, float setpoint, float band)
+{
+    const int brand = BenchBrand(benchKind);
+    if (benchKind == 122) {
+        if (m.testPressure > 0 && std::fabs(m.testPressure - setpoint) <= band) {
+            m.flow = float(m.flow * std::sqrt(double(setpoint) / m.testPressure));
+            m.testPressure = setpoint;
+        }
+    } else if (benchKind == 9 || benchKind == 8) {
+        m.testPressure = setpoint;
+    } else if (depression > 0 && std::fabs(depression - setpoint) <= band) {
+        const double ratio = double(setpoint) / depression;
+        const bool linear
+            = benchKind == 35 || brand == 3 || brand == 6 || brand == 7 || brand == 8 || brand == 10;
+        m.flowReading = float(m.flowReading * (linear ? ratio : std::sqrt(ratio)));
+        m.testPressure = setpoint;
+    } else {
+        m.testPressure = depression;
+    }
+    return m;
+}
+
 void MeasureMachine::Means::add(std::initializer_list<float> values)
 {
     if (n >= kCounterWrap)
@@ -155,7 +178,6 @@ void MeasureMachine::start(bool showEditor)
     display_.halvardFix = st.InstallationCustomer == QLatin1String("Halvard Racing");
     if (test_->isCarb() && test_->Condition.CarbVenturis == 0)
         test_->Condition.CarbVenturis = 4;
-    snapshot_.Clone(*test_);
     test_->BeingEdited = true;
     const int bk = benchKind();
     showPercent_ = !((bk >= 31 && bk <= 34) || bk == 40 || bk == 50 || bk == 90 || bk == 110);
@@ -163,6 +185,9 @@ void MeasureMachine::start(bool showEditor)
     if (st.project.LiftInc <= 0)
         st.project.LiftInc = 0.05f;
     layout();
+    // Taken once the sheet shows the test, so that flows the sheet computes
+    // for its rows do not count as a change.
+    snapshot_.Clone(*test_);
     display_means_.clear();
     row_means_.clear();
     recordArmed_ = recordDone_ = false;
@@ -661,29 +686,13 @@ void MeasureMachine::recordRow()
         changed();
         return;
     }
-    const float sp = setpoint();
-    const float band = ctx_.state().project.DCRng;
-    const int bk = benchKind();
-    const int brand = BenchBrand(bk);
-    float flow = float(m[rFlow]);
-    float reading = float(m[rFlowReading]);
-    float tp = float(m[rTestPressure]);
     const float depr = float(m[rDepression]);
-    if (bk == 122) {
-        if (tp > 0 && std::fabs(tp - sp) <= band) {
-            flow = float(flow * std::sqrt(double(sp) / tp));
-            tp = sp;
-        }
-    } else if (bk == 9 || bk == 8) {
-        tp = sp;
-    } else if (depr > 0 && std::fabs(depr - sp) <= band) {
-        const double ratio = double(sp) / depr;
-        const bool linear = bk == 35 || brand == 3 || brand == 6 || brand == 7 || brand == 8 || brand == 10;
-        reading = float(reading * (linear ? ratio : std::sqrt(ratio)));
-        tp = sp;
-    } else {
-        tp = depr;
-    }
+    const SetpointCorrection c
+        = correctToSetpoint(benchKind(), { float(m[rFlow]), float(m[rFlowReading]), float(m[rTestPressure]) },
+            depr, setpoint(), ctx_.state().project.DCRng);
+    const float flow = c.flow;
+    const float reading = c.flowReading;
+    const float tp = c.testPressure;
     const BenchFlowResult f = BenchFlow(*test_,
         FlowReading { rowRange_, reading, float(m[rT1]), float(m[rT2]), tp, float(m[rAux2]) }, flow,
         float(m[rTestFlow]));

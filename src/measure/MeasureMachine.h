@@ -53,6 +53,19 @@ inline const QString kOverRange
     = QStringLiteral("WARNING: OVERRANGE\r\nSet Bench for Next Range\r\nPress Enter to Continue Test");
 inline const QString kFlowComCaptureFile = QStringLiteral("aaaaaaaaaa.txt");
 
+// A recorded row's means corrected to the depression setpoint: bench kind
+// 122 corrects its actual flow, kinds 8 and 9 only take the setpoint as test
+// pressure, the others correct the flow reading (square-rooted unless the
+// bench's signal is linear in the pressure). Outside the band the row keeps
+// its depression as test pressure.
+struct SetpointCorrection {
+    float flow = 0;
+    float flowReading = 0;
+    float testPressure = 0;
+};
+SetpointCorrection correctToSetpoint(
+    int benchKind, SetpointCorrection means, float depression, float setpoint, float band);
+
 // What the machine may ask of the rest of the program; any may be empty.
 struct MeasureHooks {
     // The setup and conditions editor on the highlighted (this) test.

@@ -57,6 +57,8 @@ int main(int argc, char** argv)
         { "valve-diameter", "Valve diameter of the test piece (in).", "in", "1.8" },
         { "lift", "Starting valve lift (in).", "in", "0" },
         { "range1", "Full-scale flow of range 1 (CFM); each range doubles it.", "cfm", "25" },
+        { "manometer",
+            "The flow channel carries manometer inches (benches that read percent from a table)." },
         { "ranges", "Full-scale flows of ranges 1, 2, ... (CFM), comma-separated; replaces --range1.",
             "list" },
         { "v3-pair-window", "Version 3: largest gap (s) between the two S of a request; 0 accepts any.", "s",
@@ -79,6 +81,7 @@ int main(int argc, char** argv)
     opt.device.swirlInFrame = p.isSet("swirl-in-frame");
     opt.device.tumbleInFrame = p.isSet("tumble-in-frame");
     opt.device.metric = p.isSet("metric");
+    opt.device.cal.manometerFlow = p.isSet("manometer");
     opt.bench.depressionControl = !p.isSet("no-depression-control");
     opt.bench.intake = p.isSet("exhaust") ? -1 : 1;
     double lift = 0;
