@@ -351,7 +351,8 @@ void FlowTestSheet::ConfigureSheet(bool editable)
             canEdit = editable && (kind_ == testkind::ByLiftKeyedIn || benchKind() == 130);
         grid_->setColCanEdit(pos, canEdit);
         grid_->setColFormat(pos, format(id));
-        grid_->setColWidth(pos, widthUnit * std::max<qsizetype>(ci.title.size(), 4));
+        // Room for the title, and for three integer digits of a number.
+        grid_->setColWidth(pos, widthUnit * double(std::max<qsizetype>(ci.title.size(), ci.decimals + 4)));
         grid_->setColEditMode(pos, tabulo::EDITMODE_Standard);
         if (id == Range) {
             const int brand = benchBrand();

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kWatchdogLimit = 21;
 constexpr int kCounterWrap = 0x70000000;
+// Longer than the gap between a held key's repeats.
+constexpr double kEnterReleaseSeconds = 0.08;
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -383,6 +385,10 @@ void MeasureMachine::takeReading()
         maxRange = r.ElectronicsMode == 1 ? 9 : (r.ElectronicsMode == 5 ? 10 : 6);
     if (maxRange > 0 && std::abs(r.Range) > maxRange)
         r.Range = int16_t(r.Range < 0 ? -maxRange : maxRange);
+    if (enterReleasePending_ && since(now(), enterReleasedAt_) >= kEnterReleaseSeconds) {
+        enterReleasePending_ = false;
+        enterHeld_ = false;
+    }
     if (enterHeld_)
         r.RecordRequest = 1;
     if ((v == 5 || v == 10) && enterOnce_) {
@@ -848,8 +854,10 @@ void MeasureMachine::keyDown(int key, bool autoRepeat, Qt::KeyboardModifiers mod
     if (autoRepeat)
         return;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!enterHeld_)
+            enterOnce_ = true;
         enterHeld_ = true;
-        enterOnce_ = true;
+        enterReleasePending_ = false;
         return;
     }
     if ((key == Qt::Key_F2 || key == Qt::Key_F3) && !(mods & Qt::ShiftModifier)) {
@@ -872,8 +880,10 @@ void MeasureMachine::keyUp(int key, bool autoRepeat)
 {
     if (autoRepeat)
         return;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        enterHeld_ = false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterReleasePending_ = true;
+        enterReleasedAt_ = now();
+    }
     if (key == Qt::Key_F2 || key == Qt::Key_F3)
         valveKey_ = 0;
 }

@@ -234,6 +234,10 @@ private:
     bool recordArmed_ = false, recordDone_ = false;
     double recordStart_ = 0;
     bool enterHeld_ = false, enterOnce_ = false;
+    // A release of Enter counts once no press has followed it for a moment:
+    // a held key's repeats may arrive as release and press pairs.
+    bool enterReleasePending_ = false;
+    double enterReleasedAt_ = 0;
     int valveKey_ = 0;
     int watchdog_ = 20, timeouts_ = 0;
     bool watchdogOn_ = false;

@@ -41,7 +41,8 @@ TEST(MeasureEndToEnd, RowsMeasuredOverTheSimulatorComeBackFromTheDatabase)
     Seams seams;
     auto* prompter = new testsupport::RecordingPrompter;
     seams.prompter.reset(prompter);
-    seams.clock = std::make_unique<testsupport::FakeClock>();
+    auto* clock = new testsupport::FakeClock;
+    seams.clock.reset(clock);
     seams.fileDialog = std::make_unique<testsupport::ScriptedFileDialog>();
     seams.settings = std::make_unique<testsupport::MemorySettings>();
     seams.printers = std::make_unique<PdfPrinterFactory>(QDir::tempPath());
@@ -76,6 +77,14 @@ TEST(MeasureEndToEnd, RowsMeasuredOverTheSimulatorComeBackFromTheDatabase)
         while (program.sensorIO()->stats().frames < until && !stuck.hasExpired(60000)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             scheduler->advance(1);
+            clock->advance(0.001);
+        }
+    };
+    auto pumpUntilRows = [&](int rows) {
+        while (m.test()->Records() < rows && !stuck.hasExpired(60000)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            scheduler->advance(1);
+            clock->advance(0.001);
         }
     };
     std::vector<double> lifts { 0.1, 0.2, 0.3 };
@@ -87,7 +96,7 @@ TEST(MeasureEndToEnd, RowsMeasuredOverTheSimulatorComeBackFromTheDatabase)
         m.keyDown(Qt::Key_Return, false, {});
         pumpFrames(3);
         m.keyUp(Qt::Key_Return, false);
-        pumpFrames(2);
+        pumpUntilRows(int(flows.size()));
     }
     ASSERT_FALSE(stuck.hasExpired(60000)) << "the simulator stopped answering";
     ASSERT_EQ(m.test()->Records(), 3);

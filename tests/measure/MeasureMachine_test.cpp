@@ -23,7 +23,14 @@ TEST(MeasureMachine, EnterHeldASecondGivesOneRowOfTheMean)
     QObject::connect(&rig.ctx().notifier(), &ChangeNotifier::testChanged, &rig.listener, [&] { ++changes; });
     m.keyDown(Qt::Key_Return, false, {});
     for (int i = 0; i < 10; ++i) {
-        m.keyDown(Qt::Key_Return, true, {}); // the keyboard's repeat changes nothing
+        // The keyboard's repeat changes nothing, flagged or as a quick
+        // release and press.
+        if (i % 2) {
+            m.keyDown(Qt::Key_Return, true, {});
+        } else {
+            m.keyUp(Qt::Key_Return, false);
+            m.keyDown(Qt::Key_Return, false, {});
+        }
         rig.frames(1);
     }
     m.keyUp(Qt::Key_Return, false);
