@@ -178,50 +178,72 @@ frmMeasure::Big frmMeasure::makeBig(QWidget* parent, int points)
     return b;
 }
 
-void frmMeasure::show(const Big& big, const BigDisplay& d)
+void frmMeasure::showBig(Big& big, const BigDisplay& d)
 {
-    big.box->setVisible(d.visible);
+    if (big.box->isVisible() != d.visible)
+        big.box->setVisible(d.visible);
     if (big.caption->text() != d.caption)
         big.caption->setText(d.caption);
-    big.caption->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(d.captionColour)));
+    if (big.captionColour != d.captionColour) {
+        big.captionColour = d.captionColour;
+        big.caption->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(d.captionColour)));
+    }
     if (big.value->text() != d.text)
         big.value->setText(d.text);
-    big.value->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(d.colour)));
-    big.below->setText(d.below);
-    big.below->setVisible(!d.below.isEmpty());
+    if (big.colour != d.colour) {
+        big.colour = d.colour;
+        big.value->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(d.colour)));
+    }
+    if (big.below->text() != d.below) {
+        big.below->setText(d.below);
+        big.below->setVisible(!d.below.isEmpty());
+    }
 }
 
 void frmMeasure::refresh()
 {
     const MeasureDisplay& d = machine_->display();
-    setWindowTitle(d.windowCaption);
-    show(depression_, d.depression);
-    show(flow_, d.flow);
-    show(lift_, d.lift);
-    show(swirl_, d.swirl);
-    show(pitot_, d.pitot);
-    grid_->setVisible(d.showSheet);
-    map_->setVisible(d.showMap);
-    carb_->setVisible(d.showCarb);
-    prevRegion_->setVisible(d.regionButtons);
-    nextRegion_->setVisible(d.regionButtons);
+    if (windowTitle() != d.windowCaption)
+        setWindowTitle(d.windowCaption);
+    showBig(depression_, d.depression);
+    showBig(flow_, d.flow);
+    showBig(lift_, d.lift);
+    showBig(swirl_, d.swirl);
+    showBig(pitot_, d.pitot);
+    auto show = [](QWidget* w, bool on) {
+        if (w->isVisibleTo(w->parentWidget()) != on)
+            w->setVisible(on);
+    };
+    show(grid_, d.showSheet);
+    show(map_, d.showMap);
+    show(carb_, d.showCarb);
+    show(prevRegion_, d.regionButtons);
+    show(nextRegion_, d.regionButtons);
+    show(rangePanel_, d.showRangePanel);
     prevRegion_->setEnabled(d.regionButtonsEnabled);
     nextRegion_->setEnabled(d.regionButtonsEnabled);
-    rangePanel_->setVisible(d.showRangePanel);
-    if (FlowTest* t = machine_->test()) {
+    if (const FlowTest* t = machine_->test()) {
         if (d.showCarb) {
-            carb_->setVenturiCount(t->Condition.CarbVenturis);
+            if (carb_->VenturiCount() != t->Condition.CarbVenturis)
+                carb_->setVenturiCount(t->Condition.CarbVenturis);
             carb_->HighlightVenturi(int16_t(machine_->region()));
         }
+        if (d.showMap && mapShown_ != t) {
+            // The test's planes, the first one shown; measuring does not edit them.
+            mapShown_ = t;
+            map_->setEditNumbers(false);
+            for (int p = 1; p <= TestCondition::kPlanes; ++p)
+                map_->SetPlaneData(p, t->Condition.Plane(p));
+            map_->setFirstVisiblePlane(1);
+            map_->Refresh();
+        }
     }
-    if (QAction* a = action(QStringLiteral("mnuFileNew")))
-        a->setVisible(d.newTestEntry);
-    if (QAction* a = action(QStringLiteral("mnuHalvardFix")))
-        a->setVisible(d.halvardFix);
-    if (QAction* a = action(QStringLiteral("mnuDeleteRow")))
-        a->setVisible(d.showSheet);
+    newTestAction_->setVisible(d.newTestEntry);
+    halvardAction_->setVisible(d.halvardFix);
+    deleteRowAction_->setVisible(d.showSheet);
     if (d.vanishing.isEmpty()) {
-        vanishing_->hide();
+        if (vanishing_->isVisible())
+            vanishing_->hide();
     } else {
         vanishing_->setText(d.vanishing);
         vanishing_->adjustSize();
@@ -263,7 +285,7 @@ void frmMeasure::buildMenus(QMenuBar* bar)
         return [this, id] { runCommand(id); };
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&New Test"), "mnuFileNew", QKeySequence(Qt::CTRL | Qt::Key_N),
+    newTestAction_ = add(file, QStringLiteral("&New Test"), "mnuFileNew", QKeySequence(Qt::CTRL | Qt::Key_N),
         [this] { machine_->NewTestCommand(); });
     QAction* print = add(file, QStringLiteral("&Print"), "mnuFilePrint", {}, nullptr);
     print->setToolTip(QString::fromLatin1(kNotAvailableTip));
@@ -281,7 +303,7 @@ void frmMeasure::buildMenus(QMenuBar* bar)
         details = [this] { machine_->EditDetails(); };
     add(edit, QStringLiteral("&Edit this Test's Setup && Conditions"), "mnuEditDetails",
         QKeySequence(Qt::CTRL | Qt::Key_E), details);
-    add(edit, QStringLiteral("&Delete Highlighted Row"), "mnuDeleteRow", {},
+    deleteRowAction_ = add(edit, QStringLiteral("&Delete Highlighted Row"), "mnuDeleteRow", {},
         [this] { machine_->DeleteHighlightedRow(); });
     add(edit, QStringLiteral("&Copy Sheet"), "mnuCopySheet", QKeySequence(Qt::CTRL | Qt::Key_C),
         [this] { QApplication::clipboard()->setText(machine_->sheet().copyText()); });
@@ -300,7 +322,7 @@ void frmMeasure::buildMenus(QMenuBar* bar)
     add(test, QStringLiteral("&Start Test"), "mnuTestStartStop", QKeySequence(Qt::Key_F8), nullptr);
     add(test, QStringLiteral("&Depression Control Setpoint"), "mnuSetpoint", QKeySequence(Qt::Key_F12),
         nullptr);
-    add(test, QStringLiteral("Halvard Fix"), "mnuHalvardFix", QKeySequence(Qt::Key_F9),
+    halvardAction_ = add(test, QStringLiteral("Halvard Fix"), "mnuHalvardFix", QKeySequence(Qt::Key_F9),
         [this] { halvardFix(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));

@@ -45,9 +45,11 @@ private:
         QLabel* value = nullptr;
         QLabel* below = nullptr;
         QWidget* box = nullptr;
+        // What the labels were last given: restyling is costly.
+        uint32_t colour = 0xFFFFFFFF, captionColour = 0xFFFFFFFF;
     };
     Big makeBig(QWidget* parent, int points);
-    void show(const Big& big, const BigDisplay& d);
+    void showBig(Big& big, const BigDisplay& d);
     void refresh();
     void buildMenus(QMenuBar* bar);
     void runCommand(CommandId id);
@@ -64,6 +66,10 @@ private:
     QPushButton* nextRegion_ = nullptr;
     QLabel* vanishing_ = nullptr;
     Big depression_, swirl_, lift_, flow_, pitot_;
+    QAction* newTestAction_ = nullptr;
+    QAction* halvardAction_ = nullptr;
+    QAction* deleteRowAction_ = nullptr;
+    const FlowTest* mapShown_ = nullptr;
     bool benchSetupOpen_ = false;
     bool notifying_ = false;
 };
