@@ -173,10 +173,7 @@ bool MeasureMachine::EditOldTest(FlowTest& test)
 void MeasureMachine::start(bool showEditor)
 {
     AppState& st = ctx_.state();
-    SensorCalibration& cal = bench_.sensorCalibration;
-    const int v = cal.HardwareVer;
-    if (v == 0 || v == 5 || v == 10 || v == 8)
-        cal.DLGKind = 0;
+    onActivated();
     display_.halvardFix = st.InstallationCustomer == QLatin1String("Halvard Racing");
     if (test_->isCarb() && test_->Condition.CarbVenturis == 0)
         test_->Condition.CarbVenturis = 4;
@@ -680,7 +677,9 @@ void MeasureMachine::recordRow()
     if (pitotStep_ > 0) {
         test_->setFlowData(row_, 7 + pitotStep_, float(m[rAirSpeed]));
         sheet_->AddPitot(float(m[rAirSpeed]), pitotStep_, row_);
-        if (pitotStep_ >= ppl) {
+        // Twelve velocity columns (ids 8..19): a larger count would write
+        // into the derived columns that follow them.
+        if (pitotStep_ >= std::min<int>(ppl, 12)) {
             pitotStep_ = 0;
             row_ = lastRow_ + 1;
             if (grid_)
@@ -984,6 +983,14 @@ void MeasureMachine::afterDetailsEdited()
     }
     layout();
     changed();
+}
+
+void MeasureMachine::onActivated()
+{
+    SensorCalibration& cal = bench_.sensorCalibration;
+    const int v = cal.HardwareVer;
+    if (v == 0 || v == 5 || v == 10 || v == 8)
+        cal.DLGKind = 0;
 }
 
 void MeasureMachine::afterBenchSetup()

@@ -106,6 +106,9 @@ public:
     void EditDetails();
     void afterDetailsEdited();
     void afterBenchSetup();
+    // The window got the focus: electronics without a dial indicator input
+    // never read one, whatever the calibration says.
+    void onActivated();
     void toggleFlowComCapture();
     bool flowComCapture() const { return capture_; }
     // "Halvard Fix": the version-2 request delay, 0..3 s; false (with a beep)

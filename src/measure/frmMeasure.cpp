@@ -369,13 +369,16 @@ void frmMeasure::closeEvent(QCloseEvent* e)
 
 void frmMeasure::keyPressEvent(QKeyEvent* e)
 {
-    machine_->keyDown(e->key(), e->isAutoRepeat(), e->modifiers());
+    // Keys of the sheet reached the machine through the event filter already.
+    if (!grid_->isAncestorOf(QApplication::focusWidget()))
+        machine_->keyDown(e->key(), e->isAutoRepeat(), e->modifiers());
     QWidget::keyPressEvent(e);
 }
 
 void frmMeasure::keyReleaseEvent(QKeyEvent* e)
 {
-    machine_->keyUp(e->key(), e->isAutoRepeat());
+    if (!grid_->isAncestorOf(QApplication::focusWidget()))
+        machine_->keyUp(e->key(), e->isAutoRepeat());
     QWidget::keyReleaseEvent(e);
 }
 
@@ -402,9 +405,12 @@ bool frmMeasure::eventFilter(QObject* watched, QEvent* e)
 
 void frmMeasure::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && benchSetupOpen_) {
-        benchSetupOpen_ = false;
-        machine_->afterBenchSetup();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        machine_->onActivated();
+        if (benchSetupOpen_) {
+            benchSetupOpen_ = false;
+            machine_->afterBenchSetup();
+        }
     }
     QWidget::changeEvent(e);
 }

@@ -175,16 +175,54 @@ TEST(MeasureMachine, TheWatchdogLeavesAPortAnotherWindowOwns)
     EXPECT_TRUE(rig.com().isOpen());
 }
 
-TEST(MeasureMachine, GarbledFramesChangeNothing)
+class GarbledFrames : public ::testing::TestWithParam<int> { };
+
+TEST_P(GarbledFrames, ChangeNothing)
 {
-    MeasureRig rig;
+    MeasureRig rig(GetParam());
     MeasureMachine& m = rig.machine();
     ASSERT_TRUE(m.NewTest());
+    rig.bench.setLift(0.3);
     rig.frames(12);
     const SensorReadings before = m.readings();
-    rig.com().deliver(QByteArray(40, '\x55'));
+    ASSERT_GT(before.FlowReading, 10);
+    rig.st().targetDepression = 30; // a reading corrected again would show it
+    const uint64_t dropped = rig.fp.program->sensorIO()->stats().dropped;
+    rig.damagedFrame();
+    ASSERT_EQ(rig.fp.program->sensorIO()->stats().dropped, dropped + 1);
     EXPECT_FLOAT_EQ(m.readings().Depression, before.Depression);
     EXPECT_FLOAT_EQ(m.readings().FlowReading, before.FlowReading);
+}
+
+// Version 4 counts; version 5 corrects each new frame's reading to the setpoint.
+INSTANTIATE_TEST_SUITE_P(ByVersion, GarbledFrames, ::testing::Values(4, 5));
+
+TEST(MeasureMachine, FlowComReadingIsLeftAloneWithoutASetpoint)
+{
+    MeasureRig rig(5);
+    rig.st().targetDepression = 0;
+    rig.bench.setLift(0.3);
+    MeasureMachine& m = rig.machine();
+    ASSERT_TRUE(m.NewTest());
+    rig.frames(5);
+    ASSERT_NE(m.readings().ReadingStatus, 0);
+    EXPECT_NEAR(m.readings().FlowReading, rig.bench.flowPercent(), 0.5);
+}
+
+TEST(MeasureMachine, PitotSubReadingsStopAtTwelve)
+{
+    MeasureRig rig;
+    rig.st().CurrentCondition.PitotPerLift = 14;
+    MeasureMachine& m = rig.machine();
+    ASSERT_TRUE(m.NewTest());
+    rig.bench.setLift(0.2);
+    rig.recordRow();
+    m.test()->setFlowData(1, 20, 123.0f);
+    for (int i = 0; i < 12; ++i)
+        rig.recordRow();
+    EXPECT_EQ(m.row(), 2); // on to the next row after the twelfth
+    EXPECT_FLOAT_EQ(m.test()->FlowData(1, 20), 123.0f);
+    EXPECT_GT(m.test()->FlowData(1, 19), 0.0f);
 }
 
 struct ZeroCase {
@@ -405,4 +443,27 @@ TEST(MeasureMachine, DisplaysRefreshByInterval)
     EXPECT_EQ(m.display().lift.text.trimmed(), "0.2500");
     EXPECT_NEAR(m.display().depression.text.toDouble(), 28.0, 0.03);
     EXPECT_TRUE(m.display().flow.below.endsWith("%"));
+}
+
+TEST(MeasureMachine, RangeKeysOnFlowComGoThroughThePacedQueue)
+{
+    MeasureRig rig(5);
+    MeasureMachine& m = rig.machine();
+    ASSERT_TRUE(m.NewTest());
+    ASSERT_TRUE(rig.com().isOpen());
+    rig.com().takeWritten();
+    m.keyDown(Qt::Key_3, false, {});
+    rig.scheduler().advance(2000);
+    EXPECT_TRUE(rig.com().takeWritten().contains(QByteArray("\x02\x05\x12"
+                                                            "3"
+                                                            "\x03",
+        5)));
+    const int beeps = rig.fp.prompter->beeps;
+    m.keyDown(Qt::Key_7, false, {}); // above the bench's six ranges
+    m.keyDown(Qt::Key_I, false, {}); // already on the intake side
+    m.keyDown(Qt::Key_4, false, Qt::ControlModifier);
+    rig.scheduler().advance(2000);
+    EXPECT_EQ(rig.fp.prompter->beeps, beeps + 1);
+    const QByteArray after = rig.com().takeWritten();
+    EXPECT_FALSE(after.contains('\x12')) << after.toHex().toStdString();
 }

@@ -96,6 +96,17 @@ struct MeasureRig {
         }
     }
 
+    // The next frame with a byte damaged on the way, as a noisy line does it.
+    void damagedFrame()
+    {
+        benchsim::Bytes b = device.currentFrame();
+        if (b.size() > 100)
+            b[40] = 'Z'; // a text frame: no digit where the flow count belongs
+        else
+            b[b.size() / 2] ^= 0x10; // a binary frame: its checksum fails
+        com().deliver(QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
+    }
+
     // Enter pressed for two frames, then let go.
     void recordRow()
     {
