@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace parvane::measure {
@@ -60,6 +61,7 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
     auto* bar = new QMenuBar(this);
     root->setMenuBar(bar);
     buildMenus(bar);
+    root->addWidget(buildToolbar());
 
     auto* displays = new QGridLayout;
     depression_ = makeBig(this, 28);
@@ -238,6 +240,11 @@ void frmMeasure::refresh()
             map_->Refresh();
         }
     }
+    if (const FlowTest* t = machine_->test()) {
+        const QString status = t->Name() + QStringLiteral("   Row ") + QString::number(machine_->row());
+        if (status_->text() != status)
+            status_->setText(status);
+    }
     newTestAction_->setVisible(d.newTestEntry);
     halvardAction_->setVisible(d.halvardFix);
     deleteRowAction_->setVisible(d.showSheet);
@@ -338,6 +345,44 @@ void frmMeasure::buildMenus(QMenuBar* bar)
     capture->setCheckable(true);
     connect(capture, &QAction::triggered, this, [this] { machine_->toggleFlowComCapture(); });
     addAction(capture);
+}
+
+QToolBar* frmMeasure::buildToolbar()
+{
+    // The keys the operator reaches without the menus, each the menu entry of
+    // the same meaning (disabled where that entry is), then the status box.
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Key {
+        const char* key;
+        const char* caption;
+        const char* menu;
+    };
+    const Key keys[] = {
+        { "StartStop", "Start", "mnuTestStartStop" },
+        { "EditDetails", "Details", "mnuEditDetails" },
+        { "Print", "Print", "mnuFilePrint" },
+        { "Setup", "Setups", "mnuSetups" },
+        { "Ductgrid", "Port Map", "mnuDuctgrid" },
+        { "Carb", "Carb", "mnuCarb" },
+        { "Graph", "Graph", "mnuGraph" },
+        { "Exit", "Exit", "mnuFileExit" },
+    };
+    for (const Key& k : keys) {
+        QAction* source = action(QLatin1String(k.menu));
+        QAction* a = bar->addAction(QLatin1String(k.caption));
+        a->setObjectName(QLatin1String(k.key));
+        a->setToolTip(source->iconText());
+        a->setEnabled(source->isEnabled());
+        connect(a, &QAction::triggered, source, &QAction::trigger);
+    }
+    bar->addSeparator();
+    status_ = new QLineEdit(bar);
+    status_->setReadOnly(true);
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setMinimumWidth(160);
+    bar->addWidget(status_);
+    return bar;
 }
 
 void frmMeasure::halvardFix()

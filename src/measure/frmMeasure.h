@@ -14,6 +14,8 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QMenuBar;
+class QLineEdit;
+class QToolBar;
 
 namespace barrelview {
 class CarburetorMap;
@@ -52,6 +54,7 @@ private:
     void showBig(Big& big, const BigDisplay& d);
     void refresh();
     void buildMenus(QMenuBar* bar);
+    QToolBar* buildToolbar();
     void runCommand(CommandId id);
     void halvardFix();
 
@@ -65,6 +68,7 @@ private:
     QPushButton* prevRegion_ = nullptr;
     QPushButton* nextRegion_ = nullptr;
     QLabel* vanishing_ = nullptr;
+    QLineEdit* status_ = nullptr;
     Big depression_, swirl_, lift_, flow_, pitot_;
     QAction* newTestAction_ = nullptr;
     QAction* halvardAction_ = nullptr;
