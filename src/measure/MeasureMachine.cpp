@@ -287,6 +287,16 @@ void MeasureMachine::presetWatchdog()
         watchdog_ = 18;
 }
 
+void MeasureMachine::later(int ms, std::function<void()> fn)
+{
+    // The machine may be gone (its window closed) before the timer fires.
+    std::weak_ptr<int> alive = life_;
+    bench_.scheduler.after(ms, [alive, fn = std::move(fn)] {
+        if (!alive.expired())
+            fn();
+    });
+}
+
 void MeasureMachine::tick()
 {
     if (hooks_.stateTick)
@@ -306,7 +316,7 @@ void MeasureMachine::onFrame()
     if (v == 2) {
         // The version-2 electronics need a pause before the next request.
         paused_ = true;
-        bench_.scheduler.after(200, [this] {
+        later(200, [this] {
             paused_ = false;
             if (!test_ || leaving_)
                 return;
@@ -351,7 +361,7 @@ void MeasureMachine::onWatchdog()
             timeouts_ = 0;
             bench_.ports.ComPort->close();
             paused_ = true;
-            bench_.scheduler.after(150, [this, resume] {
+            later(150, [this, resume] {
                 paused_ = false;
                 resume();
             });
@@ -1076,6 +1086,8 @@ bool MeasureMachine::releaseTest(bool ask)
         }
     }
     test_->BeingEdited = false;
+    if (grid_ && !test_->isPortMap())
+        sheet_->CaptureColumnOrder();
     if (discard) {
         const int32_t kind = test_->Condition.Kind;
         RemoveTestFromList(ctx_.state(), *test_);

@@ -210,6 +210,8 @@ private:
     void updateDisplays();
     void showDisplays();
     void tick();
+    // A one-shot timer that is dropped when the machine is gone.
+    void later(int ms, std::function<void()> fn);
     void setFlowCaption(int captionState);
     void changed();
     // Lets go of the test: saves (Yes), reverts (No) or keeps it (Cancel,
@@ -254,6 +256,7 @@ private:
     bool capture_ = false;
     bool leaving_ = false;
     MeasureDisplay display_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
     struct Ring {
         std::array<float, 9> v {};

@@ -467,3 +467,23 @@ TEST(MeasureMachine, RangeKeysOnFlowComGoThroughThePacedQueue)
     const QByteArray after = rig.com().takeWritten();
     EXPECT_FALSE(after.contains('\x12')) << after.toHex().toStdString();
 }
+
+TEST(MeasureMachine, AMovedColumnKeepsItsPlaceInTheNextWindow)
+{
+    MeasureRig rig;
+    {
+        MeasureMachine m(rig.ctx(), rig.fp.program->benchServices());
+        m.setGrid(&rig.grid);
+        ASSERT_TRUE(m.NewTest());
+        int16_t from = int16_t(m.sheet().positionOf(sheetcol::Swirl));
+        int16_t to = 2;
+        m.sheet().onColumnMove(from, to);
+        ASSERT_TRUE(m.Leave());
+    }
+    tabulo::TabuloGrid grid;
+    MeasureMachine next(rig.ctx(), rig.fp.program->benchServices());
+    next.setGrid(&grid);
+    ASSERT_TRUE(next.NewTest());
+    EXPECT_EQ(next.sheet().positionOf(sheetcol::Swirl), 2);
+    EXPECT_EQ(grid.TextMatrix(0, 2).trimmed(), "SWIRL");
+}
