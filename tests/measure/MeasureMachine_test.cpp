@@ -487,3 +487,25 @@ TEST(MeasureMachine, AMovedColumnKeepsItsPlaceInTheNextWindow)
     EXPECT_EQ(next.sheet().positionOf(sheetcol::Swirl), 2);
     EXPECT_EQ(grid.TextMatrix(0, 2).trimmed(), "SWIRL");
 }
+
+TEST(MeasureMachine, AZeroThatCannotBeWrittenIsToldOnce)
+{
+    MeasureRig rig;
+    // A folder that cannot be: a file stands where it would be.
+    QFile blocker(rig.root.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    rig.st().DataRoot = blocker.fileName() + "/";
+    SensorCalibration& cal = rig.fp.program->sensorCalibration();
+    rig.bench.settings().fixedDepression = 0;
+    rig.bench.setDepression(0);
+    MeasureMachine& m = rig.machine();
+    ASSERT_TRUE(m.NewTest());
+    const size_t before = rig.fp.prompter->shown.size();
+    for (int i = 0; i < 3; ++i) {
+        cal.FlowLowCount = 980; // each round finds a zero to move
+        rig.frames(25, 1.0);
+    }
+    EXPECT_NE(cal.FlowLowCount, 980);
+    EXPECT_EQ(rig.fp.prompter->shown.size(), before + 1);
+}
