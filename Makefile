@@ -9,7 +9,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 export CCACHE_NOHASHDIR := 1
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test bench fuzz clean format format-check
+.PHONY: all deps configure build run demo test bench fuzz clean format format-check
 
 all: build
 
@@ -29,6 +29,11 @@ build: configure
 
 run: build
 	$(BUILD)/src/app/parvane
+
+# The measuring window against the bench simulator, in a scratch data folder.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target parvane benchsim
+	tools/demo/run-demo $(BUILD)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -182,6 +182,26 @@ static void putDial(Bytes& f, size_t at, const PhysicalBench& b, const EncodeOpt
     std::copy(d.begin(), d.end(), f.begin() + long(at));
 }
 
+// Manometer inches against percent of full flow, as the bench's scale reads.
+static const double kManometer[][2] = { { 0, 0 }, { 1, 22.5 }, { 2, 33.5 }, { 3, 39.5 }, { 4, 45 },
+    { 5, 50.1 }, { 6, 55 }, { 7, 59.5 }, { 8, 63.6 }, { 9, 67.5 }, { 10, 71 }, { 11, 74.4 }, { 12, 77.75 },
+    { 13, 81 }, { 14, 84.1 }, { 15, 87 }, { 16, 89.8 }, { 17, 92.55 }, { 18, 95.28 }, { 19, 98 },
+    { 20, 100.67 }, { 21, 103.28 } };
+
+uint16_t flowCount(double percent, const SimCalibration& c)
+{
+    if (!c.manometerFlow)
+        return countFor(percent, c.flowLow, c.flowHi, c.flowHiReal);
+    constexpr size_t n = sizeof(kManometer) / sizeof(kManometer[0]);
+    size_t i = 1;
+    while (i + 1 < n && percent > kManometer[i][1])
+        ++i;
+    const double* a = kManometer[i - 1];
+    const double* b = kManometer[i];
+    const double inches = a[0] + (std::max(0.0, percent) - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
+    return countFor(inches, c.flowLow, c.flowHi, c.flowHiReal != 0 ? 1975.0 / c.flowHiReal : 0.0);
+}
+
 static uint16_t rangeWord(int range)
 {
     return uint16_t((std::abs(range) - 1) * 512);
@@ -196,7 +216,7 @@ Bytes encodeVer2(const PhysicalBench& b, const EncodeOptions& o)
     putLE(f, 6, rangeWord(b.range()));
     putLE(f, 8, countFor(b.pitot(), c.pitotLow, c.pitotHi, c.pitotHiReal));
     putLE(f, 10, countFor(b.depression(), c.deprLow, c.deprHi, c.deprHiReal));
-    putLE(f, 12, countFor(b.flowPercent(), c.flowLow, c.flowHi, c.flowHiReal));
+    putLE(f, 12, flowCount(b.flowPercent(), c));
     putLE(f, 14, countFor(b.swirl(), c.auxLow, c.auxHi, c.auxHiReal, c.auxLoReal));
     const Bytes d = dialFormatA(b.lift()); // version 2 always sends format A
     std::copy(d.begin(), d.end(), f.begin() + 16);
@@ -221,7 +241,7 @@ Bytes encodeVer3(const PhysicalBench& b, const EncodeOptions& o)
     }
     putLE(f, 8, countFor(b.pitot(), c.pitotLow, c.pitotHi, c.pitotHiReal));
     putLE(f, 10, countFor(b.depression(), c.deprLow, c.deprHi, c.deprHiReal));
-    putLE(f, 12, countFor(b.flowPercent(), c.flowLow, c.flowHi, c.flowHiReal));
+    putLE(f, 12, flowCount(b.flowPercent(), c));
     putLE(f, 14, countFor(b.airTemperature(), c.auxLow, c.auxHi, c.auxHiReal, c.auxLoReal));
     putDial(f, 16, b, o);
     f[21] = uint8_t((b.range() > 0 ? 32 : 0) | (o.recordKey ? 16 : 0) | 64);
@@ -234,7 +254,7 @@ Bytes encodeVer11(const PhysicalBench& b, const EncodeOptions& o)
 {
     const SimCalibration& c = o.cal;
     Bytes f(27, 0);
-    putLE(f, 0, countFor(b.flowPercent(), c.flowLow, c.flowHi, c.flowHiReal));
+    putLE(f, 0, flowCount(b.flowPercent(), c));
     putLE(f, 2, countFor(b.depression(), c.deprLow, c.deprHi, c.deprHiReal));
     putLE(f, 4, countFor(b.pitot(), c.pitotLow, c.pitotHi, c.pitotHiReal));
     putLE(f, 6, rtdCount(b.benchTemperature(), c));

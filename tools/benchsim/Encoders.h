@@ -18,6 +18,10 @@ struct SimCalibration {
     double deprHiReal = 32;
     int flowLow = 990, flowHi = 3200;
     double flowHiReal = 100; // flow channel is linear in the meter reading (percent)
+    // The flow channel carries manometer inches instead (19.75 in at the high
+    // count when flowHiReal is 100), which the bench's own table turns into
+    // percent: the count-reporting electronics on a bench of that make.
+    bool manometerFlow = false;
     int pitotLow = 990, pitotHi = 2200;
     double pitotHiReal = 32;
     int auxLow = 1000, auxHi = 2000;
@@ -44,6 +48,9 @@ struct EncodeOptions {
     bool metric = false; // versions 12 and 8 Rev. D report metric units
     SimCalibration cal;
 };
+
+// The flow channel's count of a flow percent, by the channel's kind.
+uint16_t flowCount(double percent, const SimCalibration& c);
 
 // Linear count of a value between a zero count and a high point.
 uint16_t countFor(double value, int lowCount, int hiCount, double hiReal, double loReal = 0);

@@ -112,6 +112,8 @@ double PhysicalBench::airSpeed() const
 
 double PhysicalBench::rangeFullScale(int r) const
 {
+    if (!s_.rangeFlows.empty())
+        return s_.rangeFlows[size_t(std::clamp(std::abs(r), 1, int(s_.rangeFlows.size())) - 1)];
     const int m = std::clamp(std::abs(r), 1, 30);
     return s_.range1FullScale * std::pow(2.0, m - 1);
 }
@@ -120,7 +122,8 @@ int PhysicalBench::range() const
 {
     const double q = flowCfm();
     int r = 1;
-    while (r < s_.maxRange && q > rangeFullScale(r))
+    const int top = s_.rangeFlows.empty() ? s_.maxRange : int(s_.rangeFlows.size());
+    while (r < top && q > rangeFullScale(r))
         ++r;
     return r * (s_.intake < 0 ? -1 : 1);
 }

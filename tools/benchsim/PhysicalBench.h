@@ -6,6 +6,7 @@
 // Time is in seconds of the simulator's clock; the model only moves when
 // advance() is called, so tests drive it without waiting.
 #include <cstdint>
+#include <vector>
 
 namespace benchsim {
 
@@ -35,6 +36,9 @@ struct BenchSettings {
     // the lowest range that holds the flow below 100 %.
     double range1FullScale = 25.0; // CFM
     int maxRange = 9;
+    // Full-scale flows of ranges 1..n (CFM) when given; they replace the
+    // doubling series and n becomes the highest range.
+    std::vector<double> rangeFlows;
     bool depressionControl = true; // vacuum motors under the program's command
 };
 

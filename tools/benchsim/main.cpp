@@ -57,6 +57,10 @@ int main(int argc, char** argv)
         { "valve-diameter", "Valve diameter of the test piece (in).", "in", "1.8" },
         { "lift", "Starting valve lift (in).", "in", "0" },
         { "range1", "Full-scale flow of range 1 (CFM); each range doubles it.", "cfm", "25" },
+        { "manometer",
+            "The flow channel carries manometer inches (benches that read percent from a table)." },
+        { "ranges", "Full-scale flows of ranges 1, 2, ... (CFM), comma-separated; replaces --range1.",
+            "list" },
         { "v3-pair-window", "Version 3: largest gap (s) between the two S of a request; 0 accepts any.", "s",
             "0.05" },
         { "metric", "Versions 12 and 8 Rev. D report metric units." },
@@ -77,6 +81,7 @@ int main(int argc, char** argv)
     opt.device.swirlInFrame = p.isSet("swirl-in-frame");
     opt.device.tumbleInFrame = p.isSet("tumble-in-frame");
     opt.device.metric = p.isSet("metric");
+    opt.device.cal.manometerFlow = p.isSet("manometer");
     opt.bench.depressionControl = !p.isSet("no-depression-control");
     opt.bench.intake = p.isSet("exhaust") ? -1 : 1;
     double lift = 0;
@@ -85,6 +90,18 @@ int main(int argc, char** argv)
         || !number(p, "range1", opt.bench.range1FullScale)
         || !number(p, "v3-pair-window", opt.device.version3PairWindow))
         return 2;
+
+    if (p.isSet("ranges")) {
+        for (const QString& part : p.value("ranges").split(u',')) {
+            bool good = false;
+            const double v = part.trimmed().toDouble(&good);
+            if (!good || v <= 0) {
+                std::fprintf(stderr, "benchsim: --ranges needs positive numbers separated by commas\n");
+                return 2;
+            }
+            opt.bench.rangeFlows.push_back(v);
+        }
+    }
 
     opt.links[int(Port::Sensor)] = p.value("link");
     const char* extra[3] = { "dc-link", "swirl-link", "tumble-link" };
