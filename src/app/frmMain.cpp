@@ -72,6 +72,19 @@ frmMain::frmMain(Program& program, QWidget* parent)
     refreshCommands();
 }
 
+frmMain::~frmMain()
+{
+    // The base class would delete the child windows after this part of the
+    // frame is gone, and a child going away asks the frame to refresh its
+    // commands: they go while the whole frame is still there.
+    disconnect(mdi_, nullptr, this, nullptr);
+    mdi_->viewport()->removeEventFilter(this);
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        w->removeEventFilter(this);
+        delete w;
+    }
+}
+
 void frmMain::buildMenus()
 {
     for (const char* top : topMenus()) {

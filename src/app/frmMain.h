@@ -33,6 +33,7 @@ class frmMain : public QMainWindow, public LoadHost, public WindowHost {
     Q_OBJECT
 public:
     explicit frmMain(Program& program, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     Program& program() const { return program_; }
 
