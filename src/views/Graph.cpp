@@ -35,6 +35,11 @@ int16_t displayColumn(std::span<const int16_t> order, int k)
     return k < int(order.size()) ? order[size_t(k)] : int16_t(k);
 }
 
+// The curve names ("TUMBLE AVERAGE") are cut below this width, twips.
+constexpr int16_t kCurveNameMinWidth = 1600;
+// The lists pane beside the chart is never narrower than this, twips.
+constexpr float kListsPaneMin = 4300;
+
 int listFontSize(const ProjectSettings& s)
 {
     return std::clamp<int>(s.FontSz, 7, 36);
@@ -288,9 +293,11 @@ void Graph::ReBindlstCurves()
     lstCurves->setCols(kCurveCols);
     lstCurves->setRows(int16_t(d_.slotCount + 1));
     lstCurves->setTagColumn(displayColumn(order, 0));
-    for (int k = 0; k < kCurveCols; ++k)
-        lstCurves->setColWidth(displayColumn(order, k),
-            k < int(widths.size()) ? std::max<int16_t>(widths[size_t(k)], 150) : 150);
+    for (int k = 0; k < kCurveCols; ++k) {
+        const int16_t least = k == 1 ? kCurveNameMinWidth : 150;
+        lstCurves->setColWidth(
+            displayColumn(order, k), k < int(widths.size()) ? std::max(widths[size_t(k)], least) : least);
+    }
     const char* titles[] = { "", "Curve", "Value", "Area", "Average" };
     for (int k = 1; k < kCurveCols; ++k)
         lstCurves->setTextMatrix(0, displayColumn(order, k), QString::fromLatin1(titles[k]));
@@ -571,7 +578,7 @@ void Graph::applyLayout()
     lists_->setOrientation(above ? Qt::Horizontal : Qt::Vertical);
     if (lay < 10) {
         const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
-        const float saved = above ? s.*d_.listsHeight : s.*d_.listsWidth;
+        const float saved = above ? s.*d_.listsHeight : std::max(s.*d_.listsWidth, kListsPaneMin);
         const int total = above ? splitter_->height() : splitter_->width();
         const int first = std::clamp(int(saved / twipsPerPixel), 80, std::max(80, total - 120));
         splitter_->setSizes({ first, std::max(1, total - first) });

@@ -194,12 +194,15 @@ QWidget* GraphSetup::buildDetailsTab()
     QStringList names;
     for (int i = 1; i <= 26; ++i)
         names << ctx_.state().CustomDataNames[size_t(i)];
-    for (int f = 0; f <= 58; ++f)
-        titles << testListColumnTitle(f, ctx_.state().units, names).trimmed();
+    for (int f = 0; f <= 58; ++f) {
+        const QString title = testListColumnTitle(f, ctx_.state().units, names).trimmed();
+        titles << (title.isEmpty() ? QStringLiteral("[Not Used]") : title);
+    }
     for (int i = 0; i < kLegendFields; ++i) {
         lg->addWidget(new QLabel(QStringLiteral("Column %1").arg(i + 1), legend), i, 0);
         auto* combo = new QComboBox(legend);
         combo->addItems(titles);
+        combo->setMinimumWidth(190);
         combo->setCurrentIndex(i < int(model_.legend.size()) ? model_.legend[size_t(i)] : 0);
         cmbPrintLegend.push_back(combo);
         lg->addWidget(combo, i, 1);
