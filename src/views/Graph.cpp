@@ -3,10 +3,12 @@
 #include "controls/plotwick/Plotwick.h"
 #include "controls/tabulo/TabuloGrid.h"
 #include "core/AppContext.h"
+#include "core/frmMessage.h"
 #include "model/ErrorTrace.h"
 #include "model/FlowTest.h"
 #include "model/TestFields.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 namespace parvane::views {
 namespace {
@@ -102,6 +105,13 @@ void Graph::build()
     }
     lstTests->setRefTagActive(true);
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { saveSplitter(); });
+    // Clicking the notes returns the focus to the list or chart used last.
+    txtNotes->viewport()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* pane : std::initializer_list<QWidget*> { lstTests, lstCurves, GraphWindow })
+            if (now && (now == pane || pane->isAncestorOf(now)))
+                lastFocus_ = pane;
+    });
     resize(900, 600);
 }
 
@@ -320,20 +330,24 @@ void Graph::ReBindlstCurves()
 void Graph::FillTestsNumberList()
 {
     model_.fillTestNumbers();
-    writeTestNumbers();
+    std::vector<int> rows(size_t(model_.testCount()));
+    std::iota(rows.begin(), rows.end(), 1);
+    writeTestNumbers(rows);
 }
 
 void Graph::FillCurveNumberList()
 {
     model_.fillCurveNumbers();
-    writeCurveNumbers();
+    std::vector<int> curveSlots(size_t(d_.slotCount));
+    std::iota(curveSlots.begin(), curveSlots.end(), 1);
+    writeCurveNumbers(curveSlots);
 }
 
-void Graph::writeTestNumbers()
+void Graph::writeTestNumbers(std::span<const int> rows)
 {
     const std::span<int16_t> order = d_.testColumnOrder(ctx_.state().project);
     LoadedTestList& list = d_.tests(ctx_.state());
-    for (int i = 1; i <= list.count(); ++i) {
+    for (int i : rows) {
         const DataItem& rec = list.display(i);
         lstTests->setTextMatrix(int16_t(i), displayColumn(order, 6), rec.cursorValueText);
         lstTests->setTextMatrix(int16_t(i), displayColumn(order, 7), rec.areaText);
@@ -341,11 +355,12 @@ void Graph::writeTestNumbers()
     }
 }
 
-void Graph::writeCurveNumbers()
+void Graph::writeCurveNumbers(std::span<const int> curveSlots)
 {
     const std::span<int16_t> order = d_.curveColumnOrder(ctx_.state().project);
-    for (int r = 1; r <= d_.slotCount; ++r) {
-        const DataItem& rec = model_.slot(model_.slotOfRow(r));
+    for (int s : curveSlots) {
+        const DataItem& rec = model_.slot(s);
+        const int r = model_.rowOfSlot(s);
         lstCurves->setTextMatrix(int16_t(r), displayColumn(order, 2), rec.cursorValueText);
         lstCurves->setTextMatrix(int16_t(r), displayColumn(order, 3), rec.areaText);
         lstCurves->setTextMatrix(int16_t(r), displayColumn(order, 4), rec.averageText);
@@ -427,8 +442,12 @@ void Graph::printLegends(bool colour)
 bool Graph::PrintOut(QPrinter& printer, const QString& annotation)
 {
     ETracker et("Graph", "PrintOut");
+    auto* notice = new frmPrinting(this);
+    notice->resize(320, 120);
+    notice->show();
     const int rc = GraphWindow->HardCopy(printer, ctx_.state().project.Hdng, model_.legendHeading(),
         QStringLiteral("Parvane Graph"), annotation);
+    notice->KillMe();
     if (rc != 0) {
         ctx_.prompter().message(QStringLiteral("The printer could not be started."), MessageIcon::Warning);
         return false;
@@ -542,12 +561,22 @@ void Graph::graphClicked(float twipsX, float twipsY)
 
 void Graph::linesChanged(float l, float r, float v, float ref, bool refUsed)
 {
+    const CursorLines before = ctx_.state().project.*d_.cursor;
+    // A value or reference line step leaves the areas as they were.
+    const bool areas = before.LftLine != l || before.RhtLine != r;
     model_.storeLines(CursorLines { l, r, v, ref, refUsed });
-    FillTestsNumberList();
-    FillCurveNumberList();
+    std::vector<int> tests, curves;
+    model_.fillTestNumbers(areas, &tests);
+    model_.fillCurveNumbers(areas, &curves);
+    writeTestNumbers(tests);
+    writeCurveNumbers(curves);
+    // The lists' cells are laid out already: a repaint of the lists whose
+    // texts changed is enough, and keeps up with a dragged line.
     if (!held()) {
-        lstTests->Refresh();
-        lstCurves->Refresh();
+        if (!tests.empty())
+            lstTests->surface()->update();
+        if (!curves.empty())
+            lstCurves->surface()->update();
     }
 }
 
@@ -621,6 +650,16 @@ bool Graph::unzoom()
     if (hooks_.adjustMenus)
         hooks_.adjustMenus();
     return true;
+}
+
+bool Graph::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == txtNotes->viewport() && e->type() == QEvent::MouseButtonPress) {
+        if (lastFocus_)
+            lastFocus_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void Graph::closeEvent(QCloseEvent* e)

@@ -5,8 +5,10 @@
 // until the program ends (closing only hides it).
 #include "views/GraphModel.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class QPlainTextEdit;
 class QPrinter;
@@ -71,6 +73,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -84,8 +87,8 @@ private:
     void printAll(bool colour);
     void printLegends(bool colour);
     void showNotes();
-    void writeTestNumbers();
-    void writeCurveNumbers();
+    void writeTestNumbers(std::span<const int> rows);
+    void writeCurveNumbers(std::span<const int> curveSlots);
     void drawTest(int row);
     bool held() const { return hold_ > 0; }
 
@@ -99,6 +102,7 @@ private:
     tabulo::TabuloGrid* lstCurves = nullptr;
     QPlainTextEdit* txtNotes = nullptr;
     plotwick::Plotwick* GraphWindow = nullptr;
+    QPointer<QWidget> lastFocus_;
     int hold_ = 0;
     bool inSpecs_ = false;
     bool inPaint_ = false;

@@ -12,7 +12,7 @@
 namespace parvane::views {
 
 CurveNumberTexts CurveNumbers(const FlowTest& test, int32_t id, const CursorLines& lines, int mode,
-    const Units& units, const FlowTest* reference)
+    const Units& units, const FlowTest* reference, bool areas)
 {
     CurveNumberTexts t;
     const bool carb = test.isCarb();
@@ -25,6 +25,8 @@ CurveNumberTexts CurveNumbers(const FlowTest& test, int32_t id, const CursorLine
     }
     if (value)
         t.value = ItemText(*value, id, carb, units);
+    if (!areas)
+        return t;
     const float left = units.XValueFromDisplay(lines.LftLine, mode);
     const float right = units.XValueFromDisplay(lines.RhtLine, mode);
     const std::optional<float> area = AreaUnderCurve(test, left, right, mode, id, reference);

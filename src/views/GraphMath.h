@@ -25,9 +25,10 @@ struct CurveNumberTexts {
 // Value at the value line (less the value at the reference line when that is
 // in use; empty when either is missing), area between the boundary lines and
 // its average over their distance, each formatted for the data item. Lines
-// are in display units of x-axis mode `mode`.
+// are in display units of x-axis mode `mode`. Without `areas` only the value
+// is computed (the boundary lines did not move).
 CurveNumberTexts CurveNumbers(const FlowTest& test, int32_t dataId, const CursorLines& lines, int mode,
-    const Units& units, const FlowTest* reference);
+    const Units& units, const FlowTest* reference, bool areas = true);
 
 // A click nearer than this to a curve (twips) picks it.
 inline constexpr double kPickTwips = 75.0;

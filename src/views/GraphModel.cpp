@@ -131,36 +131,53 @@ void GraphModel::setHighlightedCurve(int row)
     curveRow_ = std::clamp(row, 1, d_.slotCount);
 }
 
-void GraphModel::fillTestNumbers()
+namespace {
+
+// Stores the texts in the display record; true when any of them changed.
+bool storeNumbers(DataItem& rec, CurveNumberTexts&& t, bool areas)
+{
+    bool changed = rec.cursorValueText != t.value;
+    rec.cursorValueText = std::move(t.value);
+    if (areas) {
+        changed = changed || rec.areaText != t.area || rec.averageText != t.average;
+        rec.areaText = std::move(t.area);
+        rec.averageText = std::move(t.average);
+    }
+    return changed;
+}
+
+} // namespace
+
+void GraphModel::fillTestNumbers(bool areas, std::vector<int>* changed)
 {
     LoadedTestList& list = d_.tests(ctx_.state());
     const int s = slotOfRow(curveRow_);
     const FlowTest* ref = reference();
     const CursorLines lines = ctx_.state().project.*d_.cursor;
+    const int m = mode();
     for (int i = 1; i <= list.count(); ++i) {
         DataItem& rec = list.display(i);
         CurveNumberTexts t;
         if (s != 0 && !list.test(i).isPortMap())
-            t = CurveNumbers(list.test(i), slot(s).dataId, lines, mode(), ctx_.state().units, ref);
-        rec.cursorValueText = t.value;
-        rec.areaText = t.area;
-        rec.averageText = t.average;
+            t = CurveNumbers(list.test(i), slot(s).dataId, lines, m, ctx_.state().units, ref, areas);
+        if (storeNumbers(rec, std::move(t), areas) && changed)
+            changed->push_back(i);
     }
 }
 
-void GraphModel::fillCurveNumbers()
+void GraphModel::fillCurveNumbers(bool areas, std::vector<int>* changed)
 {
     const FlowTest* t = test(highlightedTest());
     const FlowTest* ref = reference();
     const CursorLines lines = ctx_.state().project.*d_.cursor;
+    const int m = mode();
     for (int s = 1; s <= d_.slotCount; ++s) {
         DataItem& rec = slot(s);
         CurveNumberTexts n;
         if (t && !t->isPortMap())
-            n = CurveNumbers(*t, rec.dataId, lines, mode(), ctx_.state().units, ref);
-        rec.cursorValueText = n.value;
-        rec.areaText = n.area;
-        rec.averageText = n.average;
+            n = CurveNumbers(*t, rec.dataId, lines, m, ctx_.state().units, ref, areas);
+        if (storeNumbers(rec, std::move(n), areas) && changed)
+            changed->push_back(s);
     }
 }
 

@@ -63,9 +63,10 @@ public:
     DataItem& slot(int s) const;
 
     // Read-outs: the tests' for the highlighted curve, the curves' for the
-    // highlighted test.
-    void fillTestNumbers();
-    void fillCurveNumbers();
+    // highlighted test. Without `areas` the area and average texts stay.
+    // `changed` collects the test rows / curve slots whose texts changed.
+    void fillTestNumbers(bool areas = true, std::vector<int>* changed = nullptr);
+    void fillCurveNumbers(bool areas = true, std::vector<int>* changed = nullptr);
 
     // What DrawTestCurve draws; nothing for a row or slot out of range or a
     // port map test. `override` replaces the colour when printing.
