@@ -99,8 +99,7 @@ void Graph::build()
         g->setBackColorHL(0xC0C000);
         g->setBackColorFocusHL(0xFFFF00);
         g->setBackColorColMove(0xC0C000);
-        g->setTagColumn(0);
-        g->setTagOnClick(true);
+        g->setTagColumn(0); // ticked with a double click; a click only highlights
         g->setMoveableColumns(true);
     }
     lstTests->setRefTagActive(true);

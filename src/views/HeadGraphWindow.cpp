@@ -72,7 +72,8 @@ public:
         graph_ = new Graph(ctx_, headGraphDescriptor(), hooks);
         if (QMdiArea* mdi = host_.mdiArea()) {
             QMdiSubWindow* sub = mdi->addSubWindow(graph_);
-            sub->resize(900, 600);
+            // The operator's daily view: it opens filling the main window.
+            sub->setWindowState(Qt::WindowMaximized);
         }
         return graph_;
     }

@@ -139,3 +139,31 @@ TEST(Graph, ShowHideListsAndUnzoom)
     EXPECT_TRUE(g->unzoom());
     EXPECT_TRUE((f.state().project.zoom == ZoomWindow { 0, 1, 0, 1 }));
 }
+
+TEST(Graph, TestsOfNoOrOneRowDrawPickAndReadSafely)
+{
+    GraphFixture f;
+    f.showCurve(3);
+    f.showCurve(32); // CFM DIF against the reference
+    f.add(viewstest::liftTest({}));
+    f.add(viewstest::liftTest({ { 0.2f, 100 } }));
+    auto g = f.open();
+    g->show();
+    g->chart()->Refresh();
+    for (float x : { 0.0f, 0.2f, 5.0f })
+        g->graphClicked(g->chart()->NoZoomTwipsX(x), g->chart()->NoZoomTwipsY(100, 1));
+    g->linesChanged(0.1f, 0.3f, 0.2f, 0.25f, true);
+    EXPECT_EQ(g->testsList()->TextMatrix(2, 6), "");
+    EXPECT_EQ(g->testsList()->TextMatrix(1, 7), "");
+}
+
+TEST(Graph, APrinterThatDoesNotStartGivesAMessage)
+{
+    GraphFixture f;
+    auto g = f.open();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/nonexistent-folder/graph.pdf"));
+    EXPECT_FALSE(g->PrintOut(printer, QString()));
+    EXPECT_EQ(f.prompter->texts(), QStringList { "The printer could not be started." });
+}
