@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +31,15 @@ template <typename F> void guarded(const char* procedure, F&& f)
 {
     ETracker et("Graph", procedure);
     runStep(et, std::forward<F>(f));
+}
+
+plotwick::PrinterConfig printerConfigOf(const QPrinter& printer)
+{
+    plotwick::PrinterConfig c;
+    c.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    c.color = printer.colorMode() == QPrinter::Color ? 2 : 1;
+    c.copies = printer.copyCount();
+    return c;
 }
 
 // Display column of logical column k under a saved order.
@@ -428,14 +438,8 @@ void Graph::printAll(bool colour)
 
 void Graph::printLegends(bool colour)
 {
-    const bool byTest = ctx_.state().project.*d_.colorByTest;
-    int style = 0;
-    for (int i = 1; i <= model_.testCount(); ++i) {
-        if (!model_.testShown(i))
-            continue;
-        const uint32_t pen = legendPen(colour, byTest, uint32_t(model_.test(i)->PlotColor), style++);
-        GraphWindow->PrintOneLegend(model_.legendLines(i), pen);
-    }
+    for (const PrintedLegend& legend : model_.legendsToPrint(colour))
+        GraphWindow->PrintOneLegend(legend.lines, legend.pen);
 }
 
 bool Graph::PrintOut(QPrinter& printer, const QString& annotation)
@@ -444,8 +448,15 @@ bool Graph::PrintOut(QPrinter& printer, const QString& annotation)
     auto* notice = new frmPrinting(this);
     notice->resize(320, 120);
     notice->show();
-    const int rc = GraphWindow->HardCopy(printer, ctx_.state().project.Hdng, model_.legendHeading(),
-        QStringLiteral("Parvane Graph"), annotation);
+    const QStringList heading = model_.legendHeading();
+    const QString title = QStringLiteral("Parvane Graph");
+    const QStringList& customer = ctx_.state().project.Hdng;
+    // A printer other than the default one prints with its own configuration.
+    const bool chosen = printer.outputFormat() == QPrinter::NativeFormat
+        && printer.printerName() != QPrinterInfo::defaultPrinterName();
+    const int rc = chosen
+        ? GraphWindow->HardCopy2(printerConfigOf(printer), printer, customer, heading, title, annotation)
+        : GraphWindow->HardCopy(printer, customer, heading, title, annotation);
     notice->KillMe();
     if (rc != 0) {
         ctx_.prompter().message(QStringLiteral("The printer could not be started."), MessageIcon::Warning);

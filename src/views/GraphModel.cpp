@@ -297,3 +297,20 @@ QStringList GraphModel::legendLines(int testRow) const
 }
 
 } // namespace parvane::views
+
+namespace parvane::views {
+
+std::vector<PrintedLegend> GraphModel::legendsToPrint(bool colourPrinter) const
+{
+    const bool byTest = ctx_.state().project.*d_.colorByTest;
+    std::vector<PrintedLegend> out;
+    for (int i = 1; i <= testCount(); ++i) {
+        if (!testShown(i))
+            continue;
+        const uint32_t pen = legendPen(colourPrinter, byTest, uint32_t(test(i)->PlotColor), int(out.size()));
+        out.push_back({ legendLines(i), pen });
+    }
+    return out;
+}
+
+} // namespace parvane::views

@@ -30,6 +30,12 @@ struct CurveDraw {
     int style = 0; // 0 line, 1 points, 2 both
 };
 
+// One test's legend on a printout and the pen it is printed with.
+struct PrintedLegend {
+    QStringList lines;
+    uint32_t pen = 0;
+};
+
 class GraphModel {
 public:
     GraphModel(AppContext& ctx, const GraphDescriptor& d);
@@ -89,6 +95,8 @@ public:
     // Printout legends.
     QStringList legendHeading() const;
     QStringList legendLines(int testRow) const;
+    // The legends of the shown tests, in list order.
+    std::vector<PrintedLegend> legendsToPrint(bool colourPrinter) const;
     // The customer's name of a test, cached per id (field 6 of the lists).
     QString customerName(const FlowTest& test) const;
     QStringList customNames() const;

@@ -19,6 +19,7 @@ TEST(CurveEditor, PercentDifferenceIsEditedUnconverted)
     ctx.state().project.PcntD = { -50, 50 };
     frmEditCurve editor(*ctx, headGraphDescriptor(), 33, nullptr);
     EXPECT_EQ(editor.windowTitle(), "EDIT  PERCENT DIF");
+    EXPECT_TRUE(editor.isModal()); // no setup or unit change can slip in under its copy
     EXPECT_EQ(editor.bottomBox()->text(), "-50.00");
     EXPECT_EQ(editor.topBox()->text(), " 50.00");
     editor.topBox()->setText(QStringLiteral("75"));

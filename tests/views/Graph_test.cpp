@@ -117,14 +117,6 @@ TEST(Graph, PrintOutWritesAPdf)
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
-TEST(Graph, LegendPensFollowTheTestsOrTheStyles)
-{
-    EXPECT_EQ(legendPen(true, true, 0x123456, 0), 0x123456u);
-    EXPECT_EQ(legendPen(true, false, 0x123456, 0), 0u);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(legendPen(false, true, 0x123456, i), uint32_t(i % 5 + 1));
-}
-
 TEST(Graph, ShowHideListsAndUnzoom)
 {
     GraphFixture f;
@@ -166,4 +158,26 @@ TEST(Graph, APrinterThatDoesNotStartGivesAMessage)
     printer.setOutputFileName(QStringLiteral("/nonexistent-folder/graph.pdf"));
     EXPECT_FALSE(g->PrintOut(printer, QString()));
     EXPECT_EQ(f.prompter->texts(), QStringList { "The printer could not be started." });
+}
+
+TEST(Graph, OneLegendPerShownTestWithItsNotesAndPen)
+{
+    GraphFixture f;
+    auto a = viewstest::threeRowTest();
+    a->setNotes(QStringLiteral("n1\nn2\nn3\nn4"));
+    f.add(std::move(a));
+    f.add(viewstest::threeRowTest(), false);
+    for (int i = 0; i < 6; ++i)
+        f.add(viewstest::threeRowTest());
+    f.state().project.GPrintNotes = 2;
+    GraphModel m(*f.context, headGraphDescriptor());
+    const auto mono = m.legendsToPrint(false);
+    ASSERT_EQ(mono.size(), 7u);
+    EXPECT_EQ(mono[0].lines.size(), 3); // fields, then two of the four note lines
+    EXPECT_EQ(mono[0].lines[2].trimmed(), "n2");
+    std::vector<uint32_t> pens;
+    for (const auto& l : mono)
+        pens.push_back(l.pen);
+    EXPECT_EQ(pens, (std::vector<uint32_t> { 1, 2, 3, 4, 5, 1, 2 }));
+    EXPECT_EQ(m.legendsToPrint(true)[0].pen, 0x0000FFu);
 }

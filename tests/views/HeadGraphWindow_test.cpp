@@ -6,6 +6,7 @@
 #include "views/HeadGraphWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -26,7 +27,7 @@ public:
         Seams seams;
         seams.prompter.reset(prompter = new testsupport::RecordingPrompter);
         seams.clock = std::make_unique<testsupport::FakeClock>();
-        seams.fileDialog = std::make_unique<testsupport::ScriptedFileDialog>();
+        seams.fileDialog.reset(fileDialog = new testsupport::ScriptedFileDialog);
         seams.settings = std::make_unique<testsupport::MemorySettings>();
         seams.printers = std::make_unique<PdfPrinterFactory>(pdfDir.path());
         seams.colorDialog = std::make_unique<testsupport::ScriptedColorDialog>();
@@ -54,6 +55,7 @@ public:
     QTemporaryDir pdfDir;
     testsupport::RecordingPrompter* prompter;
     testsupport::ScriptedPrintDialog* printDialog;
+    testsupport::ScriptedFileDialog* fileDialog;
     std::unique_ptr<AppContext> ctx;
     CommandOpeners openers;
     QMainWindow window;
@@ -124,4 +126,18 @@ TEST(HeadGraphWindow, PrintAsksForCommentsAndCancelPrintsNothing)
     host.ctx->state().project.Annotate = false;
     host.openers.run(CommandId::FilePrint);
     EXPECT_EQ(host.pdfCount(), 1);
+}
+
+TEST(HeadGraphWindow, SaveGraphWritesTheChosenFile)
+{
+    FakeHost host;
+    registerHeadGraph(host);
+    host.ctx->projectHooks().refreshWindows(true);
+    const QString path = host.pdfDir.filePath(QStringLiteral("graph.bmp"));
+    host.fileDialog->answers.push_back(std::nullopt); // cancelled: nothing written
+    host.openers.run(CommandId::FileSaveReport);
+    host.fileDialog->answers.push_back(path);
+    host.openers.run(CommandId::FileSaveReport);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(host.prompter->texts(), QStringList {});
 }
