@@ -245,6 +245,7 @@ void Graph::GraphRefreshHold(bool hold)
 void Graph::ReBindlstTests()
 {
     ETracker et("Graph", "ReBindlstTests");
+    model_.forgetCustomers();
     GraphWindow->NoRepaint = true;
     GraphRefreshHold(true);
     AppState& st = ctx_.state();

@@ -190,6 +190,7 @@ GraphDescriptor makeHead()
     d.xModes = kHeadXModes;
     d.setupX = kHeadSetupX;
     d.setupY = kHeadSetupY;
+    d.extraSlot = 29;
     d.scaleChoices = kHeadScaleChoices;
     d.xModeChoices = kHeadXModeChoices;
     d.styleGroupNames = kHeadStyleGroups;

@@ -47,7 +47,9 @@ struct GraphDescriptor {
     std::span<const YScaleDef> yScales;
     std::span<const XModeDef> xModes;
     std::span<const SetupRow> setupX; // x-axis modes
-    std::span<const SetupRow> setupY; // Y scales; the last one is the extra scale
+    std::span<const SetupRow> setupY; // Y scales; with an extra slot the last one is the extra scale
+    // The slot whose name the operator gives ("AuxName"); 0 when none.
+    int extraSlot = 0;
     // The scale lists of the setup, scale number = index + 1.
     std::span<const char* const> scaleChoices;
     std::span<const char* const> xModeChoices;

@@ -99,6 +99,8 @@ public:
     std::vector<PrintedLegend> legendsToPrint(bool colourPrinter) const;
     // The customer's name of a test, cached per id (field 6 of the lists).
     QString customerName(const FlowTest& test) const;
+    // Customers are looked up again (after the list or the database changed).
+    void forgetCustomers() { customers_.clear(); }
     QStringList customNames() const;
 
 private:

@@ -51,7 +51,8 @@ void setScaleChoices(QComboBox* combo, const GraphDescriptor& d, const QString& 
     combo->clear();
     for (const char* c : d.scaleChoices)
         combo->addItem(QString::fromLatin1(c));
-    combo->setItemText(combo->count() - 1, extra);
+    if (d.extraSlot != 0)
+        combo->setItemText(combo->count() - 1, extra);
 }
 
 } // namespace
@@ -142,7 +143,7 @@ QWidget* GraphSetup::buildYTab()
     grid->addWidget(new QLabel(QStringLiteral("Graph Top"), page), 2, 2);
     const int rows = int(d_.setupY.size());
     for (int r = 0; r < rows; ++r) {
-        if (r == rows - 1) {
+        if (r == rows - 1 && d_.extraSlot != 0) {
             txtExtraName = new QLineEdit(model_.extraName, page);
             txtExtraName->setObjectName(QStringLiteral("txtYScale26"));
             grid->addWidget(txtExtraName, r + 3, 0);
@@ -277,6 +278,8 @@ void GraphSetup::yBoxLeft(int i)
 
 void GraphSetup::extraNameLeft()
 {
+    if (!txtExtraName)
+        return;
     model_.extraName = txtExtraName->text();
     const QString shown = model_.extraNameShown();
     cmbLeftScale->setItemText(cmbLeftScale->count() - 1, shown);
@@ -307,7 +310,8 @@ void GraphSetup::readWidgets()
         model_.xBox(i).setText(txtXScale[size_t(i)]->text());
     for (int i = 0; i < model_.yBoxCount(); ++i)
         model_.yBox(i).setText(txtYScale[size_t(i)]->text());
-    model_.extraName = txtExtraName->text();
+    if (txtExtraName)
+        model_.extraName = txtExtraName->text();
     model_.xMode = cmbXScale->currentIndex() + 1;
     model_.leftScale = cmbLeftScale->currentIndex() + 1;
     model_.rightScale = cmbRightScale->currentIndex() + 1;

@@ -86,8 +86,7 @@ std::optional<SetupProblem> GraphSetupModel::check()
             return SetupProblem { SetupTab::YScales, false, i,
                 QStringLiteral("TOP MUST BE MORE THAN BOTTOM") };
     }
-    const QString name = extraNameShown();
-    if (extraNameTaken(name, st_.items))
+    if (d_.extraSlot != 0 && extraNameTaken(extraNameShown(), st_.items))
         return SetupProblem { SetupTab::YScales, false, -1,
             QStringLiteral("THAT NAME IS TAKEN BY ANOTHER CURVE") };
     return std::nullopt;
@@ -115,8 +114,10 @@ SetupChanges GraphSetupModel::store()
     for (int r = 0; r < int(d_.setupY.size()); ++r)
         s.*(d_.yScale(d_.setupY[size_t(r)].number)->ends)
             = { yBox(2 * r).stored(), yBox(2 * r + 1).stored() };
-    st_.auxName = extraNameShown();
-    st_.items.HeadItems[29].name = st_.auxName;
+    if (d_.extraSlot != 0) {
+        st_.auxName = extraNameShown();
+        d_.slot(st_, d_.extraSlot).name = st_.auxName;
+    }
 
     const std::span<int32_t> stored = d_.styles(s);
     bool stylesChanged = false;
