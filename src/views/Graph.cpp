@@ -353,6 +353,16 @@ void Graph::FillCurveNumberList()
     writeCurveNumbers(curveSlots);
 }
 
+// Repaints the three read-out columns (value, area, average) that start at
+// logical column `first`.
+void Graph::repaintColumns(tabulo::TabuloGrid* grid, std::span<const int16_t> order, int first)
+{
+    QRect dirty;
+    for (int k = first; k < first + 3; ++k)
+        dirty |= grid->core().columnRect(displayColumn(order, k));
+    grid->surface()->update(dirty);
+}
+
 void Graph::writeTestNumbers(std::span<const int> rows)
 {
     const std::span<int16_t> order = d_.testColumnOrder(ctx_.state().project);
@@ -585,9 +595,9 @@ void Graph::linesChanged(float l, float r, float v, float ref, bool refUsed)
     // texts changed is enough, and keeps up with a dragged line.
     if (!held()) {
         if (!tests.empty())
-            lstTests->surface()->update();
+            repaintColumns(lstTests, d_.testColumnOrder(ctx_.state().project), 6);
         if (!curves.empty())
-            lstCurves->surface()->update();
+            repaintColumns(lstCurves, d_.curveColumnOrder(ctx_.state().project), 2);
     }
 }
 

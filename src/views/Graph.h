@@ -87,6 +87,7 @@ private:
     void printAll(bool colour);
     void printLegends(bool colour);
     void showNotes();
+    void repaintColumns(tabulo::TabuloGrid* grid, std::span<const int16_t> order, int first);
     void writeTestNumbers(std::span<const int> rows);
     void writeCurveNumbers(std::span<const int> curveSlots);
     void drawTest(int row);
