@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "database/DatabaseWindows.h"
 #include "measure/frmMeasure.h"
+#include "views/HeadGraphWindow.h"
 
 namespace parvane {
 
@@ -12,6 +13,7 @@ void registerWindows(Program& program, frmMain& frame)
     [[maybe_unused]] WindowHost& host = frame;
     [[maybe_unused]] BenchServices bench = program.benchServices();
     // One line per window library, e.g. views::registerHeadGraph(host);
+    views::registerHeadGraph(host);
     database::registerDatabaseWindows(host);
     measure::registerMeasure(host, bench);
     frame.refreshCommands();
