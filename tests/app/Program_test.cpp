@@ -309,6 +309,9 @@ TEST(Program, TheActiveChildWindowDecidesWhatTheMenusAndKeysAllow)
     for (CommandId id :
         { reportCommand(0, 0), CommandId::FilePrint, CommandId::WindowUnzoom, CommandId::QuickColor })
         p.program->commands().set(id, [&] { ++ran; });
+    // The head graph opens at start-up; closed, it hides.
+    for (QMdiSubWindow* w : frame->mdiArea()->subWindowList())
+        w->close();
     frame->refreshCommands();
     // No child window: the reports run, nothing can be printed or unzoomed.
     EXPECT_TRUE(frame->action(reportCommand(0, 0))->isEnabled());
