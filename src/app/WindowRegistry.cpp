@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "setups/SetupWindows.h"
 
 namespace parvane {
 
@@ -10,6 +11,7 @@ void registerWindows(Program& program, frmMain& frame)
     [[maybe_unused]] WindowHost& host = frame;
     [[maybe_unused]] BenchServices bench = program.benchServices();
     // One line per window library, e.g. views::registerHeadGraph(host);
+    setups::registerSetupWindows(host, bench);
     frame.refreshCommands();
 }
 
