@@ -39,6 +39,7 @@ BenchRangeEditor::BenchRangeEditor(QWidget* parent)
             connect(box, &QLineEdit::editingFinished, this, [this, i] { boxLeft(i); });
         }
     }
+    grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
     connect(kinds_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -95,8 +95,12 @@ QLineEdit* TestSetupPick::makeBox(Field f, int index, bool head)
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("txtField%1_%2").arg(int(f)).arg(index));
     const FieldDef& d = fieldDef(f);
-    if (d.conv != Conv::Text)
+    if (d.conv != Conv::Text) {
         box->setAlignment(Qt::AlignRight);
+        box->setMaximumWidth(120);
+    } else {
+        box->setMinimumWidth(160);
+    }
     bound_.push_back({ box, { f, index, true }, head });
     connect(box, &QLineEdit::editingFinished, this, [this, box] {
         if (!filling_ && box->isModified())
@@ -166,6 +170,8 @@ void TestSetupPick::build()
         fillSetupsList();
         fillHeadsList();
         const ProjectSettings& p = ctx_.state().project;
+        setupsList_->setColumnWidth(0, 150);
+        headsList_->setColumnWidth(0, 150);
         if (p.SUCW0 > 0)
             setupsList_->setColumnWidth(0, int(p.SUCW0 / kTwipsPerPixel));
         if (p.SUCW1 > 0)

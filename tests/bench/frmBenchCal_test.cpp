@@ -1,0 +1,115 @@
+#include "bench/frmBenchCal.h"
+
+#include "bench/SensorCalibrationFile.h"
+
+#include "common/FakeSeams.h"
+#include "common/ManualScheduler.h"
+#include "common/TestSupport.h"
+#include "core/serial/MemorySerialPort.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace parvane;
+using namespace parvane::bench;
+
+namespace {
+
+struct Shell {
+    testsupport::ScratchDataRoot root;
+    testsupport::FakeContext ctx;
+    SerialPorts ports = makeMemorySerialPorts();
+    testsupport::ManualScheduler scheduler;
+    SensorCalibration cal = DefaultSensorCalibration();
+    ActiveBench active;
+    std::unique_ptr<SensorIO> io;
+    Shell()
+    {
+        ctx->state().DataRoot = root.path() + "/";
+        db::Notices n;
+        EXPECT_TRUE(CreateBenchCalDatabase(benchCalPath(ctx->state().DataRoot), QString(), n));
+        EXPECT_TRUE(UseDefaultBenchCal(benchCalPath(ctx->state().DataRoot), active, n));
+        ctx->state().ActiveBenchID = active.ActiveBenchID;
+        io = std::make_unique<SensorIO>(ports, cal, scheduler, SensorIOHooks {});
+    }
+    BenchServices services()
+    {
+        return { [this] { return io.get(); }, [] {}, cal, active, ports, scheduler };
+    }
+    MemorySerialPort& port(std::unique_ptr<SerialPort>& p) { return static_cast<MemorySerialPort&>(*p); }
+};
+
+void leave(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setModified(true);
+    emit box->editingFinished();
+}
+
+} // namespace
+
+TEST(frmBenchCal, GainsAreCheckedAndCancelPutsTheUnitsBack)
+{
+    Shell s;
+    frmBenchCal w(*s.ctx, s.services());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Hardware & Units Setup"));
+    leave(w.gainBox(Gain::D), QStringLiteral("30"));
+    EXPECT_EQ(w.gainBox(Gain::D)->text(), QStringLiteral("45"));
+    EXPECT_EQ(s.ctx.prompter->beeps, 1);
+    leave(w.gainBox(Gain::D), QStringLiteral("37"));
+    EXPECT_EQ(s.cal.DGain, 37);
+
+    w.unitOption(kHalfMetric)->setChecked(true);
+    w.tabs()->setCurrentIndex(2);
+    EXPECT_EQ(s.ctx->state().units.UnitSystem, kHalfMetric); // the other tabs show it at once
+    w.reject();
+    EXPECT_EQ(s.ctx->state().units.UnitSystem, kEnglish);
+    EXPECT_EQ(s.cal.DGain, 45);
+}
+
+TEST(frmBenchCal, OkWritesTheSensorCalibrationAndTheBench)
+{
+    Shell s;
+    s.cal.DCVer = 2;
+    s.cal.HardwareVer = 5;
+    frmBenchCal w(*s.ctx, s.services());
+    leave(w.portBox(1), QStringLiteral("7"));
+    w.accept();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(s.cal.SwirlPort, 11);
+    EXPECT_EQ(s.cal.DCVer, 2);
+    EXPECT_EQ(s.cal.HardwareVer, 5);
+    SensorCalibration back;
+    EXPECT_TRUE(SensorCalibrationRW(s.ctx->state().DataRoot + "Tarvik.cal", true, false, back).ok);
+    EXPECT_EQ(back.SwirlPort, 11);
+}
+
+TEST(frmBenchCal, MotorTestOnTheDcPortAndStopOnCancel)
+{
+    Shell s;
+    s.cal.HardwareVer = 8;
+    s.cal.DCVer = 1;
+    s.cal.SensorPort = 0;
+    s.cal.DCPort = 2;
+    s.ctx->state().project.DprPLv = 50;
+    auto& dc = s.port(s.ports.DCPort);
+    {
+        frmBenchCal w(*s.ctx, s.services());
+        w.toggleMotors();
+        EXPECT_EQ(w.motorKey()->text(), QStringLiteral("Stop Motors"));
+        s.scheduler.advance(5000);
+        QByteArray expected;
+        for (int b : { 138, 82 + 172, 141, 45 + 155, 139, 42 + 175, 142 })
+            expected += char(b);
+        expected += powerLevelCommand(50);
+        expected += char(129);
+        EXPECT_EQ(dc.takeWritten(), expected);
+        w.reject();
+        s.scheduler.advance(5000);
+        EXPECT_EQ(dc.takeWritten(), QByteArray("\x82\x8f"));
+    }
+    EXPECT_FALSE(dc.isOpen()); // this window's claim ended
+    EXPECT_EQ(s.io->claim(SensorOwners::kSetup), OwnerClaims::kNone);
+}
