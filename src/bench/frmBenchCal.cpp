@@ -500,16 +500,12 @@ void frmBenchCal::toggleMonitor()
         monitorKey_->setText(QStringLiteral("Read Sensors"));
         if (!pendingRead_ && !pendingSend_)
             timer_.stop();
-        if (!motorsRunning_ && !pendingRead_ && !pendingSend_ && claimed_ && sio) {
-            sio->CloseSensorComPort(SensorOwners::kSetup);
-            claimed_ = false;
-        }
+        if (!motorsRunning_ && !pendingRead_ && !pendingSend_)
+            endClaim();
         return;
     }
-    sio->setOwnerHandler(SensorOwners::kSetup, [this] { onFrame(); });
-    if (!sio->OpenSensorComPort(SensorOwners::kSetup, false, 0))
+    if (!claim())
         return; // reported by the port layer; the key keeps "Read Sensors"
-    claimed_ = true;
     monitoring_ = true;
     monitor_ = std::make_unique<SensorMonitor>(session_->cal().HardwareVer);
     monitorKey_->setText(QStringLiteral("Stop Reading"));
@@ -531,11 +527,10 @@ void frmBenchCal::onFrame()
     SensorIO* sio = io();
     if (!sio)
         return;
-    auto release = [this, sio] {
-        if (!monitoring_ && !motorsRunning_ && !pendingRead_ && !pendingSend_ && claimed_) {
+    auto release = [this] {
+        if (!monitoring_ && !motorsRunning_ && !pendingRead_ && !pendingSend_) {
             timer_.stop();
-            sio->CloseSensorComPort(SensorOwners::kSetup);
-            claimed_ = false;
+            endClaim();
         }
     };
     const int version = effectiveVersion(session_->cal().HardwareVer);
@@ -589,10 +584,8 @@ void frmBenchCal::startCalibrationTransfer(bool& pending)
     SensorIO* sio = io();
     if (!sio)
         return;
-    sio->setOwnerHandler(SensorOwners::kSetup, [this] { onFrame(); });
-    if (!claimed_ && !sio->OpenSensorComPort(SensorOwners::kSetup, false, 0))
+    if (!claim())
         return;
-    claimed_ = true;
     pending = true;
     if (!monitor_)
         monitor_ = std::make_unique<SensorMonitor>(session_->cal().HardwareVer);
@@ -616,12 +609,8 @@ void frmBenchCal::toggleMotors()
     SensorIO* sio = io();
     if (!sio || session_->cal().DCVer == 0)
         return;
-    if (!claimed_) {
-        sio->setOwnerHandler(SensorOwners::kSetup, [this] { onFrame(); });
-        if (!sio->OpenSensorComPort(SensorOwners::kSetup, false, 0))
-            return;
-        claimed_ = true;
-    }
+    if (!claim())
+        return;
     motorsRunning_ = !motorsRunning_;
     if (motorsRunning_) {
         sendMotorBytes(motorStartBytes(session_->cal(), ctx_.state().project.DprPLv,
@@ -668,16 +657,55 @@ void frmBenchCal::stopAll()
         sendMotorBytes(motorStopBytes(session_->cal().HardwareVer));
         motorsRunning_ = false;
     }
-    if (claimed_) {
-        claimed_ = false;
-        // The stop bytes leave before this window's claim ends.
-        PacedCommandQueue& q
-            = motorsOnElectronics(session_->cal().HardwareVer) ? sio->sensorQueue() : sio->dcQueue();
-        if (q.pending())
-            q.whenIdle([sio] { sio->CloseSensorComPort(SensorOwners::kSetup); });
-        else
+    endClaim();
+}
+
+namespace {
+// The port hands written bytes to the system only from the event loop, and
+// closing drops what it still holds: the claim ends this long after the
+// queues are empty.
+constexpr int kFlushMs = 100;
+
+// The bytes still queued (motor stop, calibration registers) leave before the
+// claim ends; a claim taken again meanwhile is left alone.
+void closeWhenIdle(SensorIO* sio, IoScheduler& scheduler, std::shared_ptr<int> generation, int claimed)
+{
+    if (*generation != claimed)
+        return;
+    for (PacedCommandQueue* q : { &sio->sensorQueue(), &sio->dcQueue() })
+        if (q->pending()) {
+            q->whenIdle([sio, &scheduler, generation, claimed] {
+                closeWhenIdle(sio, scheduler, generation, claimed);
+            });
+            return;
+        }
+    scheduler.after(kFlushMs, [sio, generation, claimed] {
+        if (*generation == claimed)
             sio->CloseSensorComPort(SensorOwners::kSetup);
-    }
+    });
+}
+} // namespace
+
+void frmBenchCal::endClaim()
+{
+    SensorIO* sio = io();
+    if (!claimed_ || !sio)
+        return;
+    claimed_ = false;
+    closeWhenIdle(sio, services_.scheduler, claimGeneration_, *claimGeneration_);
+}
+
+bool frmBenchCal::claim()
+{
+    SensorIO* sio = io();
+    if (!sio)
+        return false;
+    sio->setOwnerHandler(SensorOwners::kSetup, [this] { onFrame(); });
+    if (claimed_)
+        return true;
+    ++*claimGeneration_;
+    claimed_ = sio->OpenSensorComPort(SensorOwners::kSetup, false, 0);
+    return claimed_;
 }
 
 void frmBenchCal::accept()

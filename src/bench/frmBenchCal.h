@@ -73,6 +73,8 @@ private:
     SensorIO* io() const { return services_.sensorIO ? services_.sensorIO() : nullptr; }
     void sendMotorBytes(const QByteArray& bytes);
     void startCalibrationTransfer(bool& pending);
+    bool claim();
+    void endClaim();
     void powerChanged();
 
     AppContext& ctx_;
@@ -119,6 +121,7 @@ private:
     bool pendingRead_ = false;
     bool pendingSend_ = false;
     bool claimed_ = false;
+    std::shared_ptr<int> claimGeneration_ = std::make_shared<int>(0);
     SensorReadings last_;
 };
 
