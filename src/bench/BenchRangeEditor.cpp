@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "model/NumberFormat.h"
+#include "model/Units.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +12,14 @@
 #include <cmath>
 
 namespace parvane::bench {
+
+SF110Texts sf110Texts(int32_t kind, const BenchCalRow& row, int32_t unitSystem)
+{
+    float flow = 0, factor = 0;
+    CalcSF110Correction(kind, row(10), row(11), row(-10), row(-11), row(-12), flow, factor);
+    const bool cmm = unitSystem == kFullMetricCmm;
+    return { FormatFixed(flow, 1, cmm ? 3 : 1), FormatFixed(factor, 1, cmm ? 6 : 4) };
+}
 
 BenchRangeEditor::BenchRangeEditor(QWidget* parent)
     : QWidget(parent)
@@ -41,6 +50,8 @@ BenchRangeEditor::BenchRangeEditor(QWidget* parent)
     }
     grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
+    correction_ = new QLabel(this);
+    layout->addWidget(correction_);
     layout->addStretch(1);
     connect(kinds_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < int(kindList_.size()) && kindList_[size_t(index)] != kind_) {
@@ -82,6 +93,18 @@ void BenchRangeEditor::showKind(int32_t kind)
     for (int i = -12; i <= 12; ++i)
         if (i != 0)
             box(i)->setText(FormatFixed(row(i), 1, 4).trimmed());
+    showCorrection();
+}
+
+void BenchRangeEditor::showCorrection()
+{
+    const bool sf110 = table_ && (kind_ == 0 || kind_ == 100);
+    correction_->setVisible(sf110);
+    if (!sf110)
+        return;
+    const SF110Texts t = sf110Texts(kind_, (*table_)[kind_], unitSystem_);
+    correction_->setText(tr("Calibration flow (CFM): %1     Correction factor: %2")
+                             .arg(t.calibrationFlow, t.correctionFactor));
 }
 
 void BenchRangeEditor::store()
@@ -111,6 +134,7 @@ void BenchRangeEditor::boxLeft(int i)
     }
     row.set(i, float(*v));
     box(i)->setText(FormatFixed(row(i), 1, 4).trimmed());
+    showCorrection();
 }
 
 } // namespace parvane::bench

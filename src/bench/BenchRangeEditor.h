@@ -13,9 +13,20 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace parvane::bench {
+
+// The SF110 (and RR105) page's correction display: calibration flow (1
+// decimal, 3 in the CMM unit system) and correction factor (4 decimals, 6 in
+// the CMM unit system) from the row's upper and lower temperature (I10, I11),
+// depression (E10), percentage (E11) and standard flow (E12).
+struct SF110Texts {
+    QString calibrationFlow;
+    QString correctionFactor;
+};
+SF110Texts sf110Texts(int32_t kind, const BenchCalRow& row, int32_t unitSystem);
 
 class BenchRangeEditor : public QWidget {
     Q_OBJECT
@@ -33,6 +44,9 @@ public:
     // A value box, +1..+12 intake, -1..-12 exhaust.
     QLineEdit* box(int i) const { return boxes_[size_t(i + 12)]; }
     QComboBox* kindList() const { return kinds_; }
+    QLabel* correction() const { return correction_; }
+    // The unit system the SF110 correction is shown in.
+    void setUnitSystem(int32_t system) { unitSystem_ = system; }
 
     // Called with the refused box: the caller beeps.
     std::function<void()> refused;
@@ -48,6 +62,9 @@ private:
     std::vector<int32_t> kindList_;
     std::map<int32_t, BenchCalRow>* table_ = nullptr;
     int32_t kind_ = -1;
+    int32_t unitSystem_ = 0;
+    QLabel* correction_ = nullptr;
+    void showCorrection();
 };
 
 } // namespace parvane::bench

@@ -199,6 +199,7 @@ QWidget* frmBenchCal::buildHardware()
         return t.isEmpty() ? QStringLiteral("Bench %1").arg(k) : t;
     });
     bench_->setTable(&rows_);
+    bench_->setUnitSystem(ctx_.state().units.UnitSystem);
     bench_->showKind(session_->chosenKind);
     v->addWidget(bench_, 1);
 
@@ -396,6 +397,7 @@ void frmBenchCal::tabChanged(int index)
     if (lastTab_ == 0) {
         // The other tabs show the new units at once.
         session_->applyShownUnits();
+        bench_->setUnitSystem(ctx_.state().units.UnitSystem);
         showCalibration();
     }
     if (lastTab_ == 1)

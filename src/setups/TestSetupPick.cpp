@@ -138,6 +138,7 @@ void TestSetupPick::build()
         bench_->refused = [this] { ctx_.prompter().beep(); };
         bench_->setKinds(details_->benchKindChoices(), benchKindCaption);
         bench_->setTable(&details_->benchTable);
+        bench_->setUnitSystem(fx_.units.UnitSystem);
         bench_->showKind(details_->benchKind);
         tabs_->addTab(bench_, QStringLiteral(" Bench "));
     }

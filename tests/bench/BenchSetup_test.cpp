@@ -1,5 +1,7 @@
 #include "bench/BenchSetup.h"
 
+#include "bench/BenchRangeEditor.h"
+
 #include "bench/SensorCalibrationFile.h"
 #include "common/TestSupport.h"
 
@@ -211,4 +213,15 @@ TEST(SensorMonitor, MeansAreOverTheSamplesReceived)
     const auto t = m.texts(DefaultSensorCalibration(), Units {}, 2);
     EXPECT_EQ(t.values[SensorMonitor::Depression], QStringLiteral(" 30.00"));
     EXPECT_EQ(t.values[SensorMonitor::DeprCount], QStringLiteral(" 2000"));
+}
+
+TEST(BenchSetup, ModelCodesAndTheSF110Correction)
+{
+    EXPECT_EQ(benchModelCodeText(6), QStringLiteral("Dual 2\" Pipe"));
+    EXPECT_EQ(effectiveModelCode(6), 2);
+    EXPECT_EQ(effectiveModelCode(5), 5);
+
+    const SF110Texts t = sf110Texts(0, defaultBenchCalRow(0), kEnglish);
+    EXPECT_EQ(t.correctionFactor, QStringLiteral("1.0000"));
+    EXPECT_EQ(t.calibrationFlow, QStringLiteral("153.2"));
 }
