@@ -30,7 +30,7 @@ namespace parvane::setups {
 
 namespace {
 
-constexpr int kSetupHelpTopic = 20;
+constexpr int kSetupHelpTopic = 40;
 constexpr int kTwipsPerPixel = 15;
 
 const char* const kSwirlTexts[] = { "None Used", "Swirl Used", "Tumble Used" };
