@@ -30,6 +30,10 @@ BenchRangeEditor::BenchRangeEditor(QWidget* parent)
     kinds_ = new QComboBox(this);
     kinds_->setObjectName(QStringLiteral("cmbBenchModel"));
     top->addWidget(kinds_, 1);
+    sets_ = new QComboBox(this);
+    for (QChar set : QStringLiteral("ABCDE"))
+        sets_->addItem(QStringLiteral("Set ") + set);
+    top->addWidget(sets_);
     layout->addLayout(top);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("Intake"), this), 0, 1);
@@ -59,6 +63,13 @@ BenchRangeEditor::BenchRangeEditor(QWidget* parent)
             emit kindChanged(kind_);
         }
     });
+    connect(sets_, &QComboBox::currentIndexChanged, this, [this](int set) {
+        const int32_t kind = BaseBenchKind(kind_) + 1000 * set;
+        if (set >= 0 && kind != kind_) {
+            showKind(kind);
+            emit kindChanged(kind_);
+        }
+    });
 }
 
 void BenchRangeEditor::setKinds(const std::vector<int32_t>& kinds, std::function<QString(int32_t)> caption)
@@ -80,10 +91,18 @@ void BenchRangeEditor::showKind(int32_t kind)
     if (kind_ != -1 && kind_ != kind)
         store();
     kind_ = kind;
-    const auto at = std::find(kindList_.begin(), kindList_.end(), kind);
+    auto at = std::find(kindList_.begin(), kindList_.end(), kind);
+    if (at == kindList_.end())
+        at = std::find(kindList_.begin(), kindList_.end(), BaseBenchKind(kind));
     if (at != kindList_.end()) {
         const QSignalBlocker block(kinds_);
         kinds_->setCurrentIndex(int(at - kindList_.begin()));
+    }
+    const int32_t base = BaseBenchKind(kind);
+    sets_->setVisible(base >= 31 && base <= 33);
+    {
+        const QSignalBlocker block(sets_);
+        sets_->setCurrentIndex(std::clamp(int(kind / 1000), 0, 4));
     }
     if (!table_)
         return;

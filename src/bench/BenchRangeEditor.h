@@ -45,6 +45,8 @@ public:
     QLineEdit* box(int i) const { return boxes_[size_t(i + 12)]; }
     QComboBox* kindList() const { return kinds_; }
     QLabel* correction() const { return correction_; }
+    // Flow Data kinds 31, 32, 33: "Set A" .. "Set E" add 1000 x set to the kind.
+    QComboBox* setList() const { return sets_; }
     // The unit system the SF110 correction is shown in.
     void setUnitSystem(int32_t system) { unitSystem_ = system; }
 
@@ -64,6 +66,7 @@ private:
     int32_t kind_ = -1;
     int32_t unitSystem_ = 0;
     QLabel* correction_ = nullptr;
+    QComboBox* sets_ = nullptr;
     void showCorrection();
 };
 

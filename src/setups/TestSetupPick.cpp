@@ -651,6 +651,11 @@ void TestSetupPick::showSetup()
     mapFrame_->setVisible(k == testkind::PortMap);
     stdFlowRow_->setVisible(!carb);
     headFrame_->setVisible(!carb);
+    // A carburetor keeps its custom data and L/D choice as they are.
+    ldRatio_->setVisible(!carb);
+    for (Bound& b : bound_)
+        if (b.ref.field == Field::CustomData)
+            b.box->setEnabled(!carb);
     if (details_)
         cylinderRow_->setVisible(!carb);
     for (Bound& b : bound_) {

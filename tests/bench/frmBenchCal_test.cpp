@@ -1,5 +1,6 @@
 #include "bench/frmBenchCal.h"
 
+#include "bench/BenchRangeEditor.h"
 #include "bench/SensorCalibrationFile.h"
 
 #include "common/FakeSeams.h"
@@ -7,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "core/serial/MemorySerialPort.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,4 +114,35 @@ TEST(frmBenchCal, MotorTestOnTheDcPortAndStopOnCancel)
     }
     EXPECT_FALSE(dc.isOpen()); // this window's claim ended
     EXPECT_EQ(s.io->claim(SensorOwners::kSetup), OwnerClaims::kNone);
+}
+
+TEST(frmBenchCal, AFlowDataSetBecomesTheActiveRowOfItsBaseKind)
+{
+    Shell s;
+    frmBenchCal w(*s.ctx, s.services());
+    BenchRangeEditor* page = w.findChild<BenchRangeEditor*>();
+    ASSERT_NE(page, nullptr);
+    page->showKind(32);
+    page->setList()->setCurrentIndex(2); // set C
+    EXPECT_EQ(page->kind(), 2032);
+    leave(page->box(1), QStringLiteral("123.5"));
+    w.accept();
+    EXPECT_EQ(s.ctx->state().ActiveBenchID, 32);
+    EXPECT_FLOAT_EQ(s.active.ActiveBenchCal(1), 123.5f);
+}
+
+TEST(frmBenchCal, TheMeasuringWindowLeavingEndsOnlyItsOwnClaim)
+{
+    Shell s;
+    s.cal.HardwareVer = 4;
+    s.io->setOwnerHandler(SensorOwners::kMeasuring, [] {});
+    ASSERT_TRUE(s.io->OpenSensorComPort(SensorOwners::kMeasuring, true, 0));
+    frmBenchCal w(*s.ctx, s.services());
+    w.toggleMonitor();
+    s.io->CloseSensorComPort(SensorOwners::kMeasuring); // its watchdog gave up
+    EXPECT_TRUE(s.ports.ComPort->isOpen());
+    EXPECT_EQ(s.io->OnCommRoute(), SensorOwners::kSetup);
+    w.reject();
+    s.scheduler.advance(200);
+    EXPECT_FALSE(s.ports.ComPort->isOpen());
 }
