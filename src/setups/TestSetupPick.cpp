@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "database/CustomNames.h"
 #include "database/MasterList.h"
+#include "setups/ValveSketch.h"
 #include "setups/WarningPanel.h"
 
 #include <QCheckBox>
@@ -171,16 +172,12 @@ void TestSetupPick::build()
         fillSetupsList();
         fillHeadsList();
         const ProjectSettings& p = ctx_.state().project;
-        setupsList_->setColumnWidth(0, 150);
-        headsList_->setColumnWidth(0, 150);
-        if (p.SUCW0 > 0)
-            setupsList_->setColumnWidth(0, int(p.SUCW0 / kTwipsPerPixel));
-        if (p.SUCW1 > 0)
-            setupsList_->setColumnWidth(1, int(p.SUCW1 / kTwipsPerPixel));
-        if (p.HdCW0 > 0)
-            headsList_->setColumnWidth(0, int(p.HdCW0 / kTwipsPerPixel));
-        if (p.HdCW1 > 0)
-            headsList_->setColumnWidth(1, int(p.HdCW1 / kTwipsPerPixel));
+        // The stored widths, but never narrower than a readable name.
+        auto width = [](float twips, int least) { return std::max(int(twips / kTwipsPerPixel), least); };
+        setupsList_->setColumnWidth(0, width(p.SUCW0, 150));
+        setupsList_->setColumnWidth(1, width(p.SUCW1, 100));
+        headsList_->setColumnWidth(0, width(p.HdCW0, 150));
+        headsList_->setColumnWidth(1, width(p.HdCW1, 100));
     }
     showSetup();
     showHead();
@@ -195,8 +192,10 @@ QWidget* TestSetupPick::buildConditionsPage()
     date_ = new QDateEdit(details_->date, page);
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_->setMaximumWidth(160);
     form->addRow(tr("Date"), date_);
     time_ = new QLineEdit(details_->time, page);
+    time_->setMaximumWidth(160);
     form->addRow(tr("Time"), time_);
     form->addRow(QLatin1String(fieldDef(Field::Barometer).label), makeBox(Field::Barometer));
     byHumidity_ = new QRadioButton(tr("Relative Humidity"), page);
@@ -280,6 +279,7 @@ QWidget* TestSetupPick::buildSetupPage()
 
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget(scroll);
     auto* v = new QVBoxLayout(inner);
     auto* form = new QFormLayout;
@@ -305,6 +305,7 @@ QWidget* TestSetupPick::buildSetupPage()
     fudge->addWidget(makeBox(Field::FudgeFactor));
     auto* calcButton = new QPushButton(tr("Calc"), inner);
     fudge->addWidget(calcButton);
+    fudge->addStretch(1);
     form->addRow(QLatin1String(fieldDef(Field::FudgeFactor).label), fudge);
     form->addRow(QLatin1String(fieldDef(Field::PitotPerLift).label), makeBox(Field::PitotPerLift));
     form->addRow(QLatin1String(fieldDef(Field::Leakage).label), makeBox(Field::Leakage));
@@ -392,6 +393,7 @@ QWidget* TestSetupPick::buildSetupPage()
         lg->addWidget(new QLabel(QString::number(i), liftFrame_), (i - 1) % 8, 2 * ((i - 1) / 8));
         lg->addWidget(makeBox(Field::Lift, i), (i - 1) % 8, 2 * ((i - 1) / 8) + 1);
     }
+    lg->setColumnStretch(6, 1);
     v->addWidget(liftFrame_);
 
     // A carburetor.
@@ -572,6 +574,8 @@ QWidget* TestSetupPick::buildHeadPage()
         vg->addWidget(new QLabel(QStringLiteral("Cross Sectional Area %1").arg(i), valve), 7 + i, 0);
         vg->addWidget(makeBox(Field::XArea, i, true), 7 + i, 1);
     }
+    sketch_ = new ValveSketch(valve);
+    vg->addWidget(sketch_, 8, 2, 4, 2);
     right->addWidget(valve);
     right->addStretch(1);
     outer->addLayout(right, 1);
@@ -714,6 +718,7 @@ void TestSetupPick::showHead()
         b.box->setText(showField(h, ref, fx_).trimmed());
     }
     edge_->setCurrentIndex(edgeIndex((headIntake_ ? h.HeadIntake : h.HeadExhaust).Edge));
+    sketch_->setSide(headIntake_ ? h.HeadIntake : h.HeadExhaust);
     filling_ = false;
 }
 
@@ -772,8 +777,11 @@ bool TestSetupPick::leaveBox(QLineEdit* box)
         }
         [[fallthrough]];
     default:
-        if (it->head && details_)
-            showHeadFrame();
+        if (it->head) {
+            sketch_->setSide(ref.intake ? target.HeadIntake : target.HeadExhaust);
+            if (details_)
+                showHeadFrame();
+        }
     }
     return !e.refused;
 }

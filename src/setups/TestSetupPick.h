@@ -34,6 +34,7 @@ class BenchRangeEditor;
 
 namespace parvane::setups {
 
+class ValveSketch;
 class WarningPanel;
 
 class TestSetupPick : public QDialog {
@@ -137,6 +138,7 @@ private:
     QRadioButton* showIntake_ = nullptr;
     QRadioButton* showExhaust_ = nullptr;
     QComboBox* edge_ = nullptr;
+    ValveSketch* sketch_ = nullptr;
     QDateEdit* date_ = nullptr;
     QLineEdit* time_ = nullptr;
     QRadioButton* byHumidity_ = nullptr;
