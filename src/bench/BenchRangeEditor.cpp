@@ -4,6 +4,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,26 +37,36 @@ BenchRangeEditor::BenchRangeEditor(QWidget* parent)
     top->addWidget(sets_);
     layout->addLayout(top);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("Intake"), this), 0, 1);
-    grid->addWidget(new QLabel(tr("Exhaust"), this), 0, 3);
+    grid->addWidget(new QLabel(tr("Intake"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Exhaust"), this), 0, 2);
     for (int n = 1; n <= 12; ++n) {
         for (int sign : { 1, -1 }) {
             const int i = sign * n;
-            auto* label = new QLabel((sign > 0 ? QStringLiteral("I%1") : QStringLiteral("E%1")).arg(n), this);
+            auto* label = new QLabel(this);
             auto* box = new QLineEdit(this);
             box->setMaximumWidth(110);
             box->setAlignment(Qt::AlignRight);
+            auto* flag = new QCheckBox(this);
+            auto* cell = new QHBoxLayout;
+            cell->addWidget(box);
+            cell->addWidget(flag);
             const int col = sign > 0 ? 0 : 2;
             grid->addWidget(label, n, col);
-            grid->addWidget(box, n, col + 1);
+            grid->addLayout(cell, n, col + 1);
+            labels_[size_t(i + 12)] = label;
             boxes_[size_t(i + 12)] = box;
+            flags_[size_t(i + 12)] = flag;
             connect(box, &QLineEdit::editingFinished, this, [this, i] { boxLeft(i); });
+            connect(flag, &QCheckBox::toggled, this, [this] { store(); });
         }
     }
     grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
     correction_ = new QLabel(this);
     layout->addWidget(correction_);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    layout->addWidget(note_);
     layout->addStretch(1);
     connect(kinds_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < int(kindList_.size()) && kindList_[size_t(index)] != kind_) {
@@ -104,15 +115,49 @@ void BenchRangeEditor::showKind(int32_t kind)
         const QSignalBlocker block(sets_);
         sets_->setCurrentIndex(std::clamp(int(kind / 1000), 0, 4));
     }
+    fields_ = benchFields(kind);
+    note_->setText(benchPageNote(kind));
+    note_->setVisible(!note_->text().isEmpty());
     if (!table_)
         return;
     if (!table_->count(kind))
         (*table_)[kind] = defaultBenchCalRow(kind);
     const BenchCalRow& row = (*table_)[kind];
-    for (int i = -12; i <= 12; ++i)
-        if (i != 0)
-            box(i)->setText(FormatFixed(row(i), 1, 4).trimmed());
+    for (int i = -12; i <= 12; ++i) {
+        if (i == 0)
+            continue;
+        const BenchField* f = fieldOf(i);
+        const size_t at = size_t(i + 12);
+        labels_[at]->setVisible(f);
+        boxes_[at]->setVisible(f && f->value != BenchValue::Flag);
+        flags_[at]->setVisible(f && f->value == BenchValue::Flag);
+        if (!f)
+            continue;
+        labels_[at]->setText(f->label);
+        const QSignalBlocker block(flags_[at]);
+        flags_[at]->setChecked(row(i) != 0);
+        boxes_[at]->setText(benchValueText(f->value, row(i), units_).trimmed());
+        boxes_[at]->setModified(false);
+    }
     showCorrection();
+}
+
+const BenchField* BenchRangeEditor::fieldOf(int i) const
+{
+    for (const BenchField& f : fields_)
+        if (f.i == i)
+            return &f;
+    return nullptr;
+}
+
+void BenchRangeEditor::setUnitSystem(int32_t system)
+{
+    if (units_.UnitSystem == system)
+        return;
+    store();
+    units_.UnitSystem = system;
+    if (kind_ != -1)
+        showKind(kind_);
 }
 
 void BenchRangeEditor::showCorrection()
@@ -121,7 +166,7 @@ void BenchRangeEditor::showCorrection()
     correction_->setVisible(sf110);
     if (!sf110)
         return;
-    const SF110Texts t = sf110Texts(kind_, (*table_)[kind_], unitSystem_);
+    const SF110Texts t = sf110Texts(kind_, (*table_)[kind_], units_.UnitSystem);
     correction_->setText(tr("Calibration flow (CFM): %1     Correction factor: %2")
                              .arg(t.calibrationFlow, t.correctionFactor));
 }
@@ -130,29 +175,38 @@ void BenchRangeEditor::store()
 {
     if (!table_ || kind_ == -1)
         return;
-    for (int i = -12; i <= 12; ++i)
-        if (i != 0) {
-            const auto v = profile::parseNumber(box(i)->text().trimmed());
-            if (v && std::isfinite(*v))
-                (*table_)[kind_].set(i, float(*v));
+    BenchCalRow& row = (*table_)[kind_];
+    for (const BenchField& f : fields_) {
+        const size_t at = size_t(f.i + 12);
+        if (f.value == BenchValue::Flag) {
+            row.set(f.i, flags_[at]->isChecked() ? f.on : 0.0f);
+        } else if (boxes_[at]->isModified()) {
+            if (const auto v = benchValueFromText(f.value, boxes_[at]->text(), units_))
+                row.set(f.i, *v);
         }
+    }
+    showCorrection();
 }
 
 void BenchRangeEditor::boxLeft(int i)
 {
-    if (!table_ || kind_ == -1)
+    const BenchField* f = fieldOf(i);
+    if (!table_ || kind_ == -1 || !f)
         return;
-    const auto v = profile::parseNumber(box(i)->text().trimmed());
+    QLineEdit* b = box(i);
     BenchCalRow& row = (*table_)[kind_];
-    if (!v || !std::isfinite(*v)) {
-        box(i)->setText(FormatFixed(row(i), 1, 4).trimmed());
-        box(i)->setFocus();
+    const auto v = benchValueFromText(f->value, b->text(), units_);
+    if (!v) {
+        b->setText(benchValueText(f->value, row(i), units_).trimmed());
+        b->setModified(false);
+        b->setFocus();
         if (refused)
             refused();
         return;
     }
-    row.set(i, float(*v));
-    box(i)->setText(FormatFixed(row(i), 1, 4).trimmed());
+    row.set(i, *v);
+    b->setText(benchValueText(f->value, row(i), units_).trimmed());
+    b->setModified(false);
     showCorrection();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The bench model page: the bench kind list and the 24 range calibration
-// values of the kind shown (I1..I12, E1..E12), typed and shown in English
-// units as the bench table stores them. Switching the kind stores the shown
+// The bench model page: the bench kind list and the calibration values of the
+// kind shown, each labelled and shown in display units by the kind's fields
+// (stored in English units in the row). Switching the kind stores the shown
 // values into the table first. The bench setup window and the test details
 // editor both show it.
 #include "bench/BenchCal.h"
+#include "bench/BenchFields.h"
 
 #include <QWidget>
 #include <array>
@@ -12,6 +13,7 @@
 #include <map>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -48,7 +50,7 @@ public:
     // Flow Data kinds 31, 32, 33: "Set A" .. "Set E" add 1000 x set to the kind.
     QComboBox* setList() const { return sets_; }
     // The unit system the SF110 correction is shown in.
-    void setUnitSystem(int32_t system) { unitSystem_ = system; }
+    void setUnitSystem(int32_t system);
 
     // Called with the refused box: the caller beeps.
     std::function<void()> refused;
@@ -64,7 +66,12 @@ private:
     std::vector<int32_t> kindList_;
     std::map<int32_t, BenchCalRow>* table_ = nullptr;
     int32_t kind_ = -1;
-    int32_t unitSystem_ = 0;
+    Units units_;
+    std::array<QLabel*, 25> labels_ {};
+    std::array<QCheckBox*, 25> flags_ {};
+    std::vector<BenchField> fields_;
+    QLabel* note_ = nullptr;
+    const BenchField* fieldOf(int i) const;
     QLabel* correction_ = nullptr;
     QComboBox* sets_ = nullptr;
     void showCorrection();

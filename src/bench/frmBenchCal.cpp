@@ -203,23 +203,20 @@ QWidget* frmBenchCal::buildHardware()
     bench_->showKind(session_->chosenKind);
     v->addWidget(bench_, 1);
 
-    auto* own = new QHBoxLayout;
-    modelCode_ = new QComboBox(page);
+    auto* ownRow = new QWidget(page);
+    auto* own = new QHBoxLayout(ownRow);
+    own->setContentsMargins(0, 0, 0, 0);
+    modelCode_ = new QComboBox(ownRow);
     for (int c = 0; c < kBenchModelCodes; ++c)
         modelCode_->addItem(benchModelCodeText(c));
+    own->addWidget(new QLabel(tr("Electronics model"), ownRow));
     own->addWidget(modelCode_);
-    ownBenchNote_ = new QLabel(
-        QStringLiteral(
-            "Be sure to set the Hardware version on the Hardware Configuration tab to \"Parvane\""),
-        page);
-    ownBenchNote_->setWordWrap(true);
-    own->addWidget(ownBenchNote_, 1);
-    v->addLayout(own);
-    auto showOwn = [this](int32_t kind) {
+    own->addStretch(1);
+    v->addWidget(ownRow);
+    auto showOwn = [this, ownRow](int32_t kind) {
         session_->chosenKind = kind;
         const bool ownBench = kind == 130;
-        modelCode_->setVisible(ownBench);
-        ownBenchNote_->setVisible(ownBench);
+        ownRow->setVisible(ownBench);
         if (ownBench) {
             const QSignalBlocker block(modelCode_);
             modelCode_->setCurrentIndex(std::clamp(int(rows_[130](1)), 0, kBenchModelCodes - 1));

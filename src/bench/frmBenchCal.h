@@ -95,7 +95,6 @@ private:
     QLineEdit* refresh_ = nullptr;
     BenchRangeEditor* bench_ = nullptr;
     QComboBox* modelCode_ = nullptr;
-    QLabel* ownBenchNote_ = nullptr;
     std::array<QLineEdit*, kCalFields> calBoxes_ {};
     std::array<QLineEdit*, 3> gains_ {};
     QLabel* gainHint_ = nullptr;

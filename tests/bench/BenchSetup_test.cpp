@@ -225,3 +225,21 @@ TEST(BenchSetup, ModelCodesAndTheSF110Correction)
     EXPECT_EQ(t.correctionFactor, QStringLiteral("1.0000"));
     EXPECT_EQ(t.calibrationFlow, QStringLiteral("153.2"));
 }
+
+TEST(BenchSetup, ModelPagesShowTheirValuesInDisplayUnits)
+{
+    Units half;
+    half.UnitSystem = kHalfMetric;
+    EXPECT_EQ(benchValueText(BenchValue::Temperature, 95, half), QStringLiteral("35.0"));
+    EXPECT_NEAR(*benchValueFromText(BenchValue::PipeDiameter, QStringLiteral("25.4"), half), 1.0f, 1e-6);
+    EXPECT_FALSE(benchValueFromText(BenchValue::Flow, QStringLiteral("x"), half));
+
+    const auto setC = benchFields(3031);
+    EXPECT_EQ(setC.size(), benchFields(31).size());
+    const auto flag = std::find_if(setC.begin(), setC.end(), [](const BenchField& f) { return f.i == -9; });
+    ASSERT_NE(flag, setC.end());
+    EXPECT_EQ(flag->value, BenchValue::Flag);
+    EXPECT_FLOAT_EQ(flag->on, 1243);
+    EXPECT_TRUE(benchFields(8).empty());
+    EXPECT_FALSE(benchPageNote(8).isEmpty());
+}
