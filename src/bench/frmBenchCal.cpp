@@ -295,7 +295,8 @@ QWidget* frmBenchCal::buildDepression()
     };
     int r = 1;
     for (const CalRow& row : kCalRows) {
-        cg->addWidget(new QLabel(QString::fromLatin1(row.sensor), calFrame_), r, 0);
+        calLabels_[size_t(r - 1)] = new QLabel(QString::fromLatin1(row.sensor), calFrame_);
+        cg->addWidget(calLabels_[size_t(r - 1)], r, 0);
         cg->addWidget(makeCal(row.low), r, 1);
         if (row.real)
             cg->addWidget(makeCal(*row.real), r, 2);
@@ -304,7 +305,8 @@ QWidget* frmBenchCal::buildDepression()
             cg->addWidget(makeCal(*row.lowReal), r, 4);
         ++r;
     }
-    cg->addWidget(new QLabel(QStringLiteral("Offset (F)"), calFrame_), r, 0);
+    calLabels_[4] = new QLabel(QStringLiteral("Offset (F)"), calFrame_);
+    cg->addWidget(calLabels_[4], r, 0);
     cg->addWidget(makeCal(CalField::Temp1Adjust), r, 1);
     cg->addWidget(makeCal(CalField::Temp2Adjust), r, 2);
     grid->addWidget(calFrame_, 0, 1, 2, 1);
@@ -430,7 +432,18 @@ void frmBenchCal::showVersionLayout()
     sendCal_->setVisible(own);
     for (CalField f : { CalField::Temp1Adjust, CalField::Temp2Adjust })
         calBoxes_[size_t(f)]->setEnabled(!own);
-    const bool metric = ctx_.state().units.metric();
+    const Units& u = ctx_.state().units;
+    const bool metric = u.metric();
+    // Unit captions of the calibration rows.
+    const QString pressure = u.fullMetric() ? QStringLiteral(" (mm)") : QStringLiteral(" (Inches)");
+    const QString flowUnit = !flowReadsInches(BaseBenchKind(session_->chosenKind))
+        ? QStringLiteral(" (Percent)")
+        : metric ? QStringLiteral(" (mm)")
+                 : QStringLiteral(" (Inches)");
+    calLabels_[0]->setText(QStringLiteral("Depression") + pressure);
+    calLabels_[1]->setText(QStringLiteral("Flow") + flowUnit);
+    calLabels_[2]->setText(QStringLiteral("Pitot") + pressure);
+    calLabels_[4]->setText(metric ? QStringLiteral("Offset (C)") : QStringLiteral("Offset (F)"));
     const QSignalBlocker block(power_);
     if (own) {
         powerLabel_->setText(metric ? QStringLiteral("Depr mm") : QStringLiteral("Depr Inch"));

@@ -98,6 +98,7 @@ private:
     std::array<QLineEdit*, kCalFields> calBoxes_ {};
     std::array<QLineEdit*, 3> gains_ {};
     QLabel* gainHint_ = nullptr;
+    std::array<QLabel*, 5> calLabels_ {};
     QWidget* calFrame_ = nullptr;
     QWidget* tuningFrame_ = nullptr;
     QDoubleSpinBox* power_ = nullptr;
