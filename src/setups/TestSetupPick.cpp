@@ -216,25 +216,34 @@ QWidget* TestSetupPick::buildConditionsPage()
     };
     connect(byHumidity_, &QRadioButton::toggled, this, methodChosen);
 
+    // Typing a name that is not listed adds it on OK (and only then).
     customer_ = new QComboBox(page);
     operator_ = new QComboBox(page);
+    for (QComboBox* c : { customer_, operator_ }) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaximumWidth(360);
+    }
     form->addRow(tr("Customer"), customer_);
     form->addRow(tr("Operator"), operator_);
     try {
         db::Database db = db::Database::open(ctx_.state().databaseFile, db::OpenMode::ReadOnly);
-        for (const database::Choice& c : database::customerChoices(db)) {
-            customer_->addItem(c.text);
-            customerIds_.push_back(c.id);
-            if (c.id == details_->test().CustomerID)
-                customer_->setCurrentIndex(customer_->count() - 1);
-        }
-        for (const database::Choice& c : database::operatorChoices(db)) {
-            operator_->addItem(c.text);
-            if (c.text == details_->test().Operator)
-                operator_->setCurrentIndex(operator_->count() - 1);
-        }
+        customerChoices_ = database::customerChoices(db);
+        operatorChoices_ = database::operatorChoices(db);
     } catch (const db::DbError& e) {
         ctx_.prompter().message(e.text(), MessageIcon::Warning);
+    }
+    customer_->setCurrentIndex(-1);
+    operator_->setCurrentIndex(-1);
+    for (const database::Choice& c : customerChoices_) {
+        customer_->addItem(c.text);
+        if (c.id == details_->test().CustomerID)
+            customer_->setCurrentIndex(customer_->count() - 1);
+    }
+    for (const database::Choice& c : operatorChoices_) {
+        operator_->addItem(c.text);
+        if (c.text == details_->test().Operator)
+            operator_->setCurrentIndex(operator_->count() - 1);
     }
     notes_ = new QPlainTextEdit(details_->notes, page);
     notes_->setFont(QFont(QStringLiteral("Monospace")));
@@ -1001,10 +1010,24 @@ void TestSetupPick::accept()
     details_->time = time_->text();
     details_->date = date_->date();
     details_->notes = notes_->toPlainText();
-    if (customer_->currentIndex() >= 0)
-        details_->customerId = customerIds_[size_t(customer_->currentIndex())];
-    if (operator_->currentIndex() >= 0)
-        details_->operatorName = operator_->currentText();
+    const QString customer = customer_->currentText().trimmed();
+    const QString oper = operator_->currentText().trimmed();
+    if (!customer.isEmpty() || !oper.isEmpty()) {
+        const bool taken = guard([&] {
+            db::Database db = db::Database::open(ctx_.state().databaseFile);
+            if (!customer.isEmpty()) {
+                const int at
+                    = database::quickEntry(db, database::customerListKind(), customerChoices_, customer);
+                details_->customerId = customerChoices_[size_t(at)].id;
+            }
+            if (!oper.isEmpty()) {
+                const int at = database::quickEntry(db, database::operatorListKind(), operatorChoices_, oper);
+                details_->operatorName = operatorChoices_[size_t(at)].text;
+            }
+        });
+        if (!taken)
+            return;
+    }
     bench_->store();
     details_->benchKind = bench_->kind();
     QString error;

@@ -3,6 +3,7 @@
 // edit them (pick and edit), or the pages of one test (test details). The
 // pages are built from the field table; every box is read when it loses the
 // focus. Modal through open(); nothing is kept unless OK succeeds.
+#include "database/MasterList.h"
 #include "setups/MasterListTransfer.h"
 #include "setups/SetupEditor.h"
 #include "setups/SetupFields.h"
@@ -54,6 +55,8 @@ public:
     QTreeWidget* headsList() const { return headsList_; }
     QComboBox* kindBox() const { return kind_; }
     QComboBox* headChoice() const { return headChoice_; }
+    QComboBox* customerBox() const { return customer_; }
+    QComboBox* operatorBox() const { return operator_; }
     WarningPanel* warningPanel() const { return warning_; }
     QGroupBox* calculator() const { return calc_; }
     bench::BenchRangeEditor* benchPage() const { return bench_; }
@@ -145,7 +148,8 @@ private:
     QRadioButton* byWetBulb_ = nullptr;
     QComboBox* customer_ = nullptr;
     QComboBox* operator_ = nullptr;
-    std::vector<qint32> customerIds_;
+    std::vector<database::Choice> customerChoices_;
+    std::vector<database::Choice> operatorChoices_;
     QPlainTextEdit* notes_ = nullptr;
     bench::BenchRangeEditor* bench_ = nullptr;
 };

@@ -115,6 +115,9 @@ TEST(TestSetupPick, TestDetailsOffersTheByLiftKindsAndSavesOnOk)
     ASSERT_EQ(win.kindBox()->count(), 2);
     win.kindBox()->setCurrentIndex(0);
     w.type(win, Field::Humidity, QStringLiteral("150"));
+    // Names not listed yet are added on OK.
+    win.customerBox()->setEditText(QStringLiteral("New Shop"));
+    win.operatorBox()->setEditText(QStringLiteral("Pat"));
     EXPECT_EQ(test.Condition.Kind, testkind::ByLiftAuto); // nothing before OK
     win.accept();
     EXPECT_EQ(test.Condition.Kind, testkind::ByLiftManual);
@@ -123,4 +126,7 @@ TEST(TestSetupPick, TestDetailsOffersTheByLiftKindsAndSavesOnOk)
     ASSERT_TRUE(database::ReadTest(back, w.f.path));
     EXPECT_EQ(back.Condition.Kind, testkind::ByLiftManual);
     EXPECT_LE(back.Condition.Humidity, 100.0f);
+    EXPECT_EQ(back.Operator, QStringLiteral("Pat"));
+    EXPECT_EQ(w.f.scalar(QStringLiteral("SELECT ID FROM TblCustomer WHERE Name = 'New Shop'")).toInt(),
+        back.CustomerID);
 }
