@@ -47,6 +47,23 @@ const CalRow kCalRows[] = {
 const char* const kChannelNames[] = { "Depression", "Depr. Count", "Flow Reading", "Flow Count", "Pitot",
     "Pitot Count", "Aux. Count", "Temperature 1", "Temperature 2", "Auxiliary" };
 
+// The port number (1-based) a port box stands for, when it is a serial port.
+std::optional<int> portNumberOf(int which, const SensorCalibration& cal)
+{
+    if (which == 0)
+        return cal.SensorPort + 1;
+    if (which == 1) {
+        if (cal.SwirlPort >= 0 && cal.SwirlPort <= 3)
+            return cal.SwirlPort + 1;
+        if (cal.SwirlPort >= 9 && cal.SwirlPort <= 260)
+            return cal.SwirlPort - 4;
+        return std::nullopt;
+    }
+    if (cal.DCVer == 1)
+        return cal.DCPort + 1;
+    return std::nullopt;
+}
+
 QString portTitle(int which)
 {
     static const char* const titles[] = { " Parvane ", " Swirl Meter ", " Depression Control " };
@@ -352,6 +369,7 @@ QWidget* frmBenchCal::buildComputer()
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
     PortBox* boxes[] = { &session_->sensorPort, &session_->swirlPort, &session_->dcPort };
+    const QList<SerialDeviceInfo> devices = availableSerialDevices();
     for (int which = 0; which < 3; ++which) {
         auto* frame = new QGroupBox(portTitle(which), page);
         auto* h = new QHBoxLayout(frame);
@@ -364,12 +382,13 @@ QWidget* frmBenchCal::buildComputer()
             if (portBoxes_[size_t(which)]->isModified())
                 portLeft(which);
         });
+        auto* device = new QComboBox(frame);
+        device->addItem(tr("(device as mapped)"));
+        for (const SerialDeviceInfo& d : devices)
+            device->addItem(d.path + QStringLiteral("  ") + d.description, d.path);
+        devices_[size_t(which)] = device;
         if (which == 0) {
-            sensorDevice_ = new QComboBox(frame);
-            sensorDevice_->addItem(tr("(as mapped)"));
-            for (const SerialDeviceInfo& d : availableSerialDevices())
-                sensorDevice_->addItem(d.path + QStringLiteral("  ") + d.description, d.path);
-            h->addWidget(sensorDevice_, 1);
+            h->addWidget(device, 1);
         } else {
             auto* none = new QCheckBox(QStringLiteral("None"), frame);
             none->setChecked(boxes[which]->none);
@@ -383,7 +402,7 @@ QWidget* frmBenchCal::buildComputer()
                 if (on)
                     b->clear();
             });
-            h->addStretch(1);
+            h->addWidget(device, 1);
         }
         v->addWidget(frame);
     }
@@ -744,14 +763,22 @@ void frmBenchCal::accept()
         ctx_.prompter().message(error, MessageIcon::Warning);
         return;
     }
-    if (sensorDevice_->currentIndex() > 0)
-        setSerialDevicePath(session_->cal().SensorPort + 1, sensorDevice_->currentData().toString());
+    // A device picked for a port number is remembered for that number.
     const SensorCalibration& after = session_->cal();
+    bool devicePicked = false;
+    for (int which = 0; which < 3; ++which) {
+        QComboBox* device = devices_[size_t(which)];
+        const std::optional<int> number = portNumberOf(which, after);
+        if (device->currentIndex() > 0 && number) {
+            setSerialDevicePath(*number, device->currentData().toString());
+            devicePicked = true;
+        }
+    }
     if (services_.reopenSensorIO
         && (after.SensorPort != before.SensorPort || after.SwirlPort != before.SwirlPort
             || after.DCPort != before.DCPort || after.DCVer != before.DCVer
             || session_->opening().active.ActiveBenchID != services_.activeBench.ActiveBenchID
-            || sensorDevice_->currentIndex() > 0))
+            || devicePicked))
         services_.reopenSensorIO();
     if (unitsChanged)
         ctx_.notifier().unitsChanged();

@@ -112,7 +112,7 @@ private:
     QDoubleSpinBox* sensorDelay_ = nullptr;
     std::array<QLineEdit*, 3> portBoxes_ {};
     std::array<QCheckBox*, 3> portNone_ {};
-    QComboBox* sensorDevice_ = nullptr;
+    std::array<QComboBox*, 3> devices_ {};
 
     QTimer timer_;
     std::unique_ptr<SensorMonitor> monitor_;
