@@ -44,6 +44,15 @@ bool fullScale(CalField f)
 
 } // namespace
 
+std::optional<int> swirlPortNumber(int32_t swirlPort)
+{
+    if (swirlPort >= 0 && swirlPort <= 3)
+        return swirlPort + 1;
+    if (swirlPort >= 9 && swirlPort <= 260)
+        return swirlPort - 4;
+    return std::nullopt;
+}
+
 bool flowReadsInches(int32_t k)
 {
     return (k >= 31 && k <= 33) || k == 40 || k == 50 || k == 90 || k == 110;
@@ -188,10 +197,8 @@ BenchSetupSession::BenchSetupSession(
     // kept unless the operator picks a port.
     const int sensor = cal.SensorPort >= 0 && cal.SensorPort <= 255 ? cal.SensorPort : 0;
     sensorPort.text = QString::number(sensor + 1);
-    if (cal.SwirlPort >= 0 && cal.SwirlPort <= 3)
-        swirlPort.text = QString::number(cal.SwirlPort + 1);
-    else if (cal.SwirlPort >= 9 && cal.SwirlPort <= 260)
-        swirlPort.text = QString::number(cal.SwirlPort - 4);
+    if (const auto n = swirlPortNumber(cal.SwirlPort))
+        swirlPort.text = QString::number(*n);
     else
         swirlPort.none = true;
     const int dc = cal.DCPort >= 0 && cal.DCPort <= 255 ? cal.DCPort : 3;

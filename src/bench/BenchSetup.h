@@ -40,6 +40,10 @@ struct PortBox {
     bool touched = false;
 };
 
+// The serial port number (1-based) of a stored swirl source: 0..3 are ports
+// 1..4, 9..260 ports 5..256; the others are no serial port.
+std::optional<int> swirlPortNumber(int32_t swirlPort);
+
 enum class Gain { P, D, Y };
 struct GainRange {
     int lo, hi;

@@ -52,13 +52,8 @@ std::optional<int> portNumberOf(int which, const SensorCalibration& cal)
 {
     if (which == 0)
         return cal.SensorPort + 1;
-    if (which == 1) {
-        if (cal.SwirlPort >= 0 && cal.SwirlPort <= 3)
-            return cal.SwirlPort + 1;
-        if (cal.SwirlPort >= 9 && cal.SwirlPort <= 260)
-            return cal.SwirlPort - 4;
-        return std::nullopt;
-    }
+    if (which == 1)
+        return swirlPortNumber(cal.SwirlPort);
     if (cal.DCVer == 1)
         return cal.DCPort + 1;
     return std::nullopt;
