@@ -4,6 +4,7 @@
 #include "bench/SensorCalibrationFile.h"
 #include "core/AppContext.h"
 #include "core/IniFile.h"
+#include "core/frmMessage.h"
 #include "core/serial/SerialPortMap.h"
 #include "model/NumberFormat.h"
 
@@ -73,8 +74,11 @@ frmBenchCal::frmBenchCal(AppContext& ctx, BenchServices services, QWidget* paren
     , services_(std::move(services))
 {
     AppState& st = ctx.state();
-    session_ = std::make_unique<BenchSetupSession>(
-        st, services_.sensorCalibration, services_.activeBench, benchCalPath(st.DataRoot));
+    {
+        std::unique_ptr<frmMessage> wait(WaitMsg(QStringLiteral("Reading Bench Calibration File"), parent));
+        session_ = std::make_unique<BenchSetupSession>(
+            st, services_.sensorCalibration, services_.activeBench, benchCalPath(st.DataRoot));
+    }
     if (!session_->tableRead().problem.isEmpty())
         ctx.prompter().message(session_->tableRead().problem, MessageIcon::Warning);
     for (int i = 0; i < kBenchKindCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "bench/BenchRangeEditor.h"
 #include "core/AppContext.h"
+#include "core/frmMessage.h"
 #include "database/CustomNames.h"
 #include "database/MasterList.h"
 #include "setups/ValveSketch.h"
@@ -1031,7 +1032,13 @@ void TestSetupPick::accept()
     bench_->store();
     details_->benchKind = bench_->kind();
     QString error;
-    if (!details_->ok(ctx_, &error)) {
+    // A listed test is recalculated and saved: say so while it runs.
+    std::unique_ptr<frmMessage> wait;
+    if (details_->position() > 0)
+        wait.reset(WaitMsg(QStringLiteral("Re-Calculating"), this));
+    const bool saved = details_->ok(ctx_, &error);
+    wait.reset();
+    if (!saved) {
         ctx_.prompter().message(error, MessageIcon::Warning);
         return;
     }
