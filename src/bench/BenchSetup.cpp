@@ -146,16 +146,6 @@ QByteArray motorStopBytes(int hardwareVer)
     return QByteArray("\x82\x8f");
 }
 
-float powerStep(int hardwareVer, bool metric, float value, bool up)
-{
-    if (keepsOwnCalibration(hardwareVer)) {
-        if (metric)
-            return std::clamp(value + (up ? 1.0f : -1.0f), 1.0f, 253.0f);
-        return std::clamp(float(std::round((value + (up ? 0.1 : -0.1)) * 10) / 10), 0.1f, 99.9f);
-    }
-    return std::clamp(float(std::round((value + (up ? 0.1 : -0.1)) * 10) / 10), 0.0f, 100.0f);
-}
-
 CursorLines rescaleCursor(const CursorLines& c, int32_t xMode, const Units& from, const Units& to)
 {
     if (xMode != kXLift && xMode != kXDepression && xMode != kXCurtainArea && xMode != kXFlow)

@@ -66,8 +66,6 @@ QByteArray motorStopBytes(int hardwareVer);
 // Whether the motor bytes go to the electronics (sensor port) rather than
 // the motor controller on the DC port.
 bool motorsOnElectronics(int hardwareVer);
-// The power key: one step up or down within the version's limits.
-float powerStep(int hardwareVer, bool metric, float value, bool up);
 
 // The sensor calibration boxes.
 enum class CalField {

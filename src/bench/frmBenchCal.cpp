@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -59,6 +60,21 @@ std::optional<int> portNumberOf(int which, const SensorCalibration& cal)
         return cal.DCPort + 1;
     return std::nullopt;
 }
+
+// The power keys: the first change at once, repeats after 500 ms, then every
+// 50 ms while held.
+class PowerKeysStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_SpinBox_ClickAutoRepeatThreshold)
+            return 500;
+        if (hint == SH_SpinBox_ClickAutoRepeatRate)
+            return 50;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QString portTitle(int which)
 {
@@ -257,6 +273,14 @@ QWidget* frmBenchCal::buildDepression()
     auto* mv = new QHBoxLayout(motor);
     powerLabel_ = new QLabel(QStringLiteral("Power Level"), motor);
     power_ = new QDoubleSpinBox(motor);
+    // One style for every power key, living as long as the application, so
+    // it outlives each key that uses it.
+    static PowerKeysStyle* const powerKeys = [] {
+        auto* style = new PowerKeysStyle;
+        style->setParent(qApp);
+        return style;
+    }();
+    power_->setStyle(powerKeys);
     power_->setDecimals(1);
     power_->setSingleStep(0.1);
     mv->addWidget(powerLabel_);

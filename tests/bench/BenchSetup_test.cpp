@@ -175,10 +175,6 @@ TEST(BenchSetup, MotorBytes)
     EXPECT_EQ(cal.PGain, 82);
     EXPECT_EQ(cal.YGain, 42);
     EXPECT_EQ(uint8_t(reset[5]), 42 + 175);
-
-    EXPECT_FLOAT_EQ(powerStep(8, false, 100, true), 100);
-    EXPECT_FLOAT_EQ(powerStep(5, true, 1, false), 1);
-    EXPECT_FLOAT_EQ(powerStep(6, false, 28, true), 28.1f);
 }
 
 TEST(SensorMonitor, ALostReplyIsAskedForAgainSoonerByVersion)
