@@ -1,5 +1,7 @@
 #include "setups/TestDetails.h"
 
+#include "setups/SetupWindows.h"
+
 #include "SetupFixture.h"
 #include "common/FakeSeams.h"
 #include "core/ProjectTests.h"
@@ -130,4 +132,22 @@ TEST(TestDetails, CancelAndAFailedSaveLeaveTheTestAsItWas)
     EXPECT_FALSE(d.ok(*l.ctx, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(l.test->SameAs(before));
+}
+
+TEST(TestDetails, TheHighlightedTestOfTheActiveWindowsList)
+{
+    AppState st;
+    AddTestToList(st, std::make_unique<FlowTest>(), true);
+    auto carb = std::make_unique<FlowTest>();
+    carb->Condition.Kind = testkind::Carburetor;
+    FlowTest* carbTest = carb.get();
+    AddTestToList(st, std::move(carb), true);
+    st.carbGraphHighlight = 1;
+    int position = 0;
+    EXPECT_EQ(highlightedTest(st, QStringLiteral("frmCarbGraph Carburetor Tests"), &position), carbTest);
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(
+        highlightedTest(st, QStringLiteral("Graph Head Tests"), &position), &st.LoadedHeadTests.test(1));
+    EXPECT_EQ(highlightedTest(st, QStringLiteral("frmDuctgrid Port Map"), &position), nullptr); // empty list
+    EXPECT_EQ(highlightedTest(st, QString(), &position), nullptr);
 }
