@@ -168,7 +168,7 @@ BenchSetupSession::BenchSetupSession(
 {
     const ProjectSettings& p = st.project;
     opening_ = { st.ActiveBenchID, active, st.ambient, st.units, cal, p.DspIntv, p.TempDec, p.FlwDec,
-        p.DprDec, p.DprPLv };
+        p.DprDec, p.DprPLv, st.targetDepression, st.sensorDelay };
     ActiveBench scratch;
     read_ = ReadBenchCalFromFile(benchPath, table_, scratch);
     if (!read_.problem.isEmpty()) {
@@ -406,6 +406,8 @@ void BenchSetupSession::cancel()
     p.FlwDec = opening_.FlwDec;
     p.DprDec = opening_.DprDec;
     p.DprPLv = opening_.DprPLv;
+    st_.targetDepression = opening_.targetDepression;
+    st_.sensorDelay = opening_.sensorDelay;
 }
 
 SensorMonitor::SensorMonitor(int hardwareVer)

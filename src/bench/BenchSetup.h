@@ -100,6 +100,8 @@ struct BenchSetupOpening {
     float DspIntv = 0;
     int32_t TempDec = 0, FlwDec = 0, DprDec = 0;
     float DprPLv = 0;
+    float targetDepression = 0;
+    float sensorDelay = 0;
 };
 
 class BenchSetupSession {

@@ -99,7 +99,6 @@ frmBenchCal::frmBenchCal(AppContext& ctx, BenchServices services, QWidget* paren
         ctx.prompter().message(session_->tableRead().problem, MessageIcon::Warning);
     for (int i = 0; i < kBenchKindCount; ++i)
         rows_[BenchIDNo(i)] = session_->table().rows[size_t(i)];
-    openingSensorDelay_ = st.sensorDelay;
 
     setObjectName(QStringLiteral("frmBenchCal"));
     setWindowTitle(QStringLiteral("Hardware & Units Setup"));
@@ -812,7 +811,6 @@ void frmBenchCal::reject()
 {
     stopAll();
     session_->cancel();
-    ctx_.state().sensorDelay = openingSensorDelay_;
     QDialog::reject();
 }
 

@@ -81,7 +81,6 @@ private:
     BenchServices services_;
     std::unique_ptr<BenchSetupSession> session_;
     std::map<int32_t, BenchCalRow> rows_;
-    float openingSensorDelay_ = 0;
     int lastTab_ = 0;
 
     QTabWidget* tabs_ = nullptr;

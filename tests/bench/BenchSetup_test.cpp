@@ -123,7 +123,11 @@ TEST(BenchSetup, CancelAfterAUnitChangePutsEverythingBack)
     s.applyShownUnits();
     s.chosenKind = 2;
     EXPECT_TRUE(s.gainLeft(Gain::P, QStringLiteral("50")));
+    b.st.targetDepression = 10; // the motor test's setpoint
+    b.st.project.FlwDec = 2;
     s.cancel();
+    EXPECT_FLOAT_EQ(b.st.targetDepression, 28);
+    EXPECT_EQ(b.st.project.FlwDec, 0);
     EXPECT_EQ(b.st.units.UnitSystem, kEnglish);
     EXPECT_TRUE(b.st.units.CarbInHg);
     EXPECT_EQ(b.st.ActiveBenchID, 31);
