@@ -651,10 +651,18 @@ void frmBenchCal::sendMotorBytes(const QByteArray& bytes)
     SensorIO* sio = io();
     if (!sio)
         return;
-    if (motorsOnElectronics(session_->cal().HardwareVer))
+    const SensorCalibration& cal = session_->cal();
+    if (motorsOnElectronics(cal.HardwareVer)) {
         sio->SendToElectronics(bytes);
+        return;
+    }
+    // The motor controller takes each character twice, 0.08 s apart: on its
+    // own port, or on the sensor port when it shares it (not version 8).
+    const PacedCommandQueue::Pacing paced { PacedCommandQueue::kCharacterGapMs, true, true };
+    if (cal.DCPort == cal.SensorPort && effectiveVersion(cal.HardwareVer) != 8)
+        sio->sensorQueue().command(bytes, paced);
     else
-        sio->dcQueue().send(bytes);
+        sio->dcQueue().command(bytes, paced);
 }
 
 void frmBenchCal::toggleMotors()

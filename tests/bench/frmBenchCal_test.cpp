@@ -41,6 +41,12 @@ struct Shell {
         return { [this] { return io.get(); }, [] {}, cal, active, ports, scheduler };
     }
     MemorySerialPort& port(std::unique_ptr<SerialPort>& p) { return static_cast<MemorySerialPort&>(*p); }
+    // Paced commands set their next timer as each fires: time moves in steps.
+    void run(int ms)
+    {
+        for (int t = 0; t < ms; t += 10)
+            scheduler.advance(10);
+    }
 };
 
 void leave(QLineEdit* box, const QString& text)
@@ -101,16 +107,23 @@ TEST(frmBenchCal, MotorTestOnTheDcPortAndStopOnCancel)
         frmBenchCal w(*s.ctx, s.services());
         w.toggleMotors();
         EXPECT_EQ(w.motorKey()->text(), QStringLiteral("Stop Motors"));
-        s.scheduler.advance(5000);
+        s.run(5000);
+        // Each character twice, as the motor controller takes them.
+        auto twice = [](const QByteArray& bytes) {
+            QByteArray doubled;
+            for (char c : bytes)
+                doubled.append(c).append(c);
+            return doubled;
+        };
         QByteArray expected;
         for (int b : { 138, 82 + 172, 141, 45 + 155, 139, 42 + 175, 142 })
             expected += char(b);
         expected += powerLevelCommand(50);
         expected += char(129);
-        EXPECT_EQ(dc.takeWritten(), expected);
+        EXPECT_EQ(dc.takeWritten(), twice(expected));
         w.reject();
-        s.scheduler.advance(5000);
-        EXPECT_EQ(dc.takeWritten(), QByteArray("\x82\x8f"));
+        s.run(5000);
+        EXPECT_EQ(dc.takeWritten(), twice(QByteArray("\x82\x8f")));
     }
     EXPECT_FALSE(dc.isOpen()); // this window's claim ended
     EXPECT_EQ(s.io->claim(SensorOwners::kSetup), OwnerClaims::kNone);
