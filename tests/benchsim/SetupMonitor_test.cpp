@@ -28,9 +28,10 @@ struct Live {
     bench::ActiveBench active;
     std::unique_ptr<SensorIO> io;
 
-    explicit Live(int hardware)
+    explicit Live(int hardware, bool dcPort = false)
     {
         opt.device.hardware = hardware;
+        opt.openPort[int(Port::DC)] = dcPort;
         opt.bench.noise = 0;
         opt.bench.depressionControl = false;
         opt.bench.fixedDepression = 28;
@@ -38,6 +39,8 @@ struct Live {
         sim->setClock([this] { return double(scheduler.nowMs()) / 1000.0; });
         EXPECT_TRUE(sim->start()) << sim->errorString().toStdString();
         qputenv("PARVANE_COM1", sim->devicePath(Port::Sensor).toLocal8Bit());
+        if (dcPort)
+            qputenv("PARVANE_COM3", sim->devicePath(Port::DC).toLocal8Bit());
         ctx->state().DataRoot = root.path() + "/";
         db::Notices n;
         EXPECT_TRUE(bench::CreateBenchCalDatabase(bench::benchCalPath(ctx->state().DataRoot), QString(), n));
@@ -49,20 +52,33 @@ struct Live {
         io = std::make_unique<SensorIO>(ports, cal, scheduler, SensorIOHooks {});
         io->setBench(2, 0);
     }
-    ~Live() { qunsetenv("PARVANE_COM1"); }
+    ~Live()
+    {
+        qunsetenv("PARVANE_COM1");
+        qunsetenv("PARVANE_COM3");
+    }
+    std::vector<std::string> dcLog()
+    {
+        std::vector<std::string> what;
+        for (const LoggedCommand& c : sim->device().log())
+            if (c.port == Port::DC && c.what != "repeat") // the second of a doubled character
+                what.push_back(c.what);
+        return what;
+    }
     BenchServices services()
     {
         return { [this] { return io.get(); }, [] {}, cal, active, ports, scheduler };
     }
-    // Moves the shared clock a millisecond at a time, the window's ticks every
-    // 100 ms, until `done` or 10 s of bench time.
-    template <typename Done> bool run(bench::frmBenchCal& w, Done done)
+    // Moves the shared clock a step at a time (a millisecond unless the test
+    // needs no finer timing), the window's ticks every 100 ms, until `done` or
+    // 10 s of bench time.
+    template <typename Done> bool run(bench::frmBenchCal& w, Done done, int stepMs = 1)
     {
         QElapsedTimer stuck; // only ends a test that hangs
         stuck.start();
         while (!done() && scheduler.nowMs() < 10000 && !stuck.hasExpired(60000)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            scheduler.advance(1);
+            scheduler.advance(stepMs);
             if (scheduler.nowMs() % 100 == 0)
                 w.monitorTick();
         }
@@ -106,4 +122,25 @@ TEST(SetupMonitor, CalibrationIsReadFromAndSentToTheElectronicsOfVersions5And10)
         w.reject();
         EXPECT_TRUE(l.cal == before) << version; // Cancel puts it back
     }
+}
+
+TEST(SetupMonitor, MotorTestOnTheMotorControllerOfVersion8)
+{
+    Live l(8, true);
+    l.cal.DCVer = 1;
+    l.cal.DCPort = 2; // port 3
+    l.ctx->state().project.DprPLv = 50;
+    bench::frmBenchCal w(*l.ctx, l.services());
+    w.toggleMotors();
+    ASSERT_TRUE(l.run(
+        w, [&] { return l.dcLog().size() >= 6; }, 10));
+    const std::vector<std::string> started { "P gain 82", "D gain 45", "Y gain 42", "power-level mode",
+        "power level 1000", "motor start" };
+    EXPECT_EQ(l.dcLog(), started);
+    w.reject();
+    ASSERT_TRUE(l.run(
+        w, [&] { return l.dcLog().size() >= 8; }, 10));
+    const std::vector<std::string> log = l.dcLog();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+        (std::vector<std::string> { "motor stop", "setpoint mode" }));
 }
