@@ -30,6 +30,10 @@ bool realField(CalField f)
     case CalField::AuxHiReal:
     case CalField::Temp1Adjust:
     case CalField::Temp2Adjust:
+    case CalField::Aux2HiReal:
+    case CalField::Aux2LoReal:
+    case CalField::RHHiReal:
+    case CalField::RHLoReal:
         return true;
     default:
         return false;
@@ -234,6 +238,14 @@ float& BenchSetupSession::calReal(CalField f)
         return cal_.AuxHiReal;
     case CalField::Temp1Adjust:
         return cal_.Temp1Adjust;
+    case CalField::Aux2HiReal:
+        return cal_.Aux2HiReal;
+    case CalField::Aux2LoReal:
+        return cal_.Aux2LoReal;
+    case CalField::RHHiReal:
+        return cal_.RHHiReal;
+    case CalField::RHLoReal:
+        return cal_.RHLoReal;
     default:
         return cal_.Temp2Adjust;
     }
@@ -258,6 +270,22 @@ int32_t* BenchSetupSession::calCount(CalField f)
         return &cal_.AuxLowCount;
     case CalField::AuxHiCount:
         return &cal_.AuxHiCount;
+    case CalField::Aux2LowCount:
+        return &cal_.Aux2LowCount;
+    case CalField::Aux2HiCount:
+        return &cal_.Aux2HiCount;
+    case CalField::RHLowCount:
+        return &cal_.RHLowCount;
+    case CalField::RHHiCount:
+        return &cal_.RHHiCount;
+    case CalField::Probe1TCal:
+        return &cal_.Probe1.TCalCount;
+    case CalField::Probe2TCal:
+        return &cal_.Probe2.TCalCount;
+    case CalField::Probe1RCal:
+        return &cal_.Probe1.RCalCount;
+    case CalField::Probe2RCal:
+        return &cal_.Probe2.RCalCount;
     default:
         return nullptr;
     }

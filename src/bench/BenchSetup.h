@@ -84,8 +84,22 @@ enum class CalField {
     AuxHiReal,
     Temp1Adjust,
     Temp2Adjust,
+    // Version 7's second auxiliary (the LFE inlet) and humidity channels.
+    Aux2LowCount,
+    Aux2HiCount,
+    Aux2HiReal,
+    Aux2LoReal,
+    RHLowCount,
+    RHHiCount,
+    RHHiReal,
+    RHLoReal,
+    // The temperature probes' calibration counts (T1, T2, R1, R2).
+    Probe1TCal,
+    Probe2TCal,
+    Probe1RCal,
+    Probe2RCal,
 };
-inline constexpr int kCalFields = 15;
+inline constexpr int kCalFields = 27;
 
 // The cursor lines of a graph kept at the same physical place when the unit
 // system changes, for the graph's x-axis mode (other modes unchanged).

@@ -44,7 +44,12 @@ const CalRow kCalRows[] = {
     { "Flow", CalField::FlowLowCount, CalField::FlowHiCount, CalField::FlowHiReal, {} },
     { "Pitot", CalField::PitotLowCount, CalField::PitotHiCount, CalField::PitotHiReal, {} },
     { "Auxiliary", CalField::AuxLowCount, CalField::AuxHiCount, CalField::AuxHiReal, CalField::AuxLoReal },
+    { "LFE Inlet (In Hg)", CalField::Aux2LowCount, CalField::Aux2HiCount, CalField::Aux2HiReal,
+        CalField::Aux2LoReal },
+    { "Relative Humidity", CalField::RHLowCount, CalField::RHHiCount, CalField::RHHiReal,
+        CalField::RHLoReal },
 };
+constexpr int kVersion7Rows = 2; // the last two rows, shown for version 7 only
 
 const char* const kChannelNames[] = { "Depression", "Depr. Count", "Flow Reading", "Flow Count", "Pitot",
     "Pitot Count", "Aux. Count", "Temperature 1", "Temperature 2", "Auxiliary" };
@@ -333,21 +338,44 @@ QWidget* frmBenchCal::buildDepression()
         return b;
     };
     int r = 1;
+    const int rows = int(std::size(kCalRows));
     for (const CalRow& row : kCalRows) {
+        std::vector<QWidget*> cells;
         calLabels_[size_t(r - 1)] = new QLabel(QString::fromLatin1(row.sensor), calFrame_);
-        cg->addWidget(calLabels_[size_t(r - 1)], r, 0);
-        cg->addWidget(makeCal(row.low), r, 1);
+        cells.push_back(calLabels_[size_t(r - 1)]);
+        cells.push_back(makeCal(row.low));
         if (row.real)
-            cg->addWidget(makeCal(*row.real), r, 2);
-        cg->addWidget(makeCal(row.high), r, 3);
+            cells.push_back(makeCal(*row.real));
+        cells.push_back(makeCal(row.high));
         if (row.lowReal)
-            cg->addWidget(makeCal(*row.lowReal), r, 4);
+            cells.push_back(makeCal(*row.lowReal));
+        const int columns[] = { 0, 1, row.real ? 2 : 3, 3, 4 };
+        for (size_t c = 0; c < cells.size(); ++c)
+            cg->addWidget(cells[c], r, columns[c]);
+        if (r > rows - kVersion7Rows)
+            version7Cells_.insert(version7Cells_.end(), cells.begin(), cells.end());
         ++r;
     }
-    calLabels_[4] = new QLabel(QStringLiteral("Offset (F)"), calFrame_);
-    cg->addWidget(calLabels_[4], r, 0);
+    calLabels_[size_t(rows)] = new QLabel(QStringLiteral("Offset (F)"), calFrame_);
+    cg->addWidget(calLabels_[size_t(rows)], r, 0);
     cg->addWidget(makeCal(CalField::Temp1Adjust), r, 1);
     cg->addWidget(makeCal(CalField::Temp2Adjust), r, 2);
+    ++r;
+    // The temperature probes: style and calibration counts.
+    for (int probe = 1; probe <= 2; ++probe) {
+        auto* style = new QComboBox(calFrame_);
+        style->addItems({ QStringLiteral("R Style"), QStringLiteral("T Style") });
+        probeStyles_[size_t(probe - 1)] = style;
+        cg->addWidget(new QLabel(QStringLiteral("Probe %1").arg(probe), calFrame_), r, 0);
+        cg->addWidget(style, r, 1);
+        cg->addWidget(new QLabel(QStringLiteral("T%1 / R%1").arg(probe), calFrame_), r, 2, Qt::AlignRight);
+        cg->addWidget(makeCal(probe == 1 ? CalField::Probe1TCal : CalField::Probe2TCal), r, 3);
+        cg->addWidget(makeCal(probe == 1 ? CalField::Probe1RCal : CalField::Probe2RCal), r, 4);
+        connect(style, &QComboBox::currentIndexChanged, this, [this, probe](int i) {
+            (probe == 1 ? session_->cal().Temp1Kind : session_->cal().Temp2Kind) = i == 0 ? 1 : 2;
+        });
+        ++r;
+    }
     grid->addWidget(calFrame_, 0, 1, 2, 1);
 
     auto* live = new QGroupBox(QStringLiteral("Sensor Readings"), page);
@@ -455,6 +483,11 @@ void frmBenchCal::showCalibration()
             b->setModified(false);
         }
     const SensorCalibration& cal = session_->cal();
+    for (int probe = 0; probe < 2; ++probe) {
+        const QSignalBlocker block(probeStyles_[size_t(probe)]);
+        probeStyles_[size_t(probe)]->setCurrentIndex(
+            (probe == 0 ? cal.Temp1Kind : cal.Temp2Kind) == 1 ? 0 : 1);
+    }
     const int16_t g[] = { cal.PGain, cal.DGain, cal.YGain };
     for (int i = 0; i < 3; ++i) {
         gains_[size_t(i)]->setText(QString::number(g[i]));
@@ -471,8 +504,14 @@ void frmBenchCal::showVersionLayout()
     tuningFrame_->setVisible(!own);
     readCal_->setVisible(own);
     sendCal_->setVisible(own);
-    for (CalField f : { CalField::Temp1Adjust, CalField::Temp2Adjust })
+    for (CalField f : { CalField::Temp1Adjust, CalField::Temp2Adjust, CalField::Probe1TCal,
+             CalField::Probe2TCal, CalField::Probe1RCal, CalField::Probe2RCal })
         calBoxes_[size_t(f)]->setEnabled(!own);
+    for (QComboBox* style : probeStyles_)
+        style->setEnabled(!own);
+    const bool v7 = effectiveVersion(cal.HardwareVer) == 7;
+    for (QWidget* cell : version7Cells_)
+        cell->setVisible(v7);
     const Units& u = ctx_.state().units;
     const bool metric = u.metric();
     // Unit captions of the calibration rows.
@@ -484,7 +523,9 @@ void frmBenchCal::showVersionLayout()
     calLabels_[0]->setText(QStringLiteral("Depression") + pressure);
     calLabels_[1]->setText(QStringLiteral("Flow") + flowUnit);
     calLabels_[2]->setText(QStringLiteral("Pitot") + pressure);
-    calLabels_[4]->setText(metric ? QStringLiteral("Offset (C)") : QStringLiteral("Offset (F)"));
+    calLabels_[3]->setText(v7 ? QStringLiteral("Temperature") : QStringLiteral("Auxiliary"));
+    calLabels_[std::size(kCalRows)]->setText(
+        metric ? QStringLiteral("Offset (C)") : QStringLiteral("Offset (F)"));
     const QSignalBlocker block(power_);
     if (own) {
         powerLabel_->setText(metric ? QStringLiteral("Depr mm") : QStringLiteral("Depr Inch"));

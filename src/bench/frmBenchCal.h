@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -97,7 +98,9 @@ private:
     std::array<QLineEdit*, kCalFields> calBoxes_ {};
     std::array<QLineEdit*, 3> gains_ {};
     QLabel* gainHint_ = nullptr;
-    std::array<QLabel*, 5> calLabels_ {};
+    std::array<QLabel*, 7> calLabels_ {};
+    std::array<QComboBox*, 2> probeStyles_ {};
+    std::vector<QWidget*> version7Cells_;
     QWidget* calFrame_ = nullptr;
     QWidget* tuningFrame_ = nullptr;
     QDoubleSpinBox* power_ = nullptr;

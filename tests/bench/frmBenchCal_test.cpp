@@ -159,3 +159,17 @@ TEST(frmBenchCal, TheMeasuringWindowLeavingEndsOnlyItsOwnClaim)
     s.scheduler.advance(200);
     EXPECT_FALSE(s.ports.ComPort->isOpen());
 }
+
+TEST(frmBenchCal, Version7ShowsItsInletAndHumidityRows)
+{
+    for (int version : { 7, 4 }) {
+        Shell s;
+        s.cal.HardwareVer = version;
+        frmBenchCal w(*s.ctx, s.services());
+        w.tabs()->setCurrentIndex(2);
+        EXPECT_EQ(w.calBox(CalField::Aux2HiCount)->isVisibleTo(&w), version == 7) << version;
+        EXPECT_EQ(w.calBox(CalField::RHLowCount)->isVisibleTo(&w), version == 7) << version;
+        leave(w.calBox(CalField::Probe1TCal), QStringLiteral("1300"));
+        EXPECT_EQ(s.cal.Probe1.TCalCount, 1300) << version;
+    }
+}
