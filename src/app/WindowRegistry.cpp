@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "database/DatabaseWindows.h"
 #include "measure/frmMeasure.h"
+#include "setups/SetupWindows.h"
 #include "views/HeadGraphWindow.h"
 
 namespace parvane {
@@ -16,6 +17,7 @@ void registerWindows(Program& program, frmMain& frame)
     views::registerHeadGraph(host);
     database::registerDatabaseWindows(host);
     measure::registerMeasure(host, bench);
+    setups::registerSetupWindows(host, bench);
     frame.refreshCommands();
 }
 

@@ -54,6 +54,7 @@ QString benchModelCodeText(int code)
         "High Depression",
         "3\" w/ high actual depression",
         "Rev. D (has pitot)",
+        "Dual 2\" Pipe",
     };
     return code >= 0 && code < kBenchModelCodes ? QString::fromUtf8(texts[code]) : QString();
 }

@@ -23,7 +23,14 @@ inline int32_t BaseBenchKind(int32_t kind)
 QString benchModelText(int index);
 
 // BenchModelCode of the system's own electronics (value I1 of kind 130).
-inline constexpr int kBenchModelCodes = 6;
-QString benchModelCodeText(int code); // "" outside 0..5
+// Code 6, "Dual 2\" Pipe", has a code of its own (so the list shows it again
+// as chosen) and behaves as code 2.
+inline constexpr int kBenchModelCodes = 7;
+QString benchModelCodeText(int code); // "" outside 0..6
+// The code whose behaviour a model code has.
+inline int effectiveModelCode(int code)
+{
+    return code == 6 ? 2 : code;
+}
 
 } // namespace parvane::bench

@@ -1,5 +1,6 @@
 #include "bench/SensorIO.h"
 
+#include "bench/BenchKinds.h"
 #include "bench/FlowComValues.h"
 #include "bench/ReadCompanion.h"
 #include "bench/ReadFlowCom.h"
@@ -60,7 +61,7 @@ SensorIO::SensorIO(SerialPorts& ports, SensorCalibration& cal, IoScheduler& sche
 void SensorIO::setBench(int baseBenchKind, int modelCode)
 {
     baseBenchKind_ = baseBenchKind;
-    modelCode_ = modelCode;
+    modelCode_ = bench::effectiveModelCode(modelCode);
 }
 
 void SensorIO::useAppState(const AppState& state)

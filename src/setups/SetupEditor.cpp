@@ -136,6 +136,23 @@ void SetupEditor::highlightHead(int row)
     loadHead(row);
 }
 
+void SetupEditor::chooseHead(int headRow)
+{
+    if (headRow < 0 || headRow >= int(heads_.size()))
+        return;
+    highlightedRow().keys.headId = heads_[size_t(headRow)].id;
+    HeadDataFromDBtoCondition(db_, heads_[size_t(headRow)].id, working_);
+}
+
+int SetupEditor::chosenHead() const
+{
+    const qint32 id = setups_[size_t(highlighted_)].keys.headId;
+    for (size_t i = 0; i < heads_.size(); ++i)
+        if (heads_[i].id == id)
+            return int(i);
+    return -1;
+}
+
 void SetupEditor::newSetup()
 {
     storeHighlighted();

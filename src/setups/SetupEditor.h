@@ -64,6 +64,12 @@ public:
     void storeHighlighted();
     void storeHighlightedHead();
 
+    // The head choice box: the highlighted setup uses head `headRow` of the
+    // heads list from now on, and the working condition shows its values.
+    void chooseHead(int headRow);
+    // Index in the heads list of the highlighted setup's head (-1: none).
+    int chosenHead() const;
+
     void newSetup();
     void copy();
     bool paste(); // false: nothing copied (kNothingToPaste)
