@@ -314,6 +314,7 @@ void frmMain::refreshCommandsSoon()
 
 void frmMain::refreshCommands()
 {
+    adjustToolbars();
     const MenuState rules = adjustMenus(menuSnapshot());
     const CommandOpeners& openers = program_.commands();
     // Setting a state an action already has still costs (reading a tip back
@@ -418,10 +419,39 @@ QMenu* frmMain::popupMenu(const QString& path) const
 
 void frmMain::showBars(bool toolbar, bool statusBarShown)
 {
-    toolbar_->setVisible(toolbar);
     statusBar()->setVisible(statusBarShown);
     action(CommandId::WindowToolbar)->setChecked(toolbar);
     action(CommandId::WindowStatusBar)->setChecked(statusBarShown);
+    adjustToolbars();
+}
+
+bool frmMain::childHasOwnMenus() const
+{
+    const QMdiSubWindow* w = mdi_->activeSubWindow();
+    if (!w || !w->isVisible() || !w->widget())
+        return false;
+    const QString name = w->widget()->objectName();
+    return name == QLatin1String(windowname::Measure) || name == QLatin1String(windowname::KbdEntry)
+        || name == QLatin1String(windowname::KbdMap);
+}
+
+void frmMain::adjustToolbars()
+{
+    // A measuring or keyboard window brings its own menus and keys: the
+    // frame's step aside, so that its shortcuts (F4, Ctrl+E) reach the child
+    // instead of clashing with the frame's equal ones.
+    const bool own = childHasOwnMenus();
+    const bool shown = program_.context().state().toolbarShown;
+    if (menuBar()->isHidden() != own)
+        menuBar()->setHidden(own);
+    if (toolbar_->isHidden() != !(shown && !own))
+        toolbar_->setHidden(!(shown && !own));
+    if (own)
+        for (QToolBar* bar : mdi_->activeSubWindow()->widget()->findChildren<QToolBar*>())
+            bar->setVisible(shown);
+    for (auto& [id, a] : actions_)
+        if (!a->shortcut().isEmpty())
+            a->setShortcutContext(own ? Qt::WidgetShortcut : Qt::WindowShortcut);
 }
 
 void frmMain::tile(Qt::Orientation orientation)

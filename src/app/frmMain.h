@@ -93,6 +93,9 @@ private:
     void refreshCommandsSoon();
     void registerFrameCommands();
     void showBars(bool toolbar, bool statusBar);
+    // The frame's menus and toolbar, or those of an active child that has its own.
+    void adjustToolbars();
+    bool childHasOwnMenus() const;
     void tile(Qt::Orientation orientation);
 
     Program& program_;

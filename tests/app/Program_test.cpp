@@ -17,9 +17,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -453,5 +455,33 @@ TEST(FrameCommands, TheListPopupsActOnTheHighlightedTestAndNeverOnOneBeingEdited
     measuring->BeingEdited = false;
     EXPECT_TRUE(closeHighlightedTest(*p.program, LoadedList::Head));
     EXPECT_EQ(st.LoadedHeadTests.count(), 0);
+    frame->close();
+}
+
+TEST(Program, AChildWithItsOwnMenusReplacesTheFramesMenusKeysAndShortcuts)
+{
+    testsupport::ScratchDataRoot root;
+    FakeProgram p;
+    std::unique_ptr<frmMain> frame = startProgram(*p.program, QStringLiteral("/opt/parvane/bin"), 0);
+    ASSERT_TRUE(frame);
+    frame->show();
+    auto* measuring = new QWidget;
+    measuring->setObjectName(QStringLiteral("frmMeasure"));
+    auto* ownKeys = new QToolBar(measuring);
+    QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(measuring);
+    sub->show();
+    frame->mdiArea()->setActiveSubWindow(sub);
+    frame->refreshCommands();
+    EXPECT_TRUE(frame->menuBar()->isHidden());
+    EXPECT_TRUE(frame->findChild<QToolBar*>(QStringLiteral("Tbar"))->isHidden());
+    EXPECT_FALSE(ownKeys->isHidden());
+    EXPECT_EQ(frame->action(CommandId::EditTestDetails)->shortcutContext(), Qt::WidgetShortcut);
+
+    sub->close();
+    QCoreApplication::processEvents();
+    frame->refreshCommands();
+    EXPECT_FALSE(frame->menuBar()->isHidden());
+    EXPECT_FALSE(frame->findChild<QToolBar*>(QStringLiteral("Tbar"))->isHidden());
+    EXPECT_EQ(frame->action(CommandId::EditTestDetails)->shortcutContext(), Qt::WindowShortcut);
     frame->close();
 }
