@@ -65,6 +65,17 @@ const std::array<ToolKeyInfo, kToolKeyCount>& toolKeys()
     return keys;
 }
 
+std::optional<LoadedList> listOfWindow(const QString& name)
+{
+    if (name == QLatin1String(windowname::HeadGraph))
+        return LoadedList::Head;
+    if (name == QLatin1String(windowname::PortMap))
+        return LoadedList::Map;
+    if (name == QLatin1String(windowname::CarbGraph))
+        return LoadedList::Carb;
+    return std::nullopt;
+}
+
 OpenEdit editOfCaption(const QString& caption)
 {
     return caption == QLatin1String("New Test") ? OpenEdit::NewTest : OpenEdit::OldTest;

@@ -3,11 +3,13 @@
 // the frame's child windows are doing. A pure function of a snapshot: the
 // frame takes the snapshot on every activation, close, zoom and command, and
 // applies only what changed.
+#include "core/ChangeNotifier.h"
 #include "core/Commands.h"
 
 #include <QString>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace parvane {
 
@@ -22,6 +24,10 @@ inline constexpr char KbdEntry[] = "KbdEntry";
 inline constexpr char KbdMap[] = "frmKbdMap";
 inline constexpr char MainForm[] = "fMainForm";
 } // namespace windowname
+
+// The loaded-test list a child window shows: the head graph's, the port map's
+// or the carburetor graph's; nothing for any other window.
+std::optional<LoadedList> listOfWindow(const QString& name);
 
 // The toolbar's keys, in the order they are shown.
 enum class ToolKey : int {

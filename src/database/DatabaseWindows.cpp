@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/GetFileName.h"
+#include "core/MenuRules.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 #include "core/db/Schema.h"
@@ -41,15 +42,15 @@ bool hasTestTable(const QString& path)
     return db::tableNames(db).contains(QStringLiteral("TblTest"), Qt::CaseInsensitive);
 }
 
-// The loaded-test list the active child window shows: a window says so with
-// its "loadedList" property (0 head, 1 map, 2 carburetor); -1 for any other.
+// The loaded-test list the active child window shows (0 head, 1 map, 2
+// carburetor); -1 for any other window.
 int activeList(WindowHost& host)
 {
     QMdiSubWindow* sub = host.mdiArea() ? host.mdiArea()->activeSubWindow() : nullptr;
     if (!sub || !sub->widget())
         return -1;
-    const QVariant v = sub->widget()->property("loadedList");
-    return v.isValid() ? v.toInt() : -1;
+    const std::optional<LoadedList> list = listOfWindow(sub->widget()->objectName());
+    return list ? int(*list) : -1;
 }
 
 } // namespace

@@ -99,9 +99,9 @@ TEST(DatabaseWindows, EveryCommandOpensItsWindow)
     EXPECT_EQ(host.openDialog()->windowTitle(), "Select Tests to Import into Main Database");
     host.closeDialogs();
 
-    // Close acts on the list the active window names.
+    // Close acts on the list the active window shows.
     auto* graph = new QWidget;
-    graph->setProperty("loadedList", 0);
+    graph->setObjectName("Graph");
     host.mdiArea()->addSubWindow(graph)->show();
     host.mdiArea()->setActiveSubWindow(host.mdiArea()->subWindowList().first());
     host.commands().run(CommandId::FileClose);
