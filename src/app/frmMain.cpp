@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -130,6 +131,36 @@ void frmMain::buildMenus()
         actions_[id] = a;
     }
     UpdateCustomReportMenu();
+    // The Window menu ends with the open child windows, the active one checked.
+    QMenu* window = menus_.at(QStringLiteral("&Window"));
+    connect(window, &QMenu::aboutToShow, this, [this, window] { listChildWindows(window); });
+}
+
+void frmMain::listChildWindows(QMenu* menu)
+{
+    for (QAction* a : menu->actions())
+        if (a->property("childWindow").toBool())
+            delete a;
+    int n = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isVisible())
+            continue;
+        if (n == 0)
+            menu->addSeparator()->setProperty("childWindow", true);
+        ++n;
+        const QString title = w->windowTitle().replace(u'&', QStringLiteral("&&"));
+        QAction* a = menu->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+        a->setProperty("childWindow", true);
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(w)] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            mdi_->setActiveSubWindow(target);
+        });
+    }
 }
 
 void frmMain::buildToolbar()

@@ -87,6 +87,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    // The Window menu's list of child windows, made anew each time it opens.
+    void listChildWindows(QMenu* menu);
     void closeActiveChild();
     void showActiveHelp();
     // Coalesces the refreshes asked for while events are handled.

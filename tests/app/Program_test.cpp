@@ -353,6 +353,22 @@ TEST(Program, TheActiveChildWindowDecidesWhatTheMenusAndKeysAllow)
     frame->toolKey(ToolKey::Unzoom)->trigger();
     EXPECT_EQ(ran, 1);
 
+    // The Window menu lists the open windows, the active one checked, and switches to one.
+    QMenu* windowMenu = frame->popupMenu(QStringLiteral("&Window"));
+    ASSERT_TRUE(windowMenu);
+    graphWindow->setWindowTitle(QStringLiteral("Head Tests"));
+    mapWindow->setWindowTitle(QStringLiteral("Port Maps"));
+    emit windowMenu->aboutToShow();
+    emit windowMenu->aboutToShow(); // made anew, not added twice
+    QStringList listed;
+    for (QAction* a : windowMenu->actions())
+        if (a->property("childWindow").toBool() && a->isCheckable())
+            listed << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(listed, (QStringList { "&1 Head Tests*", "&2 Port Maps" }));
+    windowMenu->actions().last()->trigger();
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), mapWindow);
+    frame->mdiArea()->setActiveSubWindow(graphWindow);
+
     // The Exit key closes the active child; the one left is not counted twice.
     frame->toolKey(ToolKey::Exit)->trigger();
     QCoreApplication::processEvents();
