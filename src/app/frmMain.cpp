@@ -196,7 +196,7 @@ void frmMain::closeActiveChild()
 
 void frmMain::showActiveHelp()
 {
-    int topic = 1;
+    int topic = 2; // the main window's own page
     if (QMdiSubWindow* w = mdi_->activeSubWindow())
         if (const auto* child = dynamic_cast<const ChildWindow*>(w->widget()))
             topic = child->helpTopic();

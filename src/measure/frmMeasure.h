@@ -24,11 +24,14 @@ class Ductgrid;
 
 namespace parvane::measure {
 
-class frmMeasure : public QWidget {
+class frmMeasure : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
     frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent = nullptr);
     ~frmMeasure() override;
+
+    // ChildWindow
+    int helpTopic() const override { return 30; }
 
     MeasureMachine& machine() { return *machine_; }
     tabulo::TabuloGrid* grid() const { return grid_; }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -500,4 +501,20 @@ TEST(Program, AChildWithItsOwnMenusReplacesTheFramesMenusKeysAndShortcuts)
     EXPECT_FALSE(frame->findChild<QToolBar*>(QStringLiteral("Tbar"))->isHidden());
     EXPECT_EQ(frame->action(CommandId::EditTestDetails)->shortcutContext(), Qt::WindowShortcut);
     frame->close();
+}
+
+TEST(Program, EveryHelpPageTheContentsLinksIsThere)
+{
+    const QString folder = QStringLiteral(PARVANE_SOURCE_HELP);
+    QFile contents(folder + QStringLiteral("/1.html"));
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(contents.readAll());
+    QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+    QStringList missing;
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QString page = it.next().captured(1);
+        if (!QFile::exists(folder + u'/' + page))
+            missing << page;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
