@@ -25,6 +25,20 @@ void notifyAllLists(AppContext& ctx)
 
 const QString kUnfinished = QStringLiteral("Can not unload an unfinished test.");
 
+// A window is measuring or editing one of the loaded tests: a command that
+// would empty the lists under it is refused.
+bool refusedForUnfinishedTest(AppContext& ctx)
+{
+    const AppState& st = ctx.state();
+    for (const LoadedTestList* list : { &st.LoadedHeadTests, &st.LoadedCarbTests, &st.LoadedMapTests })
+        for (int i = 1; i <= list->count(); ++i)
+            if (list->test(i).BeingEdited) {
+                ctx.prompter().message(kUnfinished, MessageIcon::Warning);
+                return true;
+            }
+    return false;
+}
+
 } // namespace
 
 FlowTest* highlightedTest(AppState& st, LoadedList list)
@@ -158,6 +172,9 @@ bool openProjectCommand(Program& program)
 {
     AppContext& ctx = program.context();
     AppState& st = ctx.state();
+    // Reading a project empties the lists first.
+    if (refusedForUnfinishedTest(ctx))
+        return false;
     const Answer save = ctx.prompter().ask(
         QStringLiteral("Save changes to ") + st.projectFile, Buttons::YesNoCancel, MessageIcon::Question);
     if (save == Answer::Cancel)
@@ -198,6 +215,9 @@ bool saveProjectAs(Program& program)
 bool changeDatabaseCommand(Program& program)
 {
     AppContext& ctx = program.context();
+    // The switch closes the stored tests, and the window would save into the new file.
+    if (refusedForUnfinishedTest(ctx))
+        return false;
     const QString before = ctx.state().databaseFile;
     database::changeDatabaseFile(ctx, program.databaseLock(), {});
     if (ctx.state().databaseFile == before)

@@ -295,6 +295,21 @@ TEST(FrameCommands, ProjectFileCommands)
     EXPECT_FALSE(openProjectCommand(*p.program));
     EXPECT_EQ(st.projectFile, shop);
 
+    // Neither another project nor another database while a window edits a loaded test.
+    auto edited = std::make_unique<FlowTest>();
+    edited->Condition.Kind = testkind::ByLiftManual;
+    edited->BeingEdited = true;
+    AddTestToList(st, std::move(edited), true);
+    const size_t asked = p.prompter->shown.size();
+    const QString database = st.databaseFile;
+    EXPECT_FALSE(openProjectCommand(*p.program));
+    EXPECT_FALSE(changeDatabaseCommand(*p.program));
+    ASSERT_EQ(p.prompter->shown.size(), asked + 2);
+    EXPECT_EQ(p.prompter->texts().last(), QStringLiteral("Can not unload an unfinished test."));
+    EXPECT_EQ(st.LoadedHeadTests.count(), 1);
+    EXPECT_EQ(st.databaseFile, database);
+    st.LoadedHeadTests.test(1).BeingEdited = false;
+
     frame->action(CommandId::HelpContents)->trigger();
     EXPECT_EQ(p.help->topics, std::vector<int> { 1 });
     EXPECT_TRUE(aboutText(QStringLiteral("/nowhere/")).contains(QStringLiteral("version 0.01")));
