@@ -23,23 +23,23 @@ using namespace detail;
 bool parseDosCal(const QByteArray& file, DosSensorCal& out)
 {
     const int size = int(file.size());
-    if (size != 64 && size != 98 && size != 114)
+    if (size != layout::kCalSizeCounts && size != layout::kCalSizeBridge && size != layout::kCalSizeRtd)
         return false;
     DosSensorCal c;
     c.size = size;
     ByteReader r(file);
-    if (size == 64) {
-        r.skip(8);
+    if (size == layout::kCalSizeCounts) {
+        r.skip(layout::sizeOf(layout::kCal64, "unused 1"));
         c.DeprLowCount = r.i16();
         c.DeprHiCount = r.i16();
         c.FlowLowCount = r.i16();
         c.FlowHiCount = r.i16();
         c.AuxLowCount = r.i16();
         c.AuxHiCount = r.i16();
-        r.skip(8);
+        r.skip(layout::sizeOf(layout::kCal64, "unused 2"));
         c.PitotLowCount = r.i16();
         c.PitotHiCount = r.i16();
-        r.skip(24);
+        r.skip(layout::sizeOf(layout::kCal64, "unused 3"));
         c.T1CalCount = r.i16();
         c.T2CalCount = r.i16();
         c.DeprHiReal = 34;
@@ -47,13 +47,13 @@ bool parseDosCal(const QByteArray& file, DosSensorCal& out)
         c.PitotHiReal = 34;
         c.AuxHiReal = 34;
     } else {
-        r.skip(26);
+        r.skip(layout::sizeOf(layout::kCal114, "unused 1"));
         c.hasBridge = true;
         c.BrRes1 = r.f32();
         c.BrRatio1 = r.f32();
         c.BrRes2 = r.f32();
         c.BrRatio2 = r.f32();
-        r.skip(4);
+        r.skip(layout::sizeOf(layout::kCal114, "unused 2"));
         c.T1CalCount = r.i16();
         c.T2CalCount = r.i16();
         c.DeprLowCount = r.i16();
@@ -64,17 +64,17 @@ bool parseDosCal(const QByteArray& file, DosSensorCal& out)
         c.PitotHiCount = r.i16();
         c.AuxLowCount = r.i16();
         c.AuxHiCount = r.i16();
-        r.skip(4);
+        r.skip(layout::sizeOf(layout::kCal114, "unused 3"));
         c.DeprHiReal = r.f32();
         c.FlowHiReal = r.f32();
         c.PitotHiReal = r.f32();
         c.AuxHiReal = r.f32();
-        r.skip(4);
+        r.skip(layout::sizeOf(layout::kCal114, "unused 4"));
         c.Temp1Adjust = r.f32();
         c.Temp2Adjust = r.f32();
-        if (size == 114) {
+        if (size == layout::kCalSizeRtd) {
             c.hasRtd = true;
-            r.skip(4);
+            r.skip(layout::sizeOf(layout::kCal114, "unused 5"));
             c.R1CalCount = r.i16();
             c.R2CalCount = r.i16();
             c.RtdGain1 = r.f32();

@@ -3,6 +3,7 @@
 // the sizes of their fixed parts and the helpers that turn a test's values
 // into their stored forms and back. For DosFiles*.cpp only.
 #include "model/DosFiles.h"
+#include "model/DosLayouts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,11 +16,12 @@ namespace parvane::dos::detail {
 // the largest real multi-test files are a few megabytes.
 inline constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-inline constexpr int kNotesSize = 513;
-inline constexpr int kSingleStart = 517; // magic, letter, notes
-inline constexpr int kTk3HeaderSize = 362; // per-test header
-inline constexpr int kNewFileStart = 327; // 7-byte header + room for 20 entries
-inline constexpr int kDirEntrySize = 16;
+inline constexpr int kNotesSize = layout::sizeOf(layout::kSingle, "notes");
+inline constexpr int kSingleStart = layout::kSingleBlockStart; // magic, letter, notes
+inline constexpr int kTk3HeaderSize = layout::kTestHeaderSize; // per-test header
+inline constexpr int kDirEntrySize = layout::spanOf(layout::kDirEntry);
+inline constexpr int kNewFileStart = layout::kDirectoryAt2 + kDirEntrySize * layout::kNewFileRoom;
+static_assert(kNotesSize == 513 && kNewFileStart == 327);
 inline constexpr int kMinBlock = 312;
 inline constexpr int kMaxPitot = 12;
 
@@ -51,7 +53,7 @@ bool planeByte(const TestCondition& c, int p, uint8_t& out, QString& why);
 
 void applyPlaneByte(TestCondition& c, int p, uint8_t b);
 
-// Range calibrations at offset 140 of a multi-test header: 22 slots, as
+// The range calibrations of a multi-test header ("range calibrations" of its layout): 22 slots, as
 // (side, index) with side +1 intake, -1 exhaust.
 std::vector<std::pair<int, int>> rangeSlots(int benchKind);
 

@@ -31,7 +31,7 @@ struct Tk3Prefix {
 
 Result parseTk3Prefix(const QByteArray& data, qint64 fileSize, Tk3Prefix& p, QString* notes)
 {
-    if (fileSize <= 326)
+    if (fileSize < kNewFileStart)
         return fail(Failed, QStringLiteral("The file is too short to be a DOS multi-test file."));
     if (data.size() < 4 || std::memcmp(data.constData(), "TK3\x1e", 4) != 0)
         return fail(Failed, QStringLiteral("The file is not a DOS multi-test file."));
@@ -39,13 +39,14 @@ Result parseTk3Prefix(const QByteArray& data, qint64 fileSize, Tk3Prefix& p, QSt
     if (letter != 'A' && letter != 'B')
         return fail(Failed, QStringLiteral("The DOS multi-test file has an unknown version."));
     p.version = letter - 64;
-    qsizetype countAt = 5;
+    qsizetype countAt = layout::kCountAt2;
     if (p.version == 1) {
-        if (fileSize < 520)
+        if (fileSize < layout::spanOf(layout::kMultiPrefix1))
             return fail(Failed, QStringLiteral("The DOS multi-test file is too short for its version."));
         if (notes && data.size() >= 5 + kNotesSize)
-            *notes = cp1252::toUnicode(std::string_view(data.constData() + 5, kNotesSize));
-        countAt += kNotesSize;
+            *notes = cp1252::toUnicode(std::string_view(
+                data.constData() + layout::offsetOf(layout::kMultiPrefix1, "notes"), kNotesSize));
+        countAt = layout::kCountAt1;
     }
     const qint64 headerSize = countAt + 2;
     if (data.size() < headerSize)
@@ -108,10 +109,13 @@ template <typename Fn> void forEachEntry(const QByteArray& data, const Tk3Prefix
         --holds.left;
         at += end - b;
         *at++ = u'\0';
-        const auto kind = int16_t(uint16_t(e[8] | (e[9] << 8)));
-        const auto length = uint16_t(e[10] | (e[11] << 8));
-        const auto offset = int32_t(
-            uint32_t(e[12]) | (uint32_t(e[13]) << 8) | (uint32_t(e[14]) << 16) | (uint32_t(e[15]) << 24));
+        constexpr int kindAt = layout::offsetOf(layout::kDirEntry, "full kind");
+        constexpr int lengthAt = layout::offsetOf(layout::kDirEntry, "block length");
+        constexpr int offsetAt = layout::offsetOf(layout::kDirEntry, "block offset");
+        const auto kind = int16_t(uint16_t(e[kindAt] | (e[kindAt + 1] << 8)));
+        const auto length = uint16_t(e[lengthAt] | (e[lengthAt + 1] << 8));
+        const auto offset = int32_t(uint32_t(e[offsetAt]) | (uint32_t(e[offsetAt + 1]) << 8)
+            | (uint32_t(e[offsetAt + 2]) << 16) | (uint32_t(e[offsetAt + 3]) << 24));
         fn(std::move(name), kind, length, offset);
     }
 }
@@ -131,14 +135,14 @@ Result readTk3HeadBytes(const QString& path, QByteArray& data, qint64& size)
     if (size == 0)
         return fail(Missing, QStringLiteral("The file \"%1\" does not exist or is empty.").arg(path));
     // Version 2 keeps its count at 5, version 1 at 518, after the file notes.
-    data.resize(qsizetype(std::min<qint64>(size, 520)));
+    data.resize(qsizetype(std::min<qint64>(size, layout::spanOf(layout::kMultiPrefix1))));
     qint64 got = f.read(data.data(), data.size());
     if (got < 0)
         got = 0;
     data.truncate(qsizetype(got));
     if (got >= 7) {
         const int version = uchar(data[4]) - 64;
-        const qsizetype countAt = version == 1 ? 518 : 5;
+        const qsizetype countAt = version == 1 ? layout::kCountAt1 : layout::kCountAt2;
         if (got >= countAt + 2) {
             const int n = int16_t(uint16_t(uchar(data[countAt]) | (uchar(data[countAt + 1]) << 8)));
             const qint64 need = countAt + 2 + qint64(std::max(n, 0)) * kDirEntrySize;
@@ -274,10 +278,10 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
         c.setIntakeXArea(i, a);
         c.setExhaustXArea(i, a);
     }
-    r.skip(32);
+    r.skip(layout::sizeOf(layout::kTestHeader, "unused 1"));
     for (int p = 1; p <= TestCondition::kPlanes; ++p)
         applyPlaneByte(c, p, r.u8());
-    r.skip(2);
+    r.skip(layout::sizeOf(layout::kTestHeader, "unused 2"));
     const int records = r.i16();
     const int storedLength = r.i16();
     c.TheDate = dosDateValue(r.text(8));
@@ -306,7 +310,7 @@ Result readBlock(const QByteArray& file, const Tk3Head& head, const DirEntry& e,
         c.setLift(i, r.f32());
     c.FudgeFactor = r.f32();
     r.u8(); // status byte
-    r.skip(49);
+    r.skip(layout::sizeOf(layout::kTestHeader, "unused 3"));
     if (!r.ok())
         return fail(Failed,
             QStringLiteral("The test \"%1\" in the DOS file is damaged (header cut short).").arg(e.name));
@@ -426,7 +430,7 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
     w.i16(int16_t((c.SwirlTumble != 0 ? 2 : 0) | (c.WeatherCorrection ? 0 : 4)));
     for (int i = 1; i <= 4; ++i)
         w.f32(c.XArea(c.IsIntake ? i : -i));
-    w.zeros(32);
+    w.zeros(layout::sizeOf(layout::kTestHeader, "unused 1"));
     for (int p = 1; p <= TestCondition::kPlanes; ++p) {
         uint8_t b = 0;
         QString why;
@@ -434,7 +438,7 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
             return fail(Failed, why);
         w.u8(b);
     }
-    w.zeros(2);
+    w.zeros(layout::sizeOf(layout::kTestHeader, "unused 2"));
     const bool portMap = c.Kind == testkind::PortMap;
     int length = 0;
     int records = test.Records();
@@ -470,7 +474,7 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
         w.f32(c.Lift(i));
     w.f32(c.FudgeFactor);
     w.u8(1);
-    w.zeros(49);
+    w.zeros(layout::sizeOf(layout::kTestHeader, "unused 3"));
 
     if (portMap) {
         for (int p = 1; p <= TestCondition::kPlanes; ++p) {
@@ -502,7 +506,7 @@ Result encodeBlock(const FlowTest& test, bool noNotes, QByteArray& out)
 QByteArray layoutFile(const std::vector<DirEntry>& entries, const std::vector<QByteArray>& blocks)
 {
     const int n = int(entries.size());
-    const int first = n <= 20 ? kNewFileStart : 7 + kDirEntrySize * n;
+    const int first = n <= layout::kNewFileRoom ? kNewFileStart : layout::kDirectoryAt2 + kDirEntrySize * n;
     ByteWriter w;
     w.bytes(QByteArray("TK3\x1e"
                        "B",

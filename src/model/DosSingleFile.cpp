@@ -20,7 +20,7 @@ using namespace detail;
 
 Result readSingleTest(const QByteArray& file, FlowTest& test, int action, const ReadStep& step)
 {
-    if (file.size() <= 516)
+    if (file.size() < kSingleStart)
         return fail(BadFile, QStringLiteral("The file is too short to be a DOS test file."));
     ByteReader r(file);
     const QByteArray magic = r.bytes(3);
@@ -81,7 +81,7 @@ Result readSingleTest(const QByteArray& file, FlowTest& test, int action, const 
     test.BenchKind = benchKind;
     test.setFullLineNotes(r.text(kNotesSize));
 
-    const int blockSize = layout <= 3 ? 156 : 158;
+    const int blockSize = layout <= 3 ? layout::kSingleShortBlock : layout::kSingleLongBlock;
     if (file.size() < kSingleStart + blockSize)
         return fail(BadFile, QStringLiteral("The DOS test file ends inside its test conditions."));
     const int rawRecords = r.i16();
@@ -151,7 +151,10 @@ Result readSingleTest(const QByteArray& file, FlowTest& test, int action, const 
         step();
 
     if (action == WholeTest) {
-        const int rowSize = layout == 2 ? 36 : layout == 3 ? 44 : layout == 4 ? 80 : 82;
+        const int rowSize = layout == 2 ? layout::kRowSize2
+            : layout == 3               ? layout::kRowSize3
+            : layout == 4               ? layout::kRowSize4
+                                        : layout::kRowSize5;
         if (file.size() < kSingleStart + blockSize + qsizetype(rowSize) * records)
             return fail(BadFile, QStringLiteral("The DOS test file ends before its last row."));
         test.setRecords(0);

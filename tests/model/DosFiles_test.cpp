@@ -2,6 +2,7 @@
 // the file layouts, not by the program's writer), round trips, and damaged
 // files that must be refused.
 #include "model/DosFiles.h"
+#include "model/DosLayouts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -671,4 +672,64 @@ TEST(DosMultiFile, ListingNamesAsTheReaderSeesThem)
     EXPECT_EQ(parseTk3Names(f.b.left(7 + 16 * 3), f.b.size(), names, kinds).flag, Failed);
     EXPECT_EQ(names, QStringList { QString() });
     EXPECT_EQ(kinds, QList<int> { 0 });
+}
+
+namespace {
+
+template <typename T> T at(const QByteArray& bytes, int offset)
+{
+    T v {};
+    std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
+} // namespace
+
+// The layout tables are what the writers write, field by field.
+TEST(DosLayouts, TheWrittenBytesSitWhereTheTablesSay)
+{
+    namespace L = layout;
+    FlowTest t = keyedTest(testkind::ByLiftManual, 2, 3);
+    t.Condition.Leakage = 1.25f;
+    t.Condition.FudgeFactor = 0.985f;
+    t.BenchFileName = "BENCH7";
+    QByteArray single;
+    ASSERT_TRUE(encodeSingleTest(t, single).ok());
+    EXPECT_EQ(single.left(L::sizeOf(L::kSingle, "magic")), QByteArray("TK\x1e", 3));
+    EXPECT_EQ(at<int16_t>(single, L::offsetOf(L::kSingle, "rows")), 2);
+    EXPECT_EQ(single.mid(L::offsetOf(L::kSingle, "bench file name"), 6), QByteArray("BENCH7"));
+    EXPECT_EQ(at<float>(single, L::offsetOf(L::kSingle, "bench number")), 40.0f);
+    EXPECT_EQ(at<float>(single, L::offsetOf(L::kSingle, "leakage")), 1.25f);
+    EXPECT_EQ(at<float>(single, L::offsetOf(L::kSingle, "barometer")), 29.92f);
+    EXPECT_EQ(at<float>(single, L::offsetOf(L::kSingle, "valve diameter")), 2.02f);
+    EXPECT_EQ(single.mid(L::offsetOf(L::kSingle, "date"), 8), QByteArray("03/15/24"));
+    EXPECT_EQ(at<int16_t>(single, L::offsetOf(L::kSingle, "pitot per lift")), 3);
+    const int row2 = L::offsetOf(L::kSingle, "end") + L::kRowSize5;
+    EXPECT_EQ(at<float>(single, row2 + L::offsetOf(L::kSingleRow5, "lift")), 0.1f);
+    EXPECT_EQ(at<int16_t>(single, row2 + L::offsetOf(L::kSingleRow5, "temperature 1")), 1505);
+    EXPECT_EQ(single.size(), row2 + L::kRowSize5);
+
+    QTemporaryDir dir;
+    t.PathFile = dir.filePath("one.tk3");
+    ASSERT_TRUE(W3DataFile(t).ok());
+    QFile f(t.PathFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray multi = f.readAll();
+    EXPECT_EQ(multi.at(L::offsetOf(L::kMultiPrefix2, "version letter")), 'B');
+    EXPECT_EQ(at<int16_t>(multi, L::kCountAt2), 1);
+    const int entry = L::kDirectoryAt2;
+    EXPECT_EQ(multi.mid(entry, 5), QByteArray("ROUND"));
+    EXPECT_EQ(at<int16_t>(multi, entry + L::offsetOf(L::kDirEntry, "full kind")), testkind::ByLiftManual);
+    const int block = at<int32_t>(multi, entry + L::offsetOf(L::kDirEntry, "block offset"));
+    EXPECT_EQ(block, L::kDirectoryAt2 + L::spanOf(L::kDirEntry) * L::kNewFileRoom);
+    const int header = block + L::sizeOf(L::kSingle, "notes"); // version 2 blocks start with their notes
+    EXPECT_EQ(at<float>(multi, header + L::offsetOf(L::kTestHeader, "barometer")), 29.92f);
+    EXPECT_EQ(at<float>(multi, header + L::offsetOf(L::kTestHeader, "leakage")), 1.25f);
+    EXPECT_EQ(at<int16_t>(multi, header + L::offsetOf(L::kTestHeader, "pitot per lift")), 3);
+    EXPECT_EQ(at<int16_t>(multi, header + L::offsetOf(L::kTestHeader, "rows")), 2);
+    EXPECT_EQ(at<int16_t>(multi, header + L::offsetOf(L::kTestHeader, "bench kind")), 40);
+    EXPECT_EQ(multi.mid(header + L::offsetOf(L::kTestHeader, "bench file name"), 6), QByteArray("BENCH7"));
+    EXPECT_EQ(at<float>(multi, header + L::offsetOf(L::kTestHeader, "flow adjustment")), 0.985f);
+    const int entryLength = at<uint16_t>(multi, entry + L::offsetOf(L::kDirEntry, "block length"));
+    EXPECT_EQ(multi.size(), block + entryLength);
 }
