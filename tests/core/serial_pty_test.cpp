@@ -117,6 +117,19 @@ TEST(SerialPty, ThresholdNotificationFiresOnlyAtThreshold)
     EXPECT_EQ(port.bytesWaiting(), 0);
 }
 
+TEST(SerialPty, BytesWrittenJustBeforeACloseReachTheDevice)
+{
+    PseudoTerminal pty;
+    EnvPort env(6, pty.slavePath());
+    QtSerialPort port;
+    port.setPortNumber(6);
+    port.open();
+    ASSERT_TRUE(port.isOpen());
+    port.write("\x82\x82"); // a motor stop, then the port goes at once: no event loop runs between
+    port.close();
+    EXPECT_EQ(pty.receive(), QByteArray("\x82\x82"));
+}
+
 TEST(SerialPty, OpenErrorsAreMapped)
 {
     PseudoTerminal pty;

@@ -63,8 +63,13 @@ void QtSerialPort::open()
 
 void QtSerialPort::close()
 {
-    if (port_.isOpen())
+    if (port_.isOpen()) {
+        // Bytes still in Qt's buffer would be dropped by the close: the last
+        // command before it (a motor stop) must reach the device.
+        if (!gone_)
+            port_.waitForBytesWritten(kDrainMs);
         port_.close();
+    }
     gone_ = false;
 }
 
@@ -92,6 +97,8 @@ void QtSerialPort::write(const QByteArray& bytes)
     checkUsable();
     if (port_.write(bytes) != bytes.size())
         throw SerialPortError(SerialErrors::kIoError, port_.errorString());
+    // Into the device's own queue now, not when the event loop next runs.
+    port_.flush();
 }
 
 void QtSerialPort::clearInput()

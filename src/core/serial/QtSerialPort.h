@@ -28,6 +28,8 @@ public:
     QString devicePath() const;
 
 private:
+    // How long a close waits for queued bytes: a few characters at 9600 baud.
+    static constexpr int kDrainMs = 200;
     void checkUsable() const;
     void onError(QSerialPort::SerialPortError error);
 
