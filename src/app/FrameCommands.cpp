@@ -41,13 +41,6 @@ bool refusedForUnfinishedTest(AppContext& ctx)
 
 } // namespace
 
-FlowTest* highlightedTest(AppState& st, LoadedList list)
-{
-    LoadedTestList& tests = loadedTests(st, list);
-    const int row = highlightRow(st, list);
-    return row >= 1 && row <= tests.count() ? &tests.test(row) : nullptr;
-}
-
 bool closeHighlightedTest(Program& program, LoadedList list)
 {
     AppContext& ctx = program.context();

@@ -12,10 +12,6 @@ class FlowTest;
 class Program;
 struct AppState;
 
-// The highlighted test of a list (the head graph's, carburetor graph's or port
-// map's), or null when the highlight row is outside 1..count.
-FlowTest* highlightedTest(AppState& st, LoadedList list);
-
 // The test lists' pop-up commands, each on the highlighted test of its list.
 // "C&lose Test": the test leaves its list (one a window is editing is refused
 // with "Can not unload an unfinished test."); the references are selected

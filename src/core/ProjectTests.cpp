@@ -70,6 +70,13 @@ int16_t& highlightRow(AppState& st, LoadedList list)
     return st.headGraphHighlight;
 }
 
+FlowTest* highlightedTest(AppState& st, LoadedList list)
+{
+    LoadedTestList& tests = loadedTests(st, list);
+    const int row = highlightRow(st, list);
+    return row >= 1 && row <= tests.count() ? &tests.test(row) : nullptr;
+}
+
 LoadedTestList& listForKind(AppState& st, int32_t kind)
 {
     if (kind == testkind::PortMap)

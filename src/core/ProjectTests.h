@@ -17,6 +17,8 @@ LoadedTestList& listForKind(AppState& st, int32_t kind);
 // A list by its number, and the row its window highlights.
 LoadedTestList& loadedTests(AppState& st, LoadedList list);
 int16_t& highlightRow(AppState& st, LoadedList list);
+// The list's highlighted test, or null when the highlight row is outside 1..count.
+FlowTest* highlightedTest(AppState& st, LoadedList list);
 
 // Appends the test to the list of its kind with that shown flag; the first test
 // of an empty head or carburetor list becomes its reference test, and the

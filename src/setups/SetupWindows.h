@@ -10,9 +10,4 @@ namespace parvane::setups {
 
 void registerSetupWindows(WindowHost& host, const BenchServices& bench);
 
-// The test "Details of Highlighted Test" edits: the highlighted test of the
-// list the active graph or port map window shows (null when there is none).
-// `activeWindowName` is the object name of the active child window.
-FlowTest* highlightedTest(AppState& st, const QString& activeWindowName, int* position);
-
 } // namespace parvane::setups

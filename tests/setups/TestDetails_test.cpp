@@ -1,5 +1,7 @@
 #include "setups/TestDetails.h"
 
+#include "core/MenuRules.h"
+
 #include "setups/SetupWindows.h"
 
 #include "SetupFixture.h"
@@ -143,11 +145,8 @@ TEST(TestDetails, TheHighlightedTestOfTheActiveWindowsList)
     FlowTest* carbTest = carb.get();
     AddTestToList(st, std::move(carb), true);
     st.carbGraphHighlight = 1;
-    int position = 0;
-    EXPECT_EQ(highlightedTest(st, QStringLiteral("frmCarbGraph Carburetor Tests"), &position), carbTest);
-    EXPECT_EQ(position, 1);
-    EXPECT_EQ(
-        highlightedTest(st, QStringLiteral("Graph Head Tests"), &position), &st.LoadedHeadTests.test(1));
-    EXPECT_EQ(highlightedTest(st, QStringLiteral("frmDuctgrid Port Map"), &position), nullptr); // empty list
-    EXPECT_EQ(highlightedTest(st, QString(), &position), nullptr);
+    EXPECT_EQ(highlightedTest(st, *listOfWindow(QStringLiteral("frmCarbGraph"))), carbTest);
+    EXPECT_EQ(highlightedTest(st, *listOfWindow(QStringLiteral("Graph"))), &st.LoadedHeadTests.test(1));
+    EXPECT_EQ(highlightedTest(st, *listOfWindow(QStringLiteral("frmDuctgrid"))), nullptr); // empty list
+    EXPECT_FALSE(listOfWindow(QStringLiteral("frmMeasure")));
 }
