@@ -8,6 +8,7 @@
 #include "core/serial/SerialPortMap.h"
 #include "model/NumberFormat.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,7 +156,7 @@ QWidget* frmBenchCal::buildGeneral()
     deprFine_->setChecked(st.project.DprDec == 0);
     deprRounded_->setChecked(st.project.DprDec == 2);
     auto exclusive = [this](QCheckBox* a, QCheckBox* b, int32_t& stored) {
-        auto update = [this, a, b, &stored](QCheckBox* other, bool on) {
+        auto update = [a, b, &stored](QCheckBox* other, bool on) {
             if (on)
                 other->setChecked(false);
             stored = resolutionOf(a->isChecked(), b->isChecked());
