@@ -39,8 +39,8 @@ void registerSetupWindows(WindowHost& host, const BenchServices& bench)
         = { { CommandId::HeadPopupDetails, windowname::HeadGraph },
               { CommandId::CarbPopupDetails, windowname::CarbGraph },
               { CommandId::MapPopupDetails, windowname::PortMap } };
-    for (const auto& [id, list] : popups)
-        c.set(id, [&host, &ctx, list] {
+    for (const auto& popup : popups)
+        c.set(popup.first, [&host, &ctx, list = popup.second] {
             int position = 0;
             if (FlowTest* test = highlightedOf(ctx.state(), QLatin1String(list), &position))
                 EditTestDetails(ctx, *test, position, host.frame());
