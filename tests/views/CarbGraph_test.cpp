@@ -298,3 +298,42 @@ TEST(CarbGraph, PrintsTheCarburetorTestsAndRightClickOpensTheirPopup)
     host.ctx->projectHooks().refreshWindows(false);
     EXPECT_EQ(st.carbGraphHighlight, 1);
 }
+
+TEST(CarbGraph, BarrelDepressionReadOutsAreConvertedOnce)
+{
+    viewstest::Context ctx;
+    ctx.state().units.CarbInHg = true;
+    // Barrel 1 at 2 and 4 inches of mercury (in inches of water).
+    FlowTest t;
+    t.Condition.Kind = testkind::Carburetor;
+    t.Condition.CarbVenturis = 2;
+    t.setRecords(2);
+    for (int i = 1; i <= 2; ++i) {
+        t.setFlowData(i, 1, 1);
+        t.setFlowData(i, 4, 27.192f * float(i));
+        t.setFlowData(i, 3, 100.0f * float(i));
+    }
+    t.SortCarbTestRecords();
+    const CursorLines lines { 27.192f, 54.384f, 40.788f, 0, false };
+    const CurveNumberTexts n = CurveNumbers(t, 46, lines, 4, ctx.state().units, nullptr);
+    EXPECT_NEAR(n.value.trimmed().toDouble(), 3.0, 1e-3) << n.value.toStdString();
+    EXPECT_NEAR(n.average.trimmed().toDouble(), 3.0, 1e-3) << n.average.toStdString();
+}
+
+TEST(CarbGraph, PickingFindsABarrelCurveAndNothingPastItsPoints)
+{
+    viewstest::Context ctx;
+    ProjectSettings& s = ctx.state().project;
+    s.CXScale = 4;
+    s.CColorCtrl = false;
+    for (int slot = 1; slot <= kCarbItemCount; ++slot)
+        ctx.state().items.CarbItems[size_t(slot)].shown = slot == 5; // LF/F flow
+    ctx.add(carbTest());
+    GraphModel m(*ctx, carb());
+    const auto twips = [](float x, float y, int) { return QPointF(x * 10, y * 10); };
+    const auto hit = m.pick(QPointF(15, 1200), twips); // between (1, 100) and (2, 140)
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->first, 1);
+    EXPECT_EQ(m.slotOfRow(hit->second), 5);
+    EXPECT_FALSE(m.pick(QPointF(100, 1400), twips)); // beyond the last point
+}
