@@ -41,7 +41,7 @@ CurveEditModel::CurveEditModel(AppState& st, const GraphDescriptor& d, int slot)
     , slot_(slot)
 {
     const DataItem& item = d.slot(st, slot);
-    scaleNo_ = d.scaleNoForItem(item.dataId);
+    scaleNo_ = d.scaleNoForItem(item.dataId, st.units);
     group_ = d.styleGroupForItem(item.dataId);
     colour = item.color;
     if (const YScaleDef* y = d.yScale(scaleNo_)) {

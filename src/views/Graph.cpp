@@ -226,6 +226,8 @@ void Graph::SetGraphWindowSpecs()
     if (inSpecs_)
         return;
     inSpecs_ = true;
+    // A mode the graph does not have is replaced by its first one, for good.
+    ctx_.state().project.*d_.xMode = xModeOf(d_, ctx_.state());
     const GraphSpecs specs = graphSpecs(d_, ctx_.state());
     for (tabulo::TabuloGrid* g : { lstTests, lstCurves })
         g->setBackColor(specs.backColor);
@@ -659,10 +661,15 @@ void Graph::toggleLists()
     refreshWindow();
 }
 
+bool Graph::zoomed() const
+{
+    return !(ctx_.state().project.*d_.zoom == ZoomWindow { 0, 1, 0, 1 });
+}
+
 bool Graph::unzoom()
 {
     const ZoomWindow full { 0, 1, 0, 1 };
-    if (ctx_.state().project.*d_.zoom == full) {
+    if (!zoomed()) {
         ctx_.prompter().beep();
         return false;
     }

@@ -3,6 +3,7 @@
 // notes above or beside the chart, in a splitter. The window forwards the
 // controls' events to its GraphModel and paints what the model says; it lives
 // until the program ends (closing only hides it).
+#include "core/WindowHost.h"
 #include "views/GraphModel.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ struct GraphHooks {
     std::function<void(int slot)> editCurve; // the curve editor for a slot
 };
 
-class Graph : public QWidget {
+class Graph : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
     Graph(AppContext& ctx, const GraphDescriptor& d, GraphHooks hooks, QWidget* parent = nullptr);
@@ -60,6 +61,9 @@ public:
     void toggleLists();
     // Unzoom; false (beeping) when nothing was zoomed.
     bool unzoom();
+    // What the frame's command rules and help key ask of the active window.
+    bool zoomed() const override;
+    int helpTopic() const override { return d_.helpLists; }
     // Which list the operator used last (the colour command edits its item).
     bool testsListSelected() const { return testsSelected_; }
 

@@ -2,6 +2,7 @@
 
 #include "core/ProjectTests.h"
 
+#include <algorithm>
 #include <array>
 
 namespace parvane::views {
@@ -183,6 +184,9 @@ GraphDescriptor makeHead()
     GraphDescriptor d;
     d.windowName = QStringLiteral("Graph");
     d.caption = QStringLiteral("Head Tests");
+    d.setupCaption = QStringLiteral("Setup");
+    d.setupTabPrefix = QStringLiteral("Graph ");
+    d.backColorTitle = QStringLiteral("Graph Background Color");
     d.carb = false;
     d.slotCount = kHeadItemCount;
     d.styleGroupCount = 13;
@@ -194,7 +198,7 @@ GraphDescriptor makeHead()
     d.scaleChoices = kHeadScaleChoices;
     d.xModeChoices = kHeadXModeChoices;
     d.styleGroupNames = kHeadStyleGroups;
-    d.scaleNoForItem = headScaleNoForItem;
+    d.scaleNoForItem = [](int32_t id, const Units&) { return headScaleNoForItem(id); };
     d.styleGroupForItem = headStyleGroupForItem;
     d.scaleShortName = headShortName;
     d.scaleLongName = headLongName;
@@ -233,6 +237,149 @@ GraphDescriptor makeHead()
     return d;
 }
 
+const std::array<YScaleDef, 7> kCarbYScales { {
+    { 1, &PS::CCfmY, kFlowBox },
+    { 2, &PS::CCfmD, kFlowBox },
+    { 3, &PS::CPcD, kPercentBox },
+    { 4, &PS::CDepr, kDepressionBox },
+    { 5, &PS::CHgY, kMercuryBox },
+    { 6, &PS::Jet, kJetBox },
+    { 7, &PS::EquJet, { Conv::None, 3, 3, 999.999f } },
+} };
+
+const std::array<XModeDef, 3> kCarbXModes { {
+    { 6, &PS::CCfm, kFlowBox, 1, 0.0005f, "###0.00" },
+    { 4, &PS::CDpr, kDepressionBox, 1, 0.0005f, "#00.00" },
+    { 7, &PS::CHg, kMercuryBox, 1, 0.0005f, "#0.000" },
+} };
+
+const std::array<SetupRow, 3> kCarbSetupX { {
+    { "Air Flow", 6 },
+    { "Depression", 4 },
+    { "Depression (Hg)", 7 },
+} };
+
+const std::array<SetupRow, 7> kCarbSetupY { {
+    { "CFM", 1 },
+    { "CFM Difference", 2 },
+    { "Percentage Difference", 3 },
+    { "Depression", 4 },
+    { "Depr. (Hg)", 5 },
+    { "Booster", 6 },
+    { "Equvalient Jet", 7 },
+} };
+
+const std::array<const char*, 7> kCarbScaleChoices { "CFM", "CFM Difference", "Percent Difference",
+    "Depression", "Depression (Hg)", "Booster", "Equivalent Jet" };
+
+const std::array<const char*, 3> kCarbXModeChoices { "Air Flow (CFM or CMM)", "Depression",
+    "Depression (Hg)" };
+const std::array<int, 3> kCarbXModeChoiceModes { 6, 4, 7 };
+
+const std::array<const char*, 6> kCarbStyleGroups { " CCFM ", " CCFM Difference ", " Percentage Difference ",
+    " Depression ", " Booster ", " Equivalent Jet " };
+
+// The flow scales carry the unit word the curves are drawn in.
+QString carbShortName(int n, const AppState& st)
+{
+    switch (n) {
+    case 1:
+    case 2:
+        return headShortName(n, st);
+    case 3:
+        return QStringLiteral("% Dif");
+    case 4:
+        return QStringLiteral("Depr");
+    case 5:
+        return QStringLiteral("Depr Hg");
+    case 6:
+        return QStringLiteral("Booster");
+    case 7:
+        return QStringLiteral("Equiv Jet");
+    default:
+        return QString();
+    }
+}
+
+QString carbLongName(int n, const AppState& st)
+{
+    switch (n) {
+    case 1:
+    case 2:
+    case 3:
+        return headLongName(n, st);
+    case 4:
+        return QStringLiteral("DEPRESSION");
+    case 5:
+        return QStringLiteral("DEPRESSION Hg");
+    case 6:
+        return QStringLiteral("BOOSTER");
+    case 7:
+        return QStringLiteral("EQUIVALENT JET");
+    default:
+        return QString();
+    }
+}
+
+GraphDescriptor makeCarb()
+{
+    GraphDescriptor d;
+    d.windowName = QStringLiteral("frmCarbGraph");
+    d.caption = QStringLiteral("Carburetor Tests");
+    d.setupCaption = QStringLiteral("Carburetor Graph Setup");
+    d.backColorTitle = QStringLiteral("Carburetor Graph Background Color");
+    d.carb = true;
+    d.slotCount = kCarbItemCount;
+    d.styleGroupCount = 6;
+    d.yScales = kCarbYScales;
+    d.xModes = kCarbXModes;
+    d.setupX = kCarbSetupX;
+    d.setupY = kCarbSetupY;
+    d.scaleChoices = kCarbScaleChoices;
+    d.xModeChoices = kCarbXModeChoices;
+    d.xModeChoiceModes = kCarbXModeChoiceModes;
+    d.styleGroupNames = kCarbStyleGroups;
+    d.scaleNoForItem = [](int32_t id, const Units& u) { return carbScaleNoForItem(id, u.CarbInHg); };
+    d.styleGroupForItem = carbStyleGroupForItem;
+    d.scaleShortName = carbShortName;
+    d.scaleLongName = carbLongName;
+    d.xModeName = headXModeName;
+    d.tests = [](AppState& st) -> LoadedTestList& { return st.LoadedCarbTests; };
+    d.slot = [](AppState& st, int s) -> DataItem& { return st.items.CarbItems[size_t(s)]; };
+    d.reference = [](AppState& st) { return carbReferenceTest(st); };
+    d.highlight = &AppState::carbGraphHighlight;
+    d.referenceIndex = &AppState::CarbReference;
+    d.zoom = &PS::czoom;
+    d.cursor = &PS::ccursor;
+    d.lineStep = &PS::CCrsrStp;
+    d.colorByTest = &PS::CColorCtrl;
+    d.gridLines = &PS::CGLines;
+    d.cursorLines = &PS::CCrsrLines;
+    d.thickLines = &PS::CThkLine;
+    d.twoScales = &PS::CScales2;
+    d.annotate = &PS::CAnnotate;
+    // The comments typed for a printout are remembered for the next one,
+    // whichever graph printed.
+    d.annotation = &PS::GAnnotation;
+    d.gridThreshold = &PS::CGridThd;
+    d.printNotes = &PS::CPrintNotes;
+    d.leftScale = &PS::CLftScale;
+    d.rightScale = &PS::CRhtScale;
+    d.layout = &PS::CLay;
+    d.xMode = &PS::CXScale;
+    d.backColor = &PS::CBkgClr;
+    d.listsWidth = &PS::CP0W;
+    d.listsHeight = &PS::CBP0H;
+    d.styles = [](PS& s) { return std::span<int32_t>(s.CPStyle); };
+    d.legend = [](PS& s) { return std::span<int32_t>(s.CGLegend); };
+    d.curveOrder = [](PS& s) { return std::span<int16_t>(s.CCrvRw); };
+    d.testListWidths = [](PS& s) { return std::span<int16_t>(s.CTListW); };
+    d.curveListWidths = [](PS& s) { return std::span<int16_t>(s.CCListW); };
+    d.testColumnOrder = [](PS& s) { return std::span<int16_t>(s.CTestColOrd); };
+    d.curveColumnOrder = [](PS& s) { return std::span<int16_t>(s.CCurveColOrd); };
+    return d;
+}
+
 } // namespace
 
 const YScaleDef* GraphDescriptor::yScale(int number) const
@@ -251,9 +398,33 @@ const XModeDef* GraphDescriptor::xModeDef(int mode) const
     return nullptr;
 }
 
+int GraphDescriptor::xModeChoiceOf(int mode) const
+{
+    if (xModeChoiceModes.empty())
+        return std::clamp(mode - 1, 0, int(xModeChoices.size()) - 1);
+    for (size_t i = 0; i < xModeChoiceModes.size(); ++i)
+        if (xModeChoiceModes[i] == mode)
+            return int(i);
+    return 0;
+}
+
+int GraphDescriptor::xModeOfChoice(int entry) const
+{
+    if (xModeChoiceModes.empty())
+        return entry + 1;
+    return entry >= 0 && entry < int(xModeChoiceModes.size()) ? xModeChoiceModes[size_t(entry)]
+                                                              : xModeChoiceModes.front();
+}
+
 const GraphDescriptor& headGraphDescriptor()
 {
     static const GraphDescriptor d = makeHead();
+    return d;
+}
+
+const GraphDescriptor& carbGraphDescriptor()
+{
+    static const GraphDescriptor d = makeCarb();
     return d;
 }
 
@@ -304,6 +475,49 @@ int headScaleNoForItem(int32_t id)
 int headStyleGroupForItem(int32_t id)
 {
     const IdClass* c = headIdClass(id);
+    return c ? c->group : 0;
+}
+
+namespace {
+
+// The carburetor slots' data ids by range; the barrel depressions (46..53)
+// take their scale from the depression unit.
+constexpr int kBarrelDepression = -1;
+constexpr std::array<IdClass, 9> kCarbIds { {
+    { 38, 38, 1, 0 },
+    { 39, 39, 2, 1 },
+    { 40, 40, 3, 2 },
+    { 41, 41, 7, 5 },
+    { 42, 45, 1, 0 },
+    { 46, 53, kBarrelDepression, 3 },
+    { 54, 57, 6, 4 },
+    { 58, 61, 2, 1 },
+    { 62, 65, 3, 2 },
+} };
+
+const IdClass* carbIdClass(int32_t id)
+{
+    for (const IdClass& c : kCarbIds)
+        if (id >= c.lo && id <= c.hi)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+int carbScaleNoForItem(int32_t id, bool carbInHg)
+{
+    const IdClass* c = carbIdClass(id);
+    if (!c)
+        return 0;
+    if (c->scale == kBarrelDepression)
+        return carbInHg ? 5 : 4;
+    return c->scale;
+}
+
+int carbStyleGroupForItem(int32_t id)
+{
+    const IdClass* c = carbIdClass(id);
     return c ? c->group : 0;
 }
 

@@ -41,6 +41,9 @@ struct SetupRow {
 struct GraphDescriptor {
     QString windowName; // the active-window name the main window tells graphs by
     QString caption;
+    QString setupCaption; // the setup dialog's title
+    QString setupTabPrefix; // before the X/Y tab names ("Graph ")
+    QString backColorTitle; // the background colour dialog's title
     bool carb = false;
     int slotCount = 0;
     int styleGroupCount = 0;
@@ -53,8 +56,10 @@ struct GraphDescriptor {
     // The scale lists of the setup, scale number = index + 1.
     std::span<const char* const> scaleChoices;
     std::span<const char* const> xModeChoices;
+    // The x-axis mode of each entry of xModeChoices; empty: entry i is mode i + 1.
+    std::span<const int> xModeChoiceModes;
     std::span<const char* const> styleGroupNames;
-    int (*scaleNoForItem)(int32_t dataId) = nullptr;
+    int (*scaleNoForItem)(int32_t dataId, const Units& units) = nullptr;
     int (*styleGroupForItem)(int32_t dataId) = nullptr;
     // Scale names: short (axis) and long (scale title).
     QString (*scaleShortName)(int scaleNo, const AppState& st) = nullptr;
@@ -102,9 +107,19 @@ struct GraphDescriptor {
 
     const YScaleDef* yScale(int number) const;
     const XModeDef* xModeDef(int mode) const;
+    // The setup's x-axis list: entry of a mode and mode of an entry (0 and
+    // the first mode when unknown).
+    int xModeChoiceOf(int mode) const;
+    int xModeOfChoice(int entry) const;
 };
 
 const GraphDescriptor& headGraphDescriptor();
+const GraphDescriptor& carbGraphDescriptor();
+
+// The carburetor graph's slot tables: barrel depressions go on the mercury
+// scale while carburetor depressions are shown in mercury.
+int carbScaleNoForItem(int32_t dataId, bool carbInHg);
+int carbStyleGroupForItem(int32_t dataId);
 
 // The head graph's slot tables.
 int headScaleNoForItem(int32_t dataId); // 0 for ids no slot carries (7 gives 11)

@@ -198,7 +198,7 @@ std::optional<CurveDraw> GraphModel::curveDraw(
         c.colour = override;
     for (const PlotPoint& p : MakePlotData(*t, item.dataId, mode(), reference(), st.units))
         c.data.rows.push_back({ p.y, p.x });
-    c.scaleNo = d_.scaleNoForItem(item.dataId);
+    c.scaleNo = d_.scaleNoForItem(item.dataId, st.units);
     const std::span<int32_t> styles = d_.styles(st.project);
     const int group = d_.styleGroupForItem(item.dataId);
     c.style = group >= 0 && group < int(styles.size()) ? cleanStyle(styles[size_t(group)]) : 0;

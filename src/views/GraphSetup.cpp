@@ -64,12 +64,12 @@ GraphSetup::GraphSetup(AppContext& ctx, const GraphDescriptor& d, Graph* graph, 
     , graph_(graph)
     , model_(ctx.state(), d)
 {
-    setWindowTitle(QStringLiteral("Setup"));
+    setWindowTitle(d.setupCaption);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
-    tabs_->addTab(buildXTab(), QStringLiteral("Graph X-Axis Scales"));
-    tabs_->addTab(buildYTab(), QStringLiteral("Graph Y-Axis Scales"));
+    tabs_->addTab(buildXTab(), d.setupTabPrefix + QStringLiteral("X-Axis Scales"));
+    tabs_->addTab(buildYTab(), d.setupTabPrefix + QStringLiteral("Y-Axis Scales"));
     tabs_->addTab(buildStylesTab(), QStringLiteral("Graph Styles"));
     tabs_->addTab(buildDetailsTab(), QStringLiteral("Graph Details"));
     layout->addWidget(tabs_);
@@ -102,7 +102,7 @@ QWidget* GraphSetup::buildXTab()
     cmbXScale = new QComboBox(page);
     for (const char* c : d_.xModeChoices)
         cmbXScale->addItem(QString::fromLatin1(c));
-    cmbXScale->setCurrentIndex(model_.xMode - 1);
+    cmbXScale->setCurrentIndex(d_.xModeChoiceOf(model_.xMode));
     grid->addWidget(cmbXScale, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Scale"), page), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Left Edge"), page), 1, 1);
@@ -250,7 +250,7 @@ QWidget* GraphSetup::buildDetailsTab()
     checks->addWidget(chkThickLines);
     auto* bkg = new QPushButton(QStringLiteral("Change Background Color"), page);
     connect(bkg, &QPushButton::clicked, this, [this] {
-        if (auto c = ctx_.colorDialog().choose(QStringLiteral("Graph Background Color"), model_.backColor))
+        if (auto c = ctx_.colorDialog().choose(d_.backColorTitle, model_.backColor))
             model_.backColor = *c;
     });
     checks->addWidget(bkg);
@@ -312,7 +312,7 @@ void GraphSetup::readWidgets()
         model_.yBox(i).setText(txtYScale[size_t(i)]->text());
     if (txtExtraName)
         model_.extraName = txtExtraName->text();
-    model_.xMode = cmbXScale->currentIndex() + 1;
+    model_.xMode = d_.xModeOfChoice(cmbXScale->currentIndex());
     model_.leftScale = cmbLeftScale->currentIndex() + 1;
     model_.rightScale = cmbRightScale->currentIndex() + 1;
     model_.twoScales = chkTwoScale->isChecked();

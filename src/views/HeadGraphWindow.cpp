@@ -13,22 +13,26 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <initializer_list>
 
 namespace parvane::views {
 namespace {
 
-// Owns the one head graph window of the program (made at start-up, kept
-// until the end) and answers the commands that act on it.
-class HeadGraphHolder : public QObject {
+// Owns one graph window of the program (the head graph is made at start-up,
+// the carburetor graph when first asked for; both are kept until the end)
+// and answers the commands that act on it.
+class GraphHolder : public QObject {
 public:
-    explicit HeadGraphHolder(WindowHost& host)
+    GraphHolder(WindowHost& host, const GraphDescriptor& d, LoadedList list, QString popupPath)
         : QObject(host.frame())
         , host_(host)
         , ctx_(host.context())
+        , d_(d)
+        , popupPath_(std::move(popupPath))
     {
         ChangeNotifier& n = ctx_.notifier();
-        connect(&n, &ChangeNotifier::loadedListChanged, this, [this](LoadedList list) {
-            if (list == LoadedList::Head && graph_) {
+        connect(&n, &ChangeNotifier::loadedListChanged, this, [this, list](LoadedList changed) {
+            if (changed == list && graph_) {
                 graph_->ReBindlstTests();
                 graph_->chart()->Refresh();
             }
@@ -36,7 +40,7 @@ public:
         connect(&n, &ChangeNotifier::testChanged, this, [this](const FlowTest* t) {
             if (!graph_)
                 return;
-            const int row = ctx_.state().LoadedHeadTests.indexOf(t);
+            const int row = d_.tests(ctx_.state()).indexOf(t);
             if (row == 0)
                 return;
             graph_->ReBindlstTests();
@@ -51,6 +55,7 @@ public:
         });
     }
 
+    const GraphDescriptor& descriptor() const { return d_; }
     Graph* graph() { return graph_; }
 
     Graph* ensure()
@@ -60,16 +65,16 @@ public:
         GraphHooks hooks;
         hooks.adjustMenus = [this] { host_.refreshCommands(); };
         hooks.testPopup = [this](QPoint at) {
-            if (QMenu* m = host_.popupMenu(QStringLiteral("&Edit/head graph tests")))
+            if (QMenu* m = host_.popupMenu(popupPath_))
                 m->popup(at);
         };
         hooks.editCurve = [this](int slot) {
-            auto* dialog = new frmEditCurve(ctx_, headGraphDescriptor(), slot, graph_, host_.frame());
+            auto* dialog = new frmEditCurve(ctx_, d_, slot, graph_, host_.frame());
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             connect(dialog, &QDialog::accepted, graph_, [this] { graph_->chart()->Refresh(); });
             dialog->open();
         };
-        graph_ = new Graph(ctx_, headGraphDescriptor(), hooks);
+        graph_ = new Graph(ctx_, d_, hooks);
         if (QMdiArea* mdi = host_.mdiArea()) {
             QMdiSubWindow* sub = mdi->addSubWindow(graph_);
             // The operator's daily view: it opens filling the main window.
@@ -90,7 +95,7 @@ public:
         host_.refreshCommands();
     }
 
-    // The head graph when it is the active child window.
+    // The graph when it is the active child window.
     Graph* active()
     {
         QMdiArea* mdi = host_.mdiArea();
@@ -99,13 +104,15 @@ public:
         return mdi->activeSubWindow()->widget() == graph_ ? graph_.data() : nullptr;
     }
 
+    bool open() const { return graph_ && graph_->parentWidget() && graph_->parentWidget()->isVisible(); }
+
     // Start-up and project activation: the lists rebuilt and the settings
-    // pushed; shown at start-up, refreshed afterwards.
+    // pushed under a hold; shown at start-up, refreshed afterwards.
     void refreshWindows(bool startup)
     {
         Graph* g = ensure();
         g->GraphRefreshHold(true);
-        ctx_.state().headGraphHighlight = 1;
+        ctx_.state().*d_.highlight = 1;
         g->ReBindlstCurves();
         g->ReBindlstTests();
         g->SetGraphWindowSpecs();
@@ -128,12 +135,12 @@ public:
                 [g, annotation](QPrinter& printer) { g->PrintOut(printer, annotation); });
         };
         ProjectSettings& s = ctx_.state().project;
-        if (!s.Annotate) {
+        if (!(s.*d_.annotate)) {
             run(QString());
             return;
         }
-        GetAnnotation(host_.frame(), s.GAnnotation, [this, run](const QString& text) {
-            ctx_.state().project.GAnnotation = text;
+        GetAnnotation(host_.frame(), s.*d_.annotation, [this, run](const QString& text) {
+            ctx_.state().project.*d_.annotation = text;
             run(text);
         });
     }
@@ -155,64 +162,105 @@ public:
                 QStringLiteral("The graph could not be saved to ") + path, MessageIcon::Warning);
     }
 
+    void unzoom()
+    {
+        if (Graph* g = active())
+            g->unzoom();
+        else
+            ctx_.prompter().beep();
+    }
+
+    void toggleLists()
+    {
+        if (Graph* g = active())
+            g->toggleLists();
+        else
+            ctx_.prompter().beep();
+    }
+
+    void openSetup()
+    {
+        auto* dialog = new GraphSetup(ctx_, d_, ensure(), host_.frame());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+
+    void openReorder()
+    {
+        auto* dialog = new CurvesReOrder(ctx_, d_, *ensure(), host_.frame());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+
 private:
     WindowHost& host_;
     AppContext& ctx_;
+    const GraphDescriptor& d_;
+    QString popupPath_;
     QPointer<Graph> graph_;
 };
+
+// The graph whose window is active, told by the window's name.
+GraphHolder* activeHolder(WindowHost& host, std::initializer_list<GraphHolder*> holders)
+{
+    QMdiArea* mdi = host.mdiArea();
+    const QMdiSubWindow* sub = mdi ? mdi->activeSubWindow() : nullptr;
+    if (!sub || !sub->widget())
+        return nullptr;
+    const QString name = sub->widget()->objectName();
+    for (GraphHolder* h : holders)
+        if (h && h->descriptor().windowName == name)
+            return h;
+    return nullptr;
+}
 
 } // namespace
 
 void registerHeadGraph(WindowHost& host)
 {
-    auto* holder = new HeadGraphHolder(host);
     AppContext& ctx = host.context();
-    const QPointer<HeadGraphHolder> h(holder);
-    ctx.projectHooks().refreshWindows = [h](bool startup) {
-        if (h)
-            h->refreshWindows(startup);
+    const QPointer<GraphHolder> head(new GraphHolder(
+        host, headGraphDescriptor(), LoadedList::Head, QStringLiteral("&Edit/head graph tests")));
+    const QPointer<GraphHolder> carb(new GraphHolder(
+        host, carbGraphDescriptor(), LoadedList::Carb, QStringLiteral("&Edit/carburetor graph tests")));
+    ctx.projectHooks().refreshWindows = [head, carb](bool startup) {
+        if (head)
+            head->refreshWindows(startup);
+        // The carburetor graph only when it is open.
+        if (!startup && carb && carb->open())
+            carb->refreshWindows(false);
     };
     CommandOpeners& c = host.commands();
-    c.set(CommandId::ViewHeadGraph, [h] {
-        if (h)
-            h->show();
-    });
-    c.set(CommandId::EditGraphSetup, [h, &host, &ctx] {
-        if (!h)
-            return;
-        auto* dialog = new GraphSetup(ctx, headGraphDescriptor(), h->ensure(), host.frame());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    });
-    c.set(CommandId::FileReorderCurves, [h, &host, &ctx] {
-        if (!h)
-            return;
-        auto* dialog = new CurvesReOrder(ctx, headGraphDescriptor(), *h->ensure(), host.frame());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    });
-    c.set(CommandId::FilePrint, [h] {
-        if (h)
-            h->print();
-    });
-    c.set(CommandId::FileSaveReport, [h] {
-        if (h)
-            h->save();
-    });
-    c.set(CommandId::WindowUnzoom, [h, &ctx] {
-        Graph* g = h ? h->active() : nullptr;
-        if (!g)
-            ctx.prompter().beep();
-        else
-            g->unzoom();
-    });
-    c.set(CommandId::ViewShowHideLists, [h, &ctx] {
-        Graph* g = h ? h->active() : nullptr;
-        if (!g)
-            ctx.prompter().beep();
-        else
-            g->toggleLists();
-    });
+    using Action = void (GraphHolder::*)();
+    auto on = [&c](CommandId id, const QPointer<GraphHolder>& h, Action act) {
+        c.set(id, [h, act] {
+            if (h)
+                (h.data()->*act)();
+        });
+    };
+    on(CommandId::ViewHeadGraph, head, &GraphHolder::show);
+    on(CommandId::ViewCarbGraph, carb, &GraphHolder::show);
+    on(CommandId::EditGraphSetup, head, &GraphHolder::openSetup);
+    on(CommandId::EditCarbGraphSetup, carb, &GraphHolder::openSetup);
+    // The commands below act on whichever graph is the active window; with
+    // none active they beep (Re-Order Curves takes the head graph's).
+    auto active = [head, carb, &host] { return activeHolder(host, { head.data(), carb.data() }); };
+    auto onActive = [&c, &ctx, active, head](CommandId id, Action act, bool headByDefault) {
+        c.set(id, [&ctx, active, head, act, headByDefault] {
+            GraphHolder* h = active();
+            if (!h && headByDefault)
+                h = head;
+            if (h)
+                (h->*act)();
+            else
+                ctx.prompter().beep();
+        });
+    };
+    onActive(CommandId::FileReorderCurves, &GraphHolder::openReorder, true);
+    onActive(CommandId::FilePrint, &GraphHolder::print, false);
+    onActive(CommandId::FileSaveReport, &GraphHolder::save, false);
+    onActive(CommandId::WindowUnzoom, &GraphHolder::unzoom, false);
+    onActive(CommandId::ViewShowHideLists, &GraphHolder::toggleLists, false);
 }
 
 } // namespace parvane::views

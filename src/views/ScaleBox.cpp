@@ -53,9 +53,10 @@ float fromDisplay(const Units& u, Conv conv, float v)
     return v;
 }
 
-BoxFormat shifted(const BoxFormat& e, int32_t unitSystem)
+BoxFormat shifted(const BoxFormat& e, const Units& units)
 {
     BoxFormat f = e;
+    const int32_t unitSystem = units.UnitSystem;
     const bool metric = unitSystem != kEnglish;
     const bool fullMetric = unitSystem == kFullMetricCmm || unitSystem == kFullMetricLps;
     switch (e.conv) {
@@ -78,6 +79,13 @@ BoxFormat shifted(const BoxFormat& e, int32_t unitSystem)
             f.decimals -= 2;
         }
         break;
+    case Conv::CarbDepression: {
+        const int fm = fullMetric ? 2 : 0;
+        const int hg = units.CarbInHg ? 1 : 0;
+        f.intDigits += fm - hg;
+        f.decimals += hg - fm;
+        break;
+    }
     case Conv::Flow:
         if (unitSystem == kFullMetricCmm) {
             f.intDigits = std::max(0, f.intDigits - 2);
@@ -93,7 +101,7 @@ BoxFormat shifted(const BoxFormat& e, int32_t unitSystem)
 
 QString boxText(const BoxFormat& english, const Units& units, float stored)
 {
-    const BoxFormat f = shifted(english, units.UnitSystem);
+    const BoxFormat f = shifted(english, units);
     return FormatFixed(toDisplay(units, f.conv, stored), f.intDigits, f.decimals);
 }
 

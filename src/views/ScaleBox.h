@@ -23,7 +23,9 @@ struct BoxFormat {
     int decimals = 1;
     float limit = 9999.9f; // |stored value| at most this
 };
-BoxFormat shifted(const BoxFormat& english, int32_t unitSystem);
+// Booster boxes also trade an integer digit for a decimal while carburetor
+// depressions are shown in mercury.
+BoxFormat shifted(const BoxFormat& english, const Units& units);
 
 // The box text of a stored value (right-aligned, FormatFixed).
 QString boxText(const BoxFormat& fmt, const Units& units, float stored);
