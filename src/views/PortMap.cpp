@@ -4,11 +4,11 @@
 #include "controls/tabulo/TabuloGrid.h"
 #include "core/AppContext.h"
 #include "core/frmMessage.h"
-#include "database/TestStore.h"
 #include "model/Colours.h"
 #include "model/ErrorTrace.h"
 #include "model/FlowTest.h"
 #include "model/TestFields.h"
+#include "views/ListTexts.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -44,14 +44,6 @@ QColor qcolour(uint32_t c)
 int16_t displayColumn(std::span<const int16_t> order, int k)
 {
     return k < int(order.size()) ? order[size_t(k)] : int16_t(k);
-}
-
-QStringList customNamesOf(const AppState& st)
-{
-    QStringList out;
-    for (int i = 1; i <= 26; ++i)
-        out << st.CustomDataNames[size_t(i)];
-    return out;
 }
 
 } // namespace
@@ -174,19 +166,7 @@ double frmDuctgrid::twipsPerPixel() const
 
 QString frmDuctgrid::customerName(const FlowTest& t)
 {
-    for (const auto& [id, name] : customers_)
-        if (id == t.CustomerID)
-            return name;
-    QString name;
-    if (t.CustomerID >= 0 && !ctx_.state().databaseFile.isEmpty()) {
-        try {
-            name = database::CustomerName(ctx_.state().databaseFile, t.CustomerID);
-        } catch (...) {
-            name.clear(); // an unreadable database leaves the name blank
-        }
-    }
-    customers_.emplace_back(t.CustomerID, name);
-    return name;
+    return cachedCustomerName(ctx_.state(), customers_, t);
 }
 
 void frmDuctgrid::RefreshHold(bool hold)
@@ -203,7 +183,7 @@ void frmDuctgrid::ReBindlstTests(bool refreshMaps)
     RefreshHold(true);
     AppState& st = ctx_.state();
     const std::span<const int16_t> order = st.project.MColOrd;
-    const QStringList names = customNamesOf(st);
+    const QStringList names = customDataNames(st);
     const int n = testCount();
     lstTests->setRedraw(false);
     lstTests->setCols(kCols);
@@ -262,7 +242,7 @@ void frmDuctgrid::loadDiagram(Ductgrid& d, const FlowTest& t)
     d.setForeColorMax(max);
     d.setForeColorMin(min);
     AppState& st = ctx_.state();
-    const QStringList names = customNamesOf(st);
+    const QStringList names = customDataNames(st);
     // The caption follows the list's columns in their current order.
     std::vector<std::pair<int16_t, int>> columns;
     for (int k = 1; k < kCols; ++k)

@@ -4,6 +4,7 @@
 // window's height holds, filled with the ticked tests from the highlighted
 // row down. The arithmetic lives in PortMapLayout; the window paints.
 #include "core/WindowHost.h"
+#include "views/ListTexts.h"
 #include "views/PortMapLayout.h"
 
 #include <QPointer>
@@ -118,7 +119,7 @@ private:
     int hold_ = 0;
     bool inPaint_ = false;
     bool applyingPanes_ = false;
-    std::vector<std::pair<int32_t, QString>> customers_;
+    CustomerCache customers_;
 };
 
 } // namespace parvane::views

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/WindowHost.h"
 #include "model/FlowTest.h"
-#include "views/CurveDialogs.h"
+#include "views/ChildWindows.h"
 #include "views/PortMap.h"
 #include "views/PortMapSetup.h"
 
@@ -70,43 +70,26 @@ public:
                 sub->resize(900, 650);
             }
         }
-        QWidget* w = window_->parentWidget() ? window_->parentWidget() : window_.data();
-        w->show();
-        window_->show();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && host_.mdiArea())
-            host_.mdiArea()->setActiveSubWindow(sub);
+        showChild(host_, window_);
         window_->refreshWindow();
-        host_.refreshCommands();
     }
 
     // The port map when it is the active child window.
     frmDuctgrid* active()
     {
         QMdiArea* mdi = host_.mdiArea();
-        if (!window_ || !mdi || !mdi->activeSubWindow())
-            return nullptr;
-        QWidget* w = mdi->activeSubWindow()->widget();
+        QWidget* w = mdi && mdi->activeSubWindow() ? mdi->activeSubWindow()->widget() : nullptr;
         return w && w->objectName() == QLatin1String("frmDuctgrid") ? window_.data() : nullptr;
     }
 
     void print(frmDuctgrid* w)
     {
         const QPointer<frmDuctgrid> target(w);
-        auto run = [this, target](const QString& annotation) {
-            if (!target)
-                return;
-            printWithDialog(ctx_.printers(), ctx_.printDialog(),
-                [target, annotation](QPrinter& printer) { target->PrintOut(printer, annotation); });
-        };
-        ProjectSettings& s = ctx_.state().project;
-        if (!s.Annotate) {
-            run(QString());
-            return;
-        }
-        GetAnnotation(host_.frame(), s.GAnnotation, [this, run](const QString& text) {
-            ctx_.state().project.GAnnotation = text;
-            run(text);
-        });
+        printWithComments(
+            host_, ctx_.state().project.Annotate, [target](QPrinter& printer, const QString& comment) {
+                if (target)
+                    target->PrintOut(printer, comment);
+            });
     }
 
 private:
