@@ -383,7 +383,10 @@ void frmDuctgrid::applyPanes()
     auto px = [tpp](float twips, int least) { return std::max(least, int(twips / tpp)); };
     const int notes = std::min(px(s.MP2H, 20), std::max(20, Splitter->height() / 2));
     Splitter->setSizes({ notes, std::max(1, Splitter->height() - notes) });
-    const int listW = std::min(px(s.MP0W, 120), std::max(120, body_->width() - 150));
+    // Below this the list shows hardly a column of its six.
+    constexpr float kListPaneMinTwips = 3000;
+    const int listW
+        = std::min(px(std::max(s.MP0W, kListPaneMinTwips), 120), std::max(120, body_->width() - 150));
     body_->setSizes({ listW, std::max(1, body_->width() - listW) });
     const int buttonsH = int(kButtonsPaneTwips / tpp);
     listPane_->setSizes({ std::max(40, listPane_->height() - buttonsH), buttonsH });
