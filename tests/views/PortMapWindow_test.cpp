@@ -7,6 +7,7 @@
 #include "views/PortMapSetup.h"
 #include "views/PortMapWindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -252,4 +254,21 @@ TEST(PortMapSetup, StoredMapsPerIsClampedWhenRead)
         checkProjectValues(st);
         EXPECT_FLOAT_EQ(st.project.MapsPer, used);
     }
+}
+
+TEST(PortMapSetup, OpensFromTheMenuAndAppliesToTheOpenWindow)
+{
+    FakeHost host;
+    registerPortMap(host);
+    host.addMap("A");
+    frmDuctgrid* w = host.open();
+    host.openers.run(CommandId::EditPortMapSetup);
+    auto* dialog = host.window.findChild<frmDGridSetup*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Port Map Diagram Setup");
+    dialog->stackedBox()->setChecked(!host.ctx->state().project.Stacked);
+    dialog->accept();
+    EXPECT_EQ(w->stackedButton()->isChecked(), host.ctx->state().project.Stacked);
+    for (int i = 0; i < w->diagramCount(); ++i)
+        EXPECT_EQ(w->diagram(i)->StackedView(), host.ctx->state().project.Stacked);
 }
