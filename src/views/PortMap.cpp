@@ -221,8 +221,11 @@ void frmDuctgrid::ReBindlstTests(bool refreshMaps)
     lstTests->setHLRow(st.mapHighlight);
     RefreshHold(false);
     lstTests->setRedraw(true);
-    for (Ductgrid* d : MapDiagram)
+    for (Ductgrid* d : MapDiagram) {
         d->setNoRepaint(false);
+        if (refreshMaps && d->isVisible())
+            d->Refresh();
+    }
     lstTests->Refresh();
     showNotes();
 }
@@ -266,7 +269,16 @@ void frmDuctgrid::FillMaps()
     std::vector<portmap::Shown> before;
     for (size_t i = 0; i < MapDiagram.size(); ++i)
         before.push_back({ shown_[i], MapDiagram[i]->FirstVisiblePlane() });
+    // Each setter of a diagram would build its picture again: the diagrams
+    // wait, and only those given another test are drawn once at the end.
+    std::vector<bool> quiet;
+    for (Ductgrid* d : MapDiagram) {
+        quiet.push_back(d->NoRepaint());
+        d->setNoRepaint(true);
+    }
+    RefreshHold(true);
     SetMapOptions();
+    RefreshHold(false);
     std::vector<const void*> tests;
     std::vector<bool> ticked;
     for (int r = 1; r <= testCount(); ++r) {
@@ -292,6 +304,11 @@ void frmDuctgrid::FillMaps()
             shown_[i] = t;
         }
         d.show();
+    }
+    for (size_t i = 0; i < plan.size(); ++i) {
+        MapDiagram[i]->setNoRepaint(quiet[i]);
+        if (plan[i].reload && !quiet[i] && !held())
+            MapDiagram[i]->Refresh();
     }
 }
 
