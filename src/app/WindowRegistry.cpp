@@ -6,6 +6,7 @@
 #include "measure/frmMeasure.h"
 #include "setups/SetupWindows.h"
 #include "views/HeadGraphWindow.h"
+#include "views/PortMapWindow.h"
 
 namespace parvane {
 
@@ -15,6 +16,7 @@ void registerWindows(Program& program, frmMain& frame)
     [[maybe_unused]] BenchServices bench = program.benchServices();
     // One line per window library, e.g. views::registerHeadGraph(host);
     views::registerHeadGraph(host);
+    views::registerPortMap(host);
     database::registerDatabaseWindows(host);
     measure::registerMeasure(host, bench);
     setups::registerSetupWindows(host, bench);

@@ -135,6 +135,13 @@ public:
     using Opener = std::function<void()>;
     void set(CommandId id, Opener opener) { openers_[id] = std::move(opener); }
     bool has(CommandId id) const { return openers_.count(id) != 0; }
+    // The opener set now (empty when none): a window library that shares a
+    // command with another wraps it.
+    Opener get(CommandId id) const
+    {
+        const auto it = openers_.find(id);
+        return it == openers_.end() ? Opener() : it->second;
+    }
     // Runs the command's opener; false when it has none.
     bool run(CommandId id) const;
 

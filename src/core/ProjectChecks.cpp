@@ -1,6 +1,7 @@
 #include "core/ProjectFile.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The checks a project's values pass after reading, whatever the file held.
 namespace parvane {
@@ -75,6 +76,13 @@ void checkProjectValues(AppState& st)
     atLeast(s.TListW, 150);
     atLeast(s.MListW, 150);
     atLeast(s.CListW, 150);
+
+    // The port map window divides the screen by it: 0 or a huge value would
+    // make no diagram or countless ones.
+    if (!std::isfinite(s.MapsPer))
+        s.MapsPer = 3.01f;
+    s.MapsPer = std::clamp(s.MapsPer, 1.0f, 10.0f);
+    s.MPrintNotes = std::clamp<int16_t>(s.MPrintNotes, 0, 9);
 
     if (s.XScale < 1 || s.XScale > 7)
         s.XScale = 1;

@@ -1,4 +1,5 @@
 #include "views/GraphModel.h"
+#include "views/ListTexts.h"
 
 #include "core/AppContext.h"
 #include "database/TestStore.h"
@@ -256,28 +257,12 @@ void GraphModel::storeLines(const CursorLines& lines)
 
 QStringList GraphModel::customNames() const
 {
-    const auto& names = ctx_.state().CustomDataNames;
-    QStringList out;
-    for (int i = 1; i <= 26; ++i)
-        out << names[size_t(i)];
-    return out;
+    return customDataNames(ctx_.state());
 }
 
 QString GraphModel::customerName(const FlowTest& t) const
 {
-    for (const auto& [id, name] : customers_)
-        if (id == t.CustomerID)
-            return name;
-    QString name;
-    if (t.CustomerID >= 0 && !ctx_.state().databaseFile.isEmpty()) {
-        try {
-            name = database::CustomerName(ctx_.state().databaseFile, t.CustomerID);
-        } catch (...) {
-            name.clear(); // an unreadable database leaves the name blank
-        }
-    }
-    customers_.emplace_back(t.CustomerID, name);
-    return name;
+    return cachedCustomerName(ctx_.state(), customers_, t);
 }
 
 QStringList GraphModel::legendHeading() const

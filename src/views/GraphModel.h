@@ -7,6 +7,7 @@
 #include "controls/plotwick/PlotData.h"
 #include "views/GraphMath.h"
 #include "views/GraphSpecs.h"
+#include "views/ListTexts.h"
 
 #include <QPointF>
 #include <QStringList>
@@ -107,7 +108,7 @@ private:
     AppContext& ctx_;
     const GraphDescriptor& d_;
     int curveRow_ = 1;
-    mutable std::vector<std::pair<int32_t, QString>> customers_;
+    mutable CustomerCache customers_;
 };
 
 } // namespace parvane::views

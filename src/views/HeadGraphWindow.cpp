@@ -5,6 +5,7 @@
 #include "core/GetFileName.h"
 #include "core/WindowHost.h"
 #include "model/FlowTest.h"
+#include "views/ChildWindows.h"
 #include "views/CurveDialogs.h"
 #include "views/Graph.h"
 #include "views/GraphSetup.h"
@@ -83,26 +84,10 @@ public:
         return graph_;
     }
 
-    void show()
-    {
-        Graph* g = ensure();
-        QWidget* w = g->parentWidget() ? g->parentWidget() : g;
-        w->show();
-        g->show();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(g->parentWidget()); sub && host_.mdiArea())
-            host_.mdiArea()->setActiveSubWindow(sub);
-        g->setFocus();
-        host_.refreshCommands();
-    }
+    void show() { showChild(host_, ensure()); }
 
     // The graph when it is the active child window.
-    Graph* active()
-    {
-        QMdiArea* mdi = host_.mdiArea();
-        if (!graph_ || !mdi || !mdi->activeSubWindow())
-            return nullptr;
-        return mdi->activeSubWindow()->widget() == graph_ ? graph_.data() : nullptr;
-    }
+    Graph* active() { return isActiveChild(host_, graph_) ? graph_.data() : nullptr; }
 
     bool open() const { return graph_ && graph_->parentWidget() && graph_->parentWidget()->isVisible(); }
 
@@ -130,19 +115,12 @@ public:
             ctx_.prompter().beep();
             return;
         }
-        auto run = [this, g](const QString& annotation) {
-            printWithDialog(ctx_.printers(), ctx_.printDialog(),
-                [g, annotation](QPrinter& printer) { g->PrintOut(printer, annotation); });
-        };
-        ProjectSettings& s = ctx_.state().project;
-        if (!(s.*d_.annotate)) {
-            run(QString());
-            return;
-        }
-        GetAnnotation(host_.frame(), s.*d_.annotation, [this, run](const QString& text) {
-            ctx_.state().project.*d_.annotation = text;
-            run(text);
-        });
+        const QPointer<Graph> target(g);
+        printWithComments(
+            host_, ctx_.state().project.*d_.annotate, [target](QPrinter& printer, const QString& comment) {
+                if (target)
+                    target->PrintOut(printer, comment);
+            });
     }
 
     void save()

@@ -290,7 +290,7 @@ TEST(ProjectFile, BadInputLoadsAsWrittenAndTheFileStaysWhole)
 {
     Project p;
     const QByteArray body = "[GRAPH]\r\n"
-                            "MapsPer = ,5\r\n" // a decimal comma
+                            "MapsPer = 2,5\r\n" // a decimal comma (read values are kept within 1..10)
                             "CrsrStp = 0,1\r\n"
                             "GridTh = lots\r\n" // does not convert: 0, not the default
                             "GridTh = 7\r\n" // a repeated key: the first counts
@@ -307,7 +307,7 @@ TEST(ProjectFile, BadInputLoadsAsWrittenAndTheFileStaysWhole)
     const QByteArray before = p.bytes("bad.PRJ");
     ASSERT_TRUE(ProjectFileRw(*p.ctx, p.prj("bad.PRJ"), true, false));
     const ProjectSettings& s = p.st().project;
-    EXPECT_EQ(s.MapsPer, 0.5f);
+    EXPECT_EQ(s.MapsPer, 2.5f);
     EXPECT_EQ(s.CrsrStp, 0.1f);
     EXPECT_EQ(s.GridTh, 0);
     EXPECT_TRUE(s.Grids);

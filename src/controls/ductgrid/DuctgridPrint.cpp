@@ -141,12 +141,19 @@ void Ductgrid::HardCopyAnnotation(int32_t& lngWindowOffset, const QString& Anno)
         return;
     PrintRun& run = *print_;
     QPainter& p = *run.painter;
-    const double top = lngWindowOffset > 0 ? lngWindowOffset * run.dotsPerTwip : run.headingBottom;
-    const QRectF area(run.frame.leftMargin, top, run.frame.mapWidth, mapHeight(run.page, run.mapsPerPage));
+    double top = lngWindowOffset > 0 ? lngWindowOffset * run.dotsPerTwip : run.headingBottom;
     const QFont font = courier(10);
     const QFontMetricsF fm(font, run.printer);
     const QStringList lines
         = wrapAnnotation(Anno, int(run.frame.mapWidth / std::max(1.0, fm.averageCharWidth())));
+    // Like a map, a comment that would run off the page starts the next one.
+    const double textHeight = lines.size() * run.lineHeight;
+    if (top + textHeight > run.page.height() && top > run.frame.topMargin) {
+        run.printer->newPage();
+        top = run.frame.topMargin;
+    }
+    const QRectF area(run.frame.leftMargin, top, run.frame.mapWidth,
+        std::min(std::max(textHeight, mapHeight(run.page, run.mapsPerPage)), run.page.height() - top));
     p.save();
     p.setClipRect(area);
     p.setFont(font);

@@ -380,3 +380,27 @@ TEST(DuctgridPrinting, SeveralControlsShareOnePdfJob)
         EXPECT_GT(QFileInfo(path).size(), 5000 * c.maps); // the maps are in it, not just blank pages
     }
 }
+
+TEST(DuctgridPrint, CommentBelowAFullPageStartsTheNextPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comment.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter;
+    Ductgrid map;
+    int16_t perPage = 0;
+    map.HardCopyPrep(printer, painter, {}, perPage);
+    ASSERT_TRUE(painter.isActive());
+    int32_t offset = 0;
+    // Maps fill the page down to its last map; the comment does not fit below.
+    for (int i = 0; i < perPage; ++i)
+        map.HardCopyMap(offset, perPage, {});
+    const int32_t below = offset;
+    map.HardCopyAnnotation(offset, QString("Ported and flowed again.\n").repeated(40));
+    map.HardCopyEnd(0);
+    EXPECT_EQ(pdfPages(path), 2);
+    EXPECT_LT(offset, below); // printed from the top of the new page
+}
