@@ -480,6 +480,9 @@ void frmMain::adjustToolbars()
     if (own)
         for (QToolBar* bar : mdi_->activeSubWindow()->widget()->findChildren<QToolBar*>())
             bar->setVisible(shown);
+    if (own == childMenusShown_)
+        return;
+    childMenusShown_ = own;
     for (auto& [id, a] : actions_)
         if (!a->shortcut().isEmpty())
             a->setShortcutContext(own ? Qt::WidgetShortcut : Qt::WindowShortcut);

@@ -109,6 +109,7 @@ private:
     std::array<QAction*, kToolKeyCount> keys_ {};
     std::array<int, kToolKeyCount> keyPictures_ {};
     bool refreshPending_ = false;
+    bool childMenusShown_ = false; // the frame's shortcuts are off for a child's own
     struct Applied {
         bool known = false;
         bool enabled = false;
