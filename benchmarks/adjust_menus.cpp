@@ -67,8 +67,11 @@ void BM_AdjustMenus(benchmark::State& state)
     Frame& f = shared();
     bool onMap = false;
     for (auto _ : state) {
+        // Switching windows is Qt's work, the same for both sides: not timed.
+        state.PauseTiming();
         onMap = !onMap;
         f.frame.mdiArea()->setActiveSubWindow(onMap ? f.map : f.graph);
+        state.ResumeTiming();
         f.frame.refreshCommands();
     }
 }
@@ -82,8 +85,10 @@ void BM_SetEveryAction(benchmark::State& state)
             actions.push_back(f.frame.action(e.id));
     bool onMap = false;
     for (auto _ : state) {
+        state.PauseTiming();
         onMap = !onMap;
         f.frame.mdiArea()->setActiveSubWindow(onMap ? f.map : f.graph);
+        state.ResumeTiming();
         for (QAction* a : actions) {
             a->setEnabled(!onMap);
             a->setToolTip(QString());

@@ -385,9 +385,8 @@ void frmMain::refreshCommands()
             apply(last, a, false, refusal);
             continue;
         }
-        const auto why = rules.why.find(id);
-        if (why != rules.why.end())
-            apply(last, a, false, why->second);
+        if (!rules.allows(id))
+            apply(last, a, false, rules.why(id));
         else
             apply(last, a, true, QString());
     }

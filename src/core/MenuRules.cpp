@@ -100,18 +100,18 @@ MenuState adjustMenus(const MenuSnapshot& s)
     // 2. Closing the last window is the frame's own Exit, not this key's.
     key(ToolKey::Exit).enabled = s.visibleChildren > 1;
     // 3.
-    m.enabled[CommandId::EditTestDetails] = graph || portMap;
+    m.set(CommandId::EditTestDetails, graph || portMap);
     // 4. The head reports read the head list, which the port map does not show.
     for (int kind = 0; kind < 3; ++kind)
         for (int n = 0; n < 10; ++n)
-            m.enabled[reportCommand(kind, n)] = !portMap;
+            m.set(reportCommand(kind, n), !portMap);
     // 5.
     const bool save = s.visibleChildren > 0 && (graph || report);
-    m.enabled[CommandId::FileSaveReport] = save;
+    m.set(CommandId::FileSaveReport, save);
     key(ToolKey::Save).enabled = save;
     // 6.
     const bool unzoom = graph && s.activeGraphZoomed;
-    m.enabled[CommandId::WindowUnzoom] = unzoom;
+    m.set(CommandId::WindowUnzoom, unzoom);
     key(ToolKey::Unzoom).enabled = unzoom;
     // 7.
     if (a == QLatin1String(windowname::Measure))
@@ -134,7 +134,7 @@ MenuState adjustMenus(const MenuSnapshot& s)
     showEdit(s.keyboard, ToolKey::EditKbd, kEditingOldKbd, ToolKey::MeasureKbd, kKeyingNew);
     // 10.
     const bool print = graph || report || portMap;
-    m.enabled[CommandId::FilePrint] = print;
+    m.set(CommandId::FilePrint, print);
     key(ToolKey::Print).enabled = print;
     // 11. In a keyboard window the key edits that test's own setup.
     if (!none && isKeyboard(a)) {
@@ -142,18 +142,18 @@ MenuState adjustMenus(const MenuSnapshot& s)
         key(ToolKey::EditSetup).tip = QStringLiteral("Edit Test Details");
     }
     // 12.
-    m.enabled[CommandId::ViewShowHideLists] = graph;
+    m.set(CommandId::ViewShowHideLists, graph);
     // Closing and re-ordering act on the active window or its list; with
     // none they would do nothing, so they are off and say why.
-    m.enabled[CommandId::FileClose] = !none;
+    m.set(CommandId::FileClose, !none);
     key(ToolKey::Close).enabled = !none;
-    m.enabled[CommandId::FileReorderTests] = graph || portMap;
+    m.set(CommandId::FileReorderTests, graph || portMap);
 
     // What a disabled entry tells the operator instead.
     const QString needsGraph = QStringLiteral("Needs the head graph or the carburetor graph.");
     auto why = [&m](CommandId id, const QString& text) {
-        if (!m.enabled.at(id))
-            m.why[id] = text;
+        if (!m.allows(id))
+            m.rules[size_t(id)].why = text;
     };
     why(CommandId::EditTestDetails,
         QStringLiteral("Needs the head graph, the carburetor graph or the port map."));
@@ -172,15 +172,14 @@ MenuState adjustMenus(const MenuSnapshot& s)
     };
     keyWhy(ToolKey::Color, QStringLiteral("Needs a graph or the port map."));
     keyWhy(ToolKey::Exit, QStringLiteral("No other window to close."));
-    keyWhy(ToolKey::Save, m.why[CommandId::FileSaveReport]);
-    keyWhy(ToolKey::Close, m.why[CommandId::FileClose]);
-    keyWhy(ToolKey::Print, m.why[CommandId::FilePrint]);
-    keyWhy(ToolKey::Unzoom, m.why[CommandId::WindowUnzoom]);
+    keyWhy(ToolKey::Save, m.why(CommandId::FileSaveReport));
+    keyWhy(ToolKey::Close, m.why(CommandId::FileClose));
+    keyWhy(ToolKey::Print, m.why(CommandId::FilePrint));
+    keyWhy(ToolKey::Unzoom, m.why(CommandId::WindowUnzoom));
     keyWhy(ToolKey::Measure, QStringLiteral("A stored test is being edited via the sensors."));
     keyWhy(ToolKey::EditSensor, QStringLiteral("A new test is being measured."));
     keyWhy(ToolKey::MeasureKbd, QStringLiteral("A stored test is being edited via the keyboard."));
     keyWhy(ToolKey::EditKbd, QStringLiteral("A new test is being keyed in."));
-    std::erase_if(m.why, [](const auto& entry) { return entry.second.isEmpty(); });
     return m;
 }
 

@@ -77,11 +77,23 @@ struct KeyState {
     bool operator==(const KeyState&) const = default;
 };
 
+inline constexpr int kCommandCount = int(CommandId::QuickColor) + 1;
+
 struct MenuState {
-    // The commands the rules govern; any other follows only whether it has an opener.
-    std::map<CommandId, bool> enabled;
+    // The commands the rules govern; any other follows only whether it has an
+    // opener. Flat by command: a refresh runs on every activation.
+    bool governs(CommandId id) const { return rules[size_t(id)].state >= 0; }
+    bool allows(CommandId id) const { return rules[size_t(id)].state != 0; }
     // Why a governed command is off, for its tip (empty while it is on).
-    std::map<CommandId, QString> why;
+    const QString& why(CommandId id) const { return rules[size_t(id)].why; }
+    void set(CommandId id, bool on) { rules[size_t(id)].state = on ? 1 : 0; }
+
+    struct Rule {
+        int8_t state = -1; // -1 not governed, 0 off, 1 on
+        QString why;
+        bool operator==(const Rule&) const = default;
+    };
+    std::array<Rule, kCommandCount> rules;
     std::array<KeyState, kToolKeyCount> keys;
     bool operator==(const MenuState&) const = default;
 

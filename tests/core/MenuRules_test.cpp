@@ -34,20 +34,23 @@ TEST(MenuRules, WhatTheActiveWindowAllows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.active);
         const MenuState m = adjustMenus(with(c.active));
-        EXPECT_EQ(m.enabled.at(CommandId::EditTestDetails), c.details);
-        EXPECT_EQ(m.enabled.at(reportCommand(0, 0)), c.oneTest);
-        EXPECT_EQ(m.enabled.at(reportCommand(2, 9)), c.oneTest);
-        EXPECT_EQ(m.enabled.count(reportCommand(3, 0)), 0u); // the carburetor reports are not governed
-        EXPECT_EQ(m.enabled.at(CommandId::FileSaveReport), c.save);
+        EXPECT_EQ(m.allows(CommandId::EditTestDetails), c.details);
+        EXPECT_EQ(m.allows(reportCommand(0, 0)), c.oneTest);
+        EXPECT_EQ(m.allows(reportCommand(2, 9)), c.oneTest);
+        EXPECT_FALSE(m.governs(reportCommand(3, 0))); // the carburetor reports are not governed
+        EXPECT_EQ(m.allows(CommandId::FileSaveReport), c.save);
         EXPECT_EQ(m.keyEnabled(ToolKey::Save), c.save);
-        EXPECT_EQ(m.enabled.at(CommandId::FilePrint), c.print);
-        EXPECT_EQ(m.enabled.at(CommandId::ViewShowHideLists), c.lists);
+        EXPECT_EQ(m.allows(CommandId::FilePrint), c.print);
+        EXPECT_EQ(m.allows(CommandId::ViewShowHideLists), c.lists);
         EXPECT_EQ(m.keyEnabled(ToolKey::Color), c.color);
         EXPECT_EQ(m.key(ToolKey::Color).picture, c.color ? 9 : 10);
-        EXPECT_FALSE(m.enabled.at(CommandId::WindowUnzoom)); // nothing zoomed
+        EXPECT_FALSE(m.allows(CommandId::WindowUnzoom)); // nothing zoomed
         // Whatever is off says why.
-        for (const auto& [id, on] : m.enabled)
-            EXPECT_EQ(m.why.count(id), on ? 0u : 1u) << int(id);
+        for (int id = 0; id < kCommandCount; ++id) {
+            if (m.governs(CommandId(id))) {
+                EXPECT_EQ(m.why(CommandId(id)).isEmpty(), m.allows(CommandId(id))) << id;
+            }
+        }
         for (const KeyState& k : m.keys)
             EXPECT_TRUE(k.enabled || !k.tip.isEmpty());
     }
@@ -57,10 +60,10 @@ TEST(MenuRules, UnzoomFollowsTheActiveGraphsZoom)
 {
     MenuSnapshot s = with("Graph");
     s.activeGraphZoomed = true;
-    EXPECT_TRUE(adjustMenus(s).enabled.at(CommandId::WindowUnzoom));
+    EXPECT_TRUE(adjustMenus(s).allows(CommandId::WindowUnzoom));
     EXPECT_TRUE(adjustMenus(s).keyEnabled(ToolKey::Unzoom));
     s.active = "frmDuctgrid"; // a port map has no zoom of its own
-    EXPECT_FALSE(adjustMenus(s).enabled.at(CommandId::WindowUnzoom));
+    EXPECT_FALSE(adjustMenus(s).allows(CommandId::WindowUnzoom));
 }
 
 TEST(MenuRules, TheExitKeyNeedsASecondWindowAndSavesAMeasurement)
