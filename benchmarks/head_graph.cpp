@@ -85,7 +85,7 @@ struct BareChart {
         }
         w = std::make_unique<plotwick::Plotwick>();
         w->resize(p.graph->chart()->size());
-        views::applySpecs(*w, views::graphSpecs(views::headGraphDescriptor(), p.ctx.state()));
+        views::applySettings(*w, views::graphSettings(views::headGraphDescriptor(), p.ctx.state()));
         QObject::connect(w.get(), &plotwick::Plotwick::DrawAllGraphs, [this] {
             uint32_t colour = 0x0000FF;
             for (const auto& [data, scale] : curves)

@@ -1,6 +1,6 @@
 #include "views/CurveModels.h"
 
-#include "views/GraphSpecs.h"
+#include "views/GraphSettings.h"
 
 namespace parvane::views {
 
@@ -52,9 +52,9 @@ CurveEditModel::CurveEditModel(AppState& st, const GraphDescriptor& d, int slot)
     const std::span<int32_t> styles = d.styles(st.project);
     style = group_ >= 0 && group_ < int(styles.size()) ? cleanStyle(styles[size_t(group_)]) : 0;
     twoScales = st.project.*d.twoScales;
-    const GraphSpecs specs = graphSpecs(d, st);
-    leftScale = specs.leftScale;
-    rightScale = specs.rightScale;
+    const GraphSettings chartSettings = graphSettings(d, st);
+    leftScale = chartSettings.leftScale;
+    rightScale = chartSettings.rightScale;
 }
 
 QString CurveEditModel::caption() const

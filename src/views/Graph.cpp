@@ -228,14 +228,15 @@ void Graph::SetGraphWindowSpecs()
     inSpecs_ = true;
     // A mode the graph does not have is replaced by its first one, for good.
     ctx_.state().project.*d_.xMode = xModeOf(d_, ctx_.state());
-    const GraphSpecs specs = graphSpecs(d_, ctx_.state());
+    const GraphSettings chartSettings = graphSettings(d_, ctx_.state());
     for (tabulo::TabuloGrid* g : { lstTests, lstCurves })
-        g->setBackColor(specs.backColor);
+        g->setBackColor(chartSettings.backColor);
     QPalette pal = txtNotes->palette();
     pal.setColor(QPalette::Base,
-        QColor(specs.backColor & 0xFF, (specs.backColor >> 8) & 0xFF, (specs.backColor >> 16) & 0xFF));
+        QColor(chartSettings.backColor & 0xFF, (chartSettings.backColor >> 8) & 0xFF,
+            (chartSettings.backColor >> 16) & 0xFF));
     txtNotes->setPalette(pal);
-    applySpecs(*GraphWindow, specs);
+    applySettings(*GraphWindow, chartSettings);
     inSpecs_ = false;
 }
 

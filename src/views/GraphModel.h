@@ -6,7 +6,7 @@
 // (Graph) paints what it says.
 #include "controls/plotwick/PlotData.h"
 #include "views/GraphMath.h"
-#include "views/GraphSpecs.h"
+#include "views/GraphSettings.h"
 #include "views/ListTexts.h"
 
 #include <QPointF>

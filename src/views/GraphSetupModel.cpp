@@ -1,7 +1,7 @@
 #include "views/GraphSetupModel.h"
 
 #include "views/GraphMath.h"
-#include "views/GraphSpecs.h"
+#include "views/GraphSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,16 +54,16 @@ GraphSetupModel::GraphSetupModel(AppState& st, const GraphDescriptor& d)
     }
     extraName = cleanExtraName(st.auxName);
     xMode = xModeOf(d, st);
-    const GraphSpecs specs = graphSpecs(d, st);
-    leftScale = specs.leftScale;
-    rightScale = specs.rightScale;
+    const GraphSettings chartSettings = graphSettings(d, st);
+    leftScale = chartSettings.leftScale;
+    rightScale = chartSettings.rightScale;
     twoScales = s.*d.twoScales;
-    styles = specs.styles;
+    styles = chartSettings.styles;
     for (int32_t f : d.legend(st.project))
         legend.push_back(legendField(f));
     notesLines = QString::number(std::clamp<int>(s.*d.printNotes, 0, kNotesLinesMax));
     fontSize = QString::number(std::clamp<int>(s.FontSz, kFontSizeMin, kFontSizeMax));
-    gridThreshold = QString::number(specs.gridThreshold);
+    gridThreshold = QString::number(chartSettings.gridThreshold);
     annotate = s.*d.annotate;
     colorByTest = s.*d.colorByTest;
     openedLayout_ = s.*d.layout;

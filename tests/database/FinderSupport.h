@@ -7,7 +7,7 @@
 
 namespace findertest {
 
-struct Spec {
+struct TestRecipe {
     int kind = 5;
     QString name = QStringLiteral("RUN 01");
     QString serial = QStringLiteral("SN");
@@ -20,7 +20,7 @@ struct Spec {
     float avgCfm = 100.0f;
 };
 
-inline parvane::FlowTest makeTest(const Spec& s)
+inline parvane::FlowTest makeTest(const TestRecipe& s)
 {
     parvane::FlowTest t;
     auto& c = t.Condition;
@@ -41,7 +41,7 @@ inline parvane::FlowTest makeTest(const Spec& s)
 }
 
 // Stores the test as a new test; returns its id.
-inline int32_t store(const QString& dbPath, const Spec& s)
+inline int32_t store(const QString& dbPath, const TestRecipe& s)
 {
     parvane::FlowTest t = makeTest(s);
     parvane::database::SaveTest(t, dbPath, true);

@@ -6,8 +6,8 @@
 
 using namespace parvane;
 using namespace parvane::database;
-using findertest::Spec;
 using findertest::store;
+using findertest::TestRecipe;
 
 namespace {
 

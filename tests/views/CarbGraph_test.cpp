@@ -98,7 +98,7 @@ TEST(CarbGraph, FlowScalesAndXAxisCarryTheUnitWord)
         { Case { kEnglish, "CFM", "Air Flow (CFM)" }, Case { kFullMetricCmm, "CMM", "Air Flow (CMM)" },
             Case { kFullMetricLps, "l/s", "Air Flow (l/s)" } }) {
         viewstest::Context ctx(c.system);
-        const GraphSpecs g = graphSpecs(carb(), ctx.state());
+        const GraphSettings g = graphSettings(carb(), ctx.state());
         ASSERT_EQ(g.yScales.size(), 7u);
         EXPECT_EQ(g.yScales[0].name, c.flow);
         EXPECT_EQ(g.yScales[0].shortName, c.flow);
@@ -128,7 +128,7 @@ TEST(CarbGraph, BoosterRangeFollowsTheDepressionUnit)
     {
         GraphSetup dialog(*ctx, carb(), nullptr);
         EXPECT_EQ(dialog.yBox(11)->text(), " 2.21");
-        EXPECT_NEAR(graphSpecs(carb(), ctx.state()).yScales[5].top, 30 / 13.596, 1e-4);
+        EXPECT_NEAR(graphSettings(carb(), ctx.state()).yScales[5].top, 30 / 13.596, 1e-4);
         // Unedited, OK stores the range untouched.
         dialog.accept();
         EXPECT_FLOAT_EQ(ctx.state().project.Jet.hi, 30);
@@ -136,7 +136,7 @@ TEST(CarbGraph, BoosterRangeFollowsTheDepressionUnit)
     ctx.state().units.CarbInHg = false;
     GraphSetup dialog(*ctx, carb(), nullptr);
     EXPECT_EQ(dialog.yBox(11)->text(), " 30.0");
-    EXPECT_FLOAT_EQ(graphSpecs(carb(), ctx.state()).yScales[5].top, 30);
+    EXPECT_FLOAT_EQ(graphSettings(carb(), ctx.state()).yScales[5].top, 30);
 }
 
 TEST(CarbGraph, BarrelDepressionsDrawOnTheMercuryScaleConvertedOnce)

@@ -1,6 +1,6 @@
 #include "ViewsFixture.h"
 #include "views/GraphMath.h"
-#include "views/GraphSpecs.h"
+#include "views/GraphSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,19 @@ TEST(HeadGraphSlots, DataIdGivesScaleAndStyleGroup)
     }
 }
 
-TEST(HeadGraphSpecs, FlowRangeReachesTheChartInDisplayUnits)
+TEST(HeadGraphSettings, FlowRangeReachesTheChartInDisplayUnits)
 {
     for (auto [system, top] :
         { std::pair { kFullMetricCmm, 11.327f }, std::pair { kFullMetricLps, 188.78f } }) {
         viewstest::Context ctx(system);
         ctx.state().project.CfmY = { 0, 400 };
-        const GraphSpecs g = graphSpecs(headGraphDescriptor(), ctx.state());
+        const GraphSettings g = graphSettings(headGraphDescriptor(), ctx.state());
         EXPECT_NEAR(g.yScales[0].top, top, 0.01f);
         EXPECT_EQ(g.yScales[0].shortName, system == kFullMetricCmm ? "CMM" : "l/s");
     }
 }
 
-TEST(HeadGraphSpecs, BadStoredValuesOpenClean)
+TEST(HeadGraphSettings, BadStoredValuesOpenClean)
 {
     viewstest::Context ctx;
     ProjectSettings& s = ctx.state().project;
@@ -40,7 +40,7 @@ TEST(HeadGraphSpecs, BadStoredValuesOpenClean)
     s.RhtScale = -2;
     s.PStyle[3] = 7;
     s.GridTh = 55;
-    const GraphSpecs g = graphSpecs(headGraphDescriptor(), ctx.state());
+    const GraphSettings g = graphSettings(headGraphDescriptor(), ctx.state());
     EXPECT_EQ(g.x.mode, 1);
     EXPECT_EQ(g.x.name, "Lift (Inch)");
     EXPECT_EQ(g.leftScale, 1);

@@ -29,7 +29,7 @@ struct XScaleSpec {
     QString readoutFormat;
 };
 
-struct GraphSpecs {
+struct GraphSettings {
     uint32_t backColor = 0xC0C0C0;
     float lineStep = 0.05f;
     bool twoScales = false;
@@ -51,10 +51,10 @@ int xModeOf(const GraphDescriptor& d, const AppState& st);
 // The stored range of a mode's x scale and its conversion.
 ScaleEnds xRangeStored(const GraphDescriptor& d, const AppState& st, int mode);
 
-GraphSpecs graphSpecs(const GraphDescriptor& d, AppState& st);
+GraphSettings graphSettings(const GraphDescriptor& d, AppState& st);
 
 // SetGraphWindowSpecs on the chart: NoRepaint while the settings go in, then
 // a re-layout when the number of scales changed.
-void applySpecs(plotwick::Plotwick& chart, const GraphSpecs& specs);
+void applySettings(plotwick::Plotwick& chart, const GraphSettings& chartSettings);
 
 } // namespace parvane::views

@@ -1,4 +1,4 @@
-#include "views/GraphSpecs.h"
+#include "views/GraphSettings.h"
 
 #include "controls/plotwick/Plotwick.h"
 
@@ -18,11 +18,11 @@ ScaleEnds xRangeStored(const GraphDescriptor& d, const AppState& st, int mode)
     return x ? st.project.*(x->ends) : ScaleEnds { 0, 1 };
 }
 
-GraphSpecs graphSpecs(const GraphDescriptor& d, AppState& st)
+GraphSettings graphSettings(const GraphDescriptor& d, AppState& st)
 {
     const ProjectSettings& s = st.project;
     const Units& u = st.units;
-    GraphSpecs g;
+    GraphSettings g;
     g.backColor = uint32_t(s.*d.backColor);
     g.lineStep = s.*d.lineStep;
     g.twoScales = s.*d.twoScales;
@@ -51,7 +51,7 @@ GraphSpecs graphSpecs(const GraphDescriptor& d, AppState& st)
     return g;
 }
 
-void applySpecs(plotwick::Plotwick& chart, const GraphSpecs& g)
+void applySettings(plotwick::Plotwick& chart, const GraphSettings& g)
 {
     chart.NoRepaint = true;
     const bool hadTwoScales = chart.TwoScales();
