@@ -342,7 +342,9 @@ void MeasureMachine::onWatchdog()
     if (busy_ || paused_ || !watchdogOn_ || !test_)
         return;
     busy_ = true;
-    ++watchdog_;
+    // While a command leaves, the request waits for it: no frame is missing.
+    if (!(io() && io()->sensorQueue().pending()))
+        ++watchdog_;
     if (watchdog_ >= kWatchdogLimit) {
         watchdog_ = 0;
         ++timeouts_;

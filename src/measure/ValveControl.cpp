@@ -151,7 +151,8 @@ bool ValveControl::tick()
     if (heldKey_ != 0) {
         if (key != heldKey_) {
             heldKey_ = 0;
-        } else if (m.state >= 2 && m.state <= 6 && secondsSince(env_.now(), keyDownAt_) >= kHoldSeconds) {
+        } else if ((m.state == 0 || (m.state >= 2 && m.state <= 6))
+            && secondsSince(env_.now(), keyDownAt_) >= kHoldSeconds) {
             m.state = heldKey_ == kF2 ? 14 : 10;
             heldKey_ = 0;
         }

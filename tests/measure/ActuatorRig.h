@@ -59,6 +59,12 @@ struct ActuatorRig : MeasureRig {
         for (int i = 1; i <= 40; ++i)
             c.setLift(i, i <= int(points.size()) ? points[size_t(i - 1)] : 0.0f);
         EXPECT_TRUE(machine().NewTest());
+        // A new test of an automatic setup by lift starts manual; the
+        // operator makes it automatic in its details.
+        if (kind == parvane::testkind::ByLiftAuto) {
+            machine().test()->Condition.Kind = kind;
+            machine().afterDetailsEdited();
+        }
         seq = std::make_unique<parvane::measure::AutoTestSequence>(
             ctx(), fp.program->benchServices(), machine());
         run(0.5);
