@@ -52,6 +52,9 @@ public:
     // One tick of every state after a reading or a watchdog expiry.
     void tick();
     ActuatorEntries entries() const;
+    // `DCVer`: 0 no depression control, 1 the motor controller, 2 the
+    // electronics.
+    int motorControl() const { return env_.cal().DCVer; }
 
     // The verdict window is shown (true: PASS).
     std::function<void(bool pass)> onVerdict;

@@ -22,6 +22,12 @@ QString liftText(double value)
     return t;
 }
 
+float& ValveControl::exactMoveTarget()
+{
+    static float lift = 0;
+    return lift;
+}
+
 ValveControl::ValveControl(ControlEnv& env)
     : env_(env)
 {
@@ -97,6 +103,7 @@ void ValveControl::moveTo(float inches)
         return;
     target = inches;
     m.state = 2;
+    m.setStatus(movingText());
 }
 
 void ValveControl::functionKey(bool opening)

@@ -33,6 +33,10 @@ public:
     // The last step command's direction (+1 opening, -1 closing).
     int lastDirection() const { return lastDirection_; }
 
+    // The last lift asked of "&Move Valve to Exact Lift", kept for the
+    // session like the other application state.
+    static float& exactMoveTarget();
+
     float target = 0; // in
     float movementTotal = 0; // thousandths commanded since the test started
 
