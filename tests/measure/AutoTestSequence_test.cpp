@@ -228,3 +228,25 @@ TEST(AutoTestSequence, OverRangeWithTheMotorsRunningStopsWarnsAndRestarts)
     EXPECT_NE(std::find(stop, log.end(), "motor start"), log.end());
     EXPECT_TRUE(m.motorsRunning);
 }
+
+TEST(AutoTestSequence, ARangeKeyWithTheMotorsRunningWaitsForTheRangeChange)
+{
+    ActuatorRig rig(5, 2);
+    rig.device.clearLog();
+    AutoTestSequence& seq = rig.open(testkind::ByLiftManual);
+    MeasureMachine& m = rig.machine();
+    seq.StartTest();
+    rig.run(2);
+    ASSERT_TRUE(rig.bench.motorsRunning());
+    m.rangeKey(2);
+    EXPECT_EQ(m.state, 37);
+    ASSERT_TRUE(rig.runUntil([&] { return m.state == 38; }, 5));
+    EXPECT_EQ(m.display().status, "Waiting for Range Change to Complete");
+    ASSERT_TRUE(rig.runUntil([&] { return m.state == 0; }, 120));
+    EXPECT_EQ(m.display().status, "Range change complete.  Restarting motors.");
+    EXPECT_EQ(rig.bench.range(), 2);
+    rig.run(1);
+    const auto log = logged(rig.device, Port::Sensor);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "motor start"), 2);
+    EXPECT_NE(std::find(log.begin(), log.end(), "range 2"), log.end());
+}
