@@ -15,6 +15,8 @@ constexpr float kSettleBand = 0.5f; // in H2O
 constexpr float kMarlundSettleBand = 0.25f;
 constexpr double kMarlundSettleSeconds = 6;
 constexpr double kStepAcceptSeconds = 0.25;
+// More is left to the next measuring cycle.
+constexpr int kChunksPerMove = 12;
 
 } // namespace
 
@@ -179,7 +181,17 @@ void AutoTestSequence::lostFocus()
 void AutoTestSequence::stepTowards(float targetInches)
 {
     valve_.target = targetInches;
-    valve_.movementTotal += float(valve_.sendSteps((targetInches - valve_.liftInches()) * 1000.0));
+    // The whole move's chunks go back to back and the lift is measured once
+    // after them: a measuring cycle per chunk cost the operator a second or
+    // so at every lift.
+    double remaining = (targetInches - valve_.liftInches()) * 1000.0;
+    for (int chunk = 0; chunk < kChunksPerMove; ++chunk) {
+        const int sent = valve_.sendSteps(remaining);
+        if (sent == 0)
+            break;
+        valve_.movementTotal += float(sent);
+        remaining -= sent;
+    }
     note();
 }
 
