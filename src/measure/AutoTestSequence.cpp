@@ -217,6 +217,8 @@ void AutoTestSequence::tick()
     const QString text = stateText(m.state);
     if (!text.isEmpty())
         m.setStatus(text);
+    else if (m.state == 0 && m.recording())
+        m.setStatus(QStringLiteral("MEASURING"));
     else if (m.state == 0 && !m.display().status.startsWith(QLatin1String("Range change"))
         && !m.display().status.startsWith(QLatin1String("Initializing")))
         m.setStatus({});

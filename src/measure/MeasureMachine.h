@@ -143,6 +143,8 @@ public:
     int region() const { return region_; }
     // F2 / F3 while held (113 / 114), else 0.
     int valveKey() const { return valveKey_; }
+    // The operator's recording is under way (Enter held, or armed).
+    bool recording() const { return recordArmed_ || enterHeld_; }
     // Samples taken for a row not yet recorded.
     bool rowPending() const { return row_means_.n > 0; }
     // Frames that carried a fresh dial indicator lift, counted.

@@ -239,3 +239,17 @@ TEST(DepressionControl, TheInverterRefusingKeepsTheMotorsStill)
     EXPECT_FALSE(rig.bench.motorsRunning());
     EXPECT_TRUE(logged(rig.device, Port::DC).empty());
 }
+
+TEST(ValveControl, TheStatusSaysMeasuringWhileTheOperatorRecords)
+{
+    ActuatorRig rig;
+    rig.open(testkind::ByLiftManual);
+    MeasureMachine& m = rig.machine();
+    m.keyDown(Qt::Key_Return, false, {});
+    rig.run(0.3);
+    EXPECT_EQ(m.display().status, "MEASURING");
+    m.keyUp(Qt::Key_Return, false);
+    rig.run(0.5);
+    EXPECT_EQ(m.display().status, "");
+    EXPECT_EQ(m.test()->Records(), 1);
+}
