@@ -253,3 +253,39 @@ TEST(ValveControl, TheStatusSaysMeasuringWhileTheOperatorRecords)
     EXPECT_EQ(m.display().status, "");
     EXPECT_EQ(m.test()->Records(), 1);
 }
+
+TEST(DepressionControl, SwitchingToThePowerLevelWhileRunningRestartsInThatMode)
+{
+    ActuatorRig rig;
+    AutoTestSequence& seq = rig.open(testkind::ByLiftManual);
+    seq.StartTest();
+    rig.run(3);
+    rig.device.clearLog();
+    seq.depression().applySetpoint({ true, 40 }, true);
+    rig.run(3);
+    EXPECT_EQ(logged(rig.device, Port::Sensor),
+        (std::vector<std::string> { "motor stop", "power-level mode", "power level 800", "motor start" }));
+    EXPECT_TRUE(rig.bench.motorsRunning());
+    EXPECT_TRUE(rig.bench.powerMode());
+    EXPECT_FLOAT_EQ(rig.st().project.DprPLv, 40);
+}
+
+TEST(ValveControl, VersionNineKeysDriveTheSolventValve)
+{
+    ActuatorRig rig(9, 1);
+    AutoTestSequence& seq = rig.open(testkind::ByLiftManual);
+    MeasureMachine& m = rig.machine();
+    rig.device.clearLog();
+    m.keyDown(Qt::Key_F2, false, {});
+    seq.valve().functionKey(true);
+    rig.run(0.5);
+    EXPECT_EQ(m.display().status, "OPENING SOLVENT VALVE");
+    m.keyUp(Qt::Key_F2, false);
+    rig.run(0.5);
+    EXPECT_EQ(m.state, 0);
+    const auto log = logged(rig.device, Port::Sensor);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "solvent open 200");
+    EXPECT_EQ(log.back(), "end of automatic test");
+    EXPECT_EQ(seq.entries().extendTip, "Open Fuel Valve");
+}
