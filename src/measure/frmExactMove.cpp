@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -122,8 +123,9 @@ frmPassFail::frmPassFail(bool pass, QWidget* parent)
     setModal(true);
     setWindowTitle(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
     setAutoFillBackground(true);
-    setStyleSheet(pass ? QStringLiteral("frmPassFail{background:#00c000;}")
-                       : QStringLiteral("frmPassFail{background:#e00000;}"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, pass ? QColor(0, 160, 0) : QColor(210, 0, 0));
+    setPalette(p);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(30, 24, 30, 18);
     auto* verdict = new QLabel(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), this);
