@@ -173,6 +173,11 @@ void DepressionControl::sendInverter(const QByteArray& text)
     SensorIO* s = env_.io();
     if (!s || !env_.bench.ports.DCPort->isOpen())
         return;
+    // The program may have opened the ports anew since (bench setup).
+    if (handlerOn_ != s) {
+        handlerOn_ = s;
+        s->setDCHandler([this] { onDCReceive(); });
+    }
     awaitingInverter_ = true;
     s->dcQueue().command(text, PacedCommandQueue::Pacing { kInverterGapMs, false, false });
 }
