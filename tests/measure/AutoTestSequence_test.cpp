@@ -250,3 +250,32 @@ TEST(AutoTestSequence, ARangeKeyWithTheMotorsRunningWaitsForTheRangeChange)
     EXPECT_EQ(std::count(log.begin(), log.end(), "motor start"), 2);
     EXPECT_NE(std::find(log.begin(), log.end(), "range 2"), log.end());
 }
+
+TEST(AutoTestSequence, ACarburetorTestStepsTheSetpointPerGroupOfBarrels)
+{
+    ActuatorRig rig;
+    rig.st().CurrentCondition.CarbVenturis = 2;
+    AutoTestSequence& seq = rig.open(testkind::Carburetor, { 10, 20 });
+    MeasureMachine& m = rig.machine();
+    seq.StartTest();
+    rig.run(3);
+    EXPECT_EQ(m.state, 34);
+    EXPECT_FLOAT_EQ(rig.st().targetDepression, 10);
+    auto recordRow = [&] {
+        m.keyDown(Qt::Key_Return, false, {});
+        rig.run(0.3);
+        m.keyUp(Qt::Key_Return, false);
+        rig.run(0.5);
+    };
+    for (int i = 0; i < 3; ++i)
+        recordRow();
+    EXPECT_FLOAT_EQ(rig.st().targetDepression, 20); // the second group of three rows
+    rig.run(2);
+    EXPECT_NEAR(rig.bench.setpoint(), 20, 0.01);
+    for (int i = 0; i < 3; ++i)
+        recordRow();
+    rig.run(1);
+    EXPECT_EQ(m.test()->Records(), 6);
+    EXPECT_EQ(m.state, 0); // no third group: the end
+    EXPECT_FALSE(rig.bench.motorsRunning());
+}
