@@ -342,7 +342,9 @@ void MeasureMachine::onWatchdog()
     if (busy_ || paused_ || !watchdogOn_ || !test_)
         return;
     busy_ = true;
-    ++watchdog_;
+    // While a command leaves, the request waits for it: no frame is missing.
+    if (!(io() && io()->sensorQueue().pending()))
+        ++watchdog_;
     if (watchdog_ >= kWatchdogLimit) {
         watchdog_ = 0;
         ++timeouts_;
@@ -384,6 +386,8 @@ void MeasureMachine::takeReading()
         return;
     SensorReadings& r = readings_;
     s->ReadSensors(r);
+    if (r.ReadingStatus == ReadingStatuses::kNewWithLift)
+        ++liftReadings_;
     AppState& st = ctx_.state();
     const int v = version();
     const int bk = benchKind();
@@ -435,11 +439,13 @@ void MeasureMachine::takeReading()
     const int kind = test_->Condition.Kind;
     const float dia = test_->Condition.ValveDiameter();
     const bool ld = test_->Condition.UseLDRatio && dia != 0.0f;
+    liftIsRatio_ = false;
     if (kind == testkind::ByDepression && bench_.sensorCalibration.DCVer != 0) {
         r.RecordRequest = state == 32;
     } else if (kind == testkind::ByLiftAuto) {
         r.RecordRequest = state == 23;
     } else if (kind != testkind::PortMap && kind != testkind::Carburetor) {
+        liftIsRatio_ = ld;
         if (bench_.sensorCalibration.DLGKind != 0 && !(v == 5 || v == 10 || v == 8)) {
             r.Lift = ld ? r.Lift / dia : r.Lift;
         } else if (row_ <= 24) {
@@ -579,10 +585,15 @@ void MeasureMachine::checkRange()
             setFlowCaption(2);
             if (motorsRunning && r.Depression <= setpoint()) {
                 watchdogOn_ = false;
+                claimPort(true);
+                if (hooks_.overRangeMotors)
+                    hooks_.overRangeMotors(false);
                 ctx_.prompter().beep();
                 message(kOverRange, QStringLiteral("Continue"));
                 if (onRaise)
                     onRaise();
+                if (hooks_.overRangeMotors)
+                    hooks_.overRangeMotors(true);
                 lastRangeChange_ = now();
                 watchdogOn_ = true;
             }
@@ -715,7 +726,9 @@ void MeasureMachine::recordRow()
         test_->setRecords(row_);
     const float dia = test_->Condition.ValveDiameter();
     float lift = float(m[rLift]);
-    if (test_->Condition.UseLDRatio && dia != 0.0f)
+    // Only a ratio turns back into inches: an automatic test's lift is the
+    // dial indicator's own.
+    if (liftIsRatio_ && dia != 0.0f)
         lift *= dia;
     if (kind == testkind::Carburetor)
         lift = float(region_);
@@ -942,6 +955,8 @@ void MeasureMachine::rangeKey(int key)
         s->SendToElectronics(bytes({ 2, 5, 18, ch, 3 }));
     }
     lastRangeChange_ = now();
+    if (motorsRunning && hooks_.rangeCommand)
+        hooks_.rangeCommand();
 }
 
 void MeasureMachine::nextRegion(int step)
@@ -1102,6 +1117,8 @@ bool MeasureMachine::Leave()
 {
     if (!test_)
         return true;
+    if (motorsRunning && hooks_.stopTest)
+        hooks_.stopTest();
     if (!releaseTest(true))
         return false;
     AppState& st = ctx_.state();
@@ -1127,6 +1144,38 @@ bool MeasureMachine::Leave()
         s->sensorQueue().whenIdle(release);
     }
     return true;
+}
+
+void MeasureMachine::moveToNextRow()
+{
+    row_ = lastRow_ + 1;
+    if (grid_ && test_ && !test_->isPortMap()) {
+        grid_->setHLRow(int16_t(std::min(row_, kSheetRows)));
+        grid_->MakeHLVisible();
+    }
+    changed();
+}
+
+void MeasureMachine::setStatus(const QString& text)
+{
+    if (display_.status == text)
+        return;
+    display_.status = text;
+    changed();
+}
+
+bool MeasureMachine::MarlundNewTest()
+{
+    if (!test_)
+        return false;
+    watchdogOn_ = false;
+    if (!releaseTest(false)) {
+        claimPort(true);
+        watchdogOn_ = true;
+        return false;
+    }
+    claimPort(true);
+    return openNew(false);
 }
 
 void MeasureMachine::NewTestCommand()

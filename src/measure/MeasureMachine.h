@@ -42,6 +42,7 @@ struct MeasureDisplay {
     bool showSheet = true, showMap = false, showCarb = false, showRangePanel = false;
     bool regionButtons = false, regionButtonsEnabled = false;
     bool setpointEntry = false; // "&Depression Control Setpoint"
+    QString status; // the state's text in the status box
     bool newTestEntry = true;
     bool halvardFix = false;
 };
@@ -70,8 +71,14 @@ SetpointCorrection correctToSetpoint(
 struct MeasureHooks {
     // The setup and conditions editor on the highlighted (this) test.
     std::function<void()> editDetails;
-    // Part-specific states (depression control, automatic tests) tick here.
+    // The states of the actuators and the automatic tests tick here.
     std::function<void()> stateTick;
+    // Leaving with the motors running stops the test first.
+    std::function<void()> stopTest;
+    // A range key was sent while the motors run.
+    std::function<void()> rangeCommand;
+    // The over-range stop: false before the warning, true after it.
+    std::function<void(bool run)> overRangeMotors;
 };
 
 class MeasureMachine {
@@ -79,6 +86,7 @@ public:
     MeasureMachine(AppContext& ctx, BenchServices bench, MeasureHooks hooks = {});
     ~MeasureMachine();
     MeasureMachine(const MeasureMachine&) = delete;
+    MeasureHooks& hooks() { return hooks_; }
     MeasureMachine& operator=(const MeasureMachine&) = delete;
 
     // The grid the data sheet lives on (null for no sheet: tests of the logic
@@ -133,6 +141,24 @@ public:
     bool ownsPort() const;
     bool motorsRunning = false;
     int region() const { return region_; }
+    // F2 / F3 while held (113 / 114), else 0.
+    int valveKey() const { return valveKey_; }
+    // The operator's recording is under way (Enter held, or armed).
+    bool recording() const { return recordArmed_ || enterHeld_; }
+    // Samples taken for a row not yet recorded.
+    bool rowPending() const { return row_means_.n > 0; }
+    // Frames that carried a fresh dial indicator lift, counted.
+    unsigned liftReadings() const { return liftReadings_; }
+    // The reading's lift is an L/D ratio (a manual L/D test), not inches.
+    bool liftIsRatio() const { return liftIsRatio_; }
+    // The sheet on the row after the last recorded one.
+    void moveToNextRow();
+    void setStatus(const QString& text);
+    // The over-range check waits a while after a range change.
+    void noteRangeChange() { lastRangeChange_ = now(); }
+    // The next test of the site's own sequence: the finished one saved
+    // without asking, a new one from the current setup, no editor.
+    bool MarlundNewTest();
 
     // The window repaints its displays; the window raises itself.
     std::function<void()> onDisplay;
@@ -253,6 +279,8 @@ private:
     int flowCaption_ = -1;
     float setpointAtOpen_ = 28;
     int region_ = 1;
+    unsigned liftReadings_ = 0;
+    bool liftIsRatio_ = false; // the reading's lift is an L/D ratio
     bool capture_ = false;
     bool leaving_ = false;
     MeasureDisplay display_;

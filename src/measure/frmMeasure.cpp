@@ -54,14 +54,16 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
             notifying_ = true;
             host_.commands().run(CommandId::EditTestDetails);
         };
-    machine_ = std::make_unique<MeasureMachine>(host.context(), std::move(bench), std::move(hooks));
+    machine_ = std::make_unique<MeasureMachine>(host.context(), bench, std::move(hooks));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QMenuBar(this);
     root->setMenuBar(bar);
     buildMenus(bar);
-    root->addWidget(buildToolbar());
+    QToolBar* toolbar = buildToolbar();
+    root->addWidget(toolbar);
+    actuators_ = new ActuatorUi(this, host, bench, *machine_, toolbar);
 
     auto* displays = new QGridLayout;
     depression_ = makeBig(this, 28);
@@ -145,6 +147,7 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
     connect(&watchdog_, &QTimer::timeout, this, [this] {
         if (machine_->watchdogRunning())
             machine_->onWatchdog();
+        actuators_->refresh();
     });
     watchdog_.start();
     setMinimumSize(760, 520);
@@ -154,6 +157,8 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
 frmMeasure::~frmMeasure()
 {
     watchdog_.stop();
+    // The controls unhook themselves from the machine, which goes next.
+    delete actuators_;
 }
 
 frmMeasure::Big frmMeasure::makeBig(QWidget* parent, int points)
@@ -241,10 +246,14 @@ void frmMeasure::refresh()
         }
     }
     if (const FlowTest* t = machine_->test()) {
-        const QString status = t->Name() + QStringLiteral("   Row ") + QString::number(machine_->row());
+        const QString status = !d.status.isEmpty()
+            ? d.status
+            : t->Name() + QStringLiteral("   Row ") + QString::number(machine_->row());
         if (status_->text() != status)
             status_->setText(status);
     }
+    if (actuators_)
+        actuators_->refresh();
     newTestAction_->setVisible(d.newTestEntry);
     halvardAction_->setVisible(d.halvardFix);
     deleteRowAction_->setVisible(d.showSheet);
@@ -415,8 +424,10 @@ void frmMeasure::closeEvent(QCloseEvent* e)
 void frmMeasure::keyPressEvent(QKeyEvent* e)
 {
     // Keys of the sheet reached the machine through the event filter already.
-    if (!grid_->isAncestorOf(QApplication::focusWidget()))
+    if (!grid_->isAncestorOf(QApplication::focusWidget())) {
         machine_->keyDown(e->key(), e->isAutoRepeat(), e->modifiers());
+        actuators_->keyPress(e);
+    }
     QWidget::keyPressEvent(e);
 }
 
@@ -434,9 +445,10 @@ bool frmMeasure::eventFilter(QObject* watched, QEvent* e)
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         // Enter is the bench's record key here, not a move in the sheet.
         if (enter || k->key() == Qt::Key_F2 || k->key() == Qt::Key_F3) {
-            if (e->type() == QEvent::KeyPress)
+            if (e->type() == QEvent::KeyPress) {
                 machine_->keyDown(k->key(), k->isAutoRepeat(), k->modifiers());
-            else
+                actuators_->keyPress(k);
+            } else
                 machine_->keyUp(k->key(), k->isAutoRepeat());
             return true;
         }
@@ -467,6 +479,7 @@ frmMeasure* openMeasure(WindowHost& host, const BenchServices& bench)
     auto* w = new frmMeasure(host, bench);
     QMdiSubWindow* sub = host.mdiArea()->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    w->actuators().watchActivation(sub);
     sub->resize(900, 640);
     QObject::connect(w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); });
     sub->show();

@@ -4,6 +4,7 @@
 // MeasureMachine's; the window shows the machine's display record and hands
 // it keys, timer ticks and commands.
 #include "core/WindowHost.h"
+#include "measure/ActuatorUi.h"
 #include "measure/MeasureMachine.h"
 
 #include <QPointer>
@@ -34,6 +35,7 @@ public:
     int helpTopic() const override { return 30; }
 
     MeasureMachine& machine() { return *machine_; }
+    ActuatorUi& actuators() { return *actuators_; }
     tabulo::TabuloGrid* grid() const { return grid_; }
     QAction* action(const QString& objectName) const;
 
@@ -63,6 +65,7 @@ private:
 
     WindowHost& host_;
     std::unique_ptr<MeasureMachine> machine_;
+    ActuatorUi* actuators_ = nullptr;
     QTimer watchdog_;
     tabulo::TabuloGrid* grid_ = nullptr;
     barrelview::CarburetorMap* carb_ = nullptr;

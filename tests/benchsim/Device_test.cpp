@@ -375,3 +375,53 @@ TEST(Scenario, ParsesEventsAndNamesBadLines)
         EXPECT_NE(why.find(b.says), std::string::npos) << why;
     }
 }
+
+TEST(Device, RangeCommandsHoldTheRangeAndSideWhileTheTemperatureSettles)
+{
+    BenchSettings s = quietSettings();
+    s.rangeFlows = { 20, 40, 80 };
+    Rig flowCom(5, s);
+    flowCom.bench.setLift(0.5);
+    flowCom.bench.advance(0.1);
+    ASSERT_GT(std::abs(flowCom.bench.range()), 1);
+    flowCom.send(Port::Sensor, Bytes { 2, 5, 18, '1', 3 }, 1.0);
+    EXPECT_EQ(flowCom.bench.range(), 1);
+    EXPECT_GT(flowCom.bench.flowPercent(), 100); // held: the flow passes full scale
+    flowCom.bench.advance(1.5);
+    const double moving = flowCom.bench.benchTemperature();
+    flowCom.bench.advance(1.7);
+    EXPECT_NE(flowCom.bench.benchTemperature(), moving);
+    flowCom.bench.advance(3.5);
+    EXPECT_DOUBLE_EQ(flowCom.bench.benchTemperature(), s.benchTemperature);
+    flowCom.send(Port::Sensor, Bytes { 2, 5, 4, '1', 3 }, 4.0);
+    EXPECT_EQ(flowCom.bench.range(), -1);
+    EXPECT_EQ(flowCom.device.log().back().what, "exhaust");
+
+    DeviceConfig c = Rig::config(6);
+    c.electronicsMode = 5;
+    PhysicalBench bench(s, sealedPiece());
+    Device companion(c, bench);
+    companion.receive(Port::Sensor, Bytes { 'G', 'G', 0x63, 0x63, 0x6A, 0x6A }, 0.0); // ":" would be 10
+    companion.receive(Port::Sensor, Bytes { 'G', 'G', 0x63, 0x63, 0x62, 0x62 }, 0.1);
+    EXPECT_EQ(bench.range(), 2);
+    companion.receive(Port::Sensor, Bytes { 'F', 'F' }, 0.2); // a side here, not the acknowledgement
+    EXPECT_EQ(bench.range(), -2);
+    companion.receive(Port::Sensor, Bytes { 'E', 'E' }, 0.3);
+    EXPECT_EQ(bench.range(), 2);
+    EXPECT_EQ(companion.currentFrame()[71], 5); // the mode byte
+}
+
+TEST(Scenario, TheOperatorsRangeSwitchAndThePitotOfARegion)
+{
+    std::vector<ScenarioEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseScenario("0 set range 3\n1 set pitot 0.6\n2 set range 0\n", events, error)) << error;
+    Rig rig(4);
+    Port unplug;
+    ASSERT_TRUE(applyEvent(events[0], rig.device, &unplug, error));
+    EXPECT_EQ(rig.bench.range(), 3);
+    ASSERT_TRUE(applyEvent(events[1], rig.device, &unplug, error));
+    EXPECT_DOUBLE_EQ(rig.bench.settings().pitotFraction, 0.6);
+    ASSERT_TRUE(applyEvent(events[2], rig.device, &unplug, error));
+    EXPECT_EQ(rig.bench.selectedRange(), 0);
+}

@@ -1,9 +1,14 @@
 // The measuring window in the running program (offscreen): reached from the
 // main window's Test menu, one at a time, and let go of on closing.
 #include "MeasureRig.h"
+#include "measure/frmExactMove.h"
 #include "measure/frmMeasure.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -50,7 +55,7 @@ TEST(frmMeasure, TheTestMenuOpensOneWindowAndThenFocusesIt)
 
     // Entries whose windows are not part of this program stay disabled.
     EXPECT_FALSE(w->action("mnuFilePrint")->isEnabled());
-    EXPECT_FALSE(w->action("mnuTestStartStop")->isEnabled());
+    EXPECT_TRUE(w->action("mnuTestStartStop")->isEnabled());
 
     // An unchanged new test leaves with the window.
     w->action("mnuFileExit")->trigger();
@@ -73,4 +78,81 @@ TEST(frmMeasure, EnterInTheSheetIsTheRecordKey)
     rig.frames(1);
     EXPECT_EQ(w->machine().test()->Records(), 1);
     EXPECT_EQ(w->grid()->HLRow(), 2);
+}
+
+namespace {
+
+// A measuring window with the motor controller on the sensor port.
+measure::frmMeasure* openWithMotors(MeasureRig& rig)
+{
+    rig.fp.program->sensorCalibration().DCVer = 1;
+    rig.fp.program->sensorCalibration().DCPort = rig.fp.program->sensorCalibration().SensorPort;
+    rig.fp.program->reopenSensorIO();
+    menuAction(*rig.mainWindow, "mnuTestNewSensors")->trigger();
+    measure::frmMeasure* w = measuringWindows(*rig.mainWindow).front();
+    rig.scheduler().advance(2000);
+    rig.com().takeWritten();
+    return w;
+}
+
+void closeWindow(measure::frmMeasure* w)
+{
+    w->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray sentWithin(MeasureRig& rig, int ms)
+{
+    // Paced characters: each pause is a timer set when the last one ran.
+    for (int t = 0; t < ms; t += 10)
+        rig.scheduler().advance(10);
+    return rig.com().takeWritten().replace("SS", "");
+}
+
+} // namespace
+
+TEST(frmMeasure, AnotherChildInFrontStopsTheMotorsButTheSetpointDialogDoesNot)
+{
+    MeasureRig rig;
+    measure::frmMeasure* w = openWithMotors(rig);
+    w->machine().motorsRunning = true;
+
+    w->action("mnuSetpoint")->trigger();
+    auto* dialog = w->findChild<measure::frmExactMove*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Depression Setpoint");
+    EXPECT_TRUE(sentWithin(rig, 1000).isEmpty());
+    EXPECT_TRUE(w->machine().motorsRunning);
+    dialog->reject();
+
+    auto* other = rig.mainWindow->mdiArea()->addSubWindow(new QWidget);
+    other->show();
+    rig.mainWindow->mdiArea()->setActiveSubWindow(other);
+    EXPECT_EQ(sentWithin(rig, 1000), QByteArray("TT\x82\x82"));
+    EXPECT_FALSE(w->machine().motorsRunning);
+    closeWindow(w);
+}
+
+TEST(frmMeasure, TheSetpointDialogRefusesAndStaysThenSendsTheSetpoint)
+{
+    MeasureRig rig;
+    measure::frmMeasure* w = openWithMotors(rig);
+    w->action("mnuSetpoint")->trigger();
+    auto* dialog = w->findChild<measure::frmExactMove*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->levelBox()->isHidden()); // a manual test by lift may use the power level
+    const int beeps = rig.fp.prompter->beeps;
+    for (const char* bad : { "", "0", "211" }) {
+        dialog->entry()->setText(QLatin1String(bad));
+        QMetaObject::invokeMethod(dialog->findChild<QDialogButtonBox*>(), "accepted");
+        EXPECT_TRUE(dialog->isVisible()) << bad;
+    }
+    EXPECT_EQ(dialog->refusalLabel()->text(), "Depression Is Too High");
+    EXPECT_EQ(rig.fp.prompter->beeps - beeps, 3);
+    dialog->entry()->setText(QStringLiteral("30"));
+    QMetaObject::invokeMethod(dialog->findChild<QDialogButtonBox*>(), "accepted");
+    EXPECT_FLOAT_EQ(rig.st().targetDepression, 30);
+    // 300 = 4 x 64 + 44: each character twice, 0.08 s apart.
+    EXPECT_EQ(sentWithin(rig, 1000), QByteArray("\x8c\x8c\xec\xec\xc4\xc4"));
+    closeWindow(w);
 }

@@ -92,6 +92,7 @@ EncodeOptions Device::options()
     o.flowComChannelSwirl = cfg_.flowComSwirlChannel;
     o.metric = cfg_.metric;
     o.cal = cfg_.cal;
+    o.electronicsMode = cfg_.electronicsMode;
     o.recordKey = recordPending_ || recordShown_;
     o.ackRequest = recordShown_;
     return o;
@@ -311,7 +312,7 @@ size_t Device::parseFlowCom(const Bytes& b, double now, bool flush, std::string&
     if (b.size() < 2)
         return flush ? (what = "incomplete", 1) : 0;
     const uint8_t type = b[1];
-    size_t len = type == 0x13 ? 3 : type == CR ? 5 : type == 16 ? 4 : 0;
+    size_t len = type == 0x13 ? 3 : (type == CR || type == 5) ? 5 : type == 16 ? 4 : 0;
     if (len == 0) {
         what = "unknown message";
         return 1;
@@ -336,6 +337,18 @@ size_t Device::parseFlowCom(const Bytes& b, double now, bool flush, std::string&
             bench_.setSetpoint(registerWord(regs_, r) / 2.54 / 10.0);
             what += " (setpoint)";
         }
+        if (r == reg::kRangeStatus) {
+            std::string side;
+            selectSide(b[3] & 1, side);
+            what += " (" + side + ")";
+        }
+    } else if (type == 5) {
+        if (b[2] == 18)
+            selectRange(b[3] == 'A' ? 10 : b[3] - '0', now, what);
+        else if (b[2] == 4)
+            selectSide(b[3] == '1', what);
+        else
+            what = "unknown message";
     } else {
         if (b[2] == '1') {
             bench_.startMotors();
@@ -372,6 +385,8 @@ int Device::arity(Port port, uint8_t cmd) const
     if (port == Port::Sensor && cfg_.hardware == 6) {
         if (cmd == 'D' || cmd == 'B' || cmd == 'H')
             return 4;
+        if (cmd == 'G')
+            return 2;
     }
     return 0;
 }
@@ -448,6 +463,23 @@ size_t Device::parseCommand(
     return need;
 }
 
+void Device::selectRange(int magnitude, double now, std::string& what)
+{
+    if (magnitude < 1 || magnitude > 10) {
+        what = "bad range " + std::to_string(magnitude);
+        return;
+    }
+    bench_.selectRange(magnitude);
+    bench_.changeRangeUntil(now + cfg_.rangeChangeSeconds);
+    what = "range " + std::to_string(magnitude);
+}
+
+void Device::selectSide(bool exhaust, std::string& what)
+{
+    bench_.setSide(exhaust ? -1 : 1);
+    what = exhaust ? "exhaust" : "intake";
+}
+
 void Device::valveChunk(uint8_t code)
 {
     if (code < 8)
@@ -467,6 +499,8 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
             sendFrame(now);
         return;
     case 'F':
+        if (cfg_.hardware == 6)
+            break; // the exhaust side there
         what = "acknowledge";
         recordShown_ = false;
         recordPending_ = false;
@@ -528,8 +562,23 @@ void Device::act(Port port, uint8_t cmd, const Bytes& args, double now, std::str
             const int r = (nib(0) << 4) | nib(1);
             regs_[r] = uint8_t((nib(2) << 4) | nib(3));
             what = "register " + std::to_string(r) + " = " + std::to_string(regs_[r]);
+            if (r == reg::kRangeStatus) {
+                std::string side;
+                selectSide(regs_[r] & 1, side);
+                what += " (" + side + ")";
+            }
             return;
         }
+        case 'G': {
+            const int c = (nib(0) << 4) | nib(1);
+            const int n = cfg_.electronicsMode == 5 ? (c == 'A' ? 10 : c - '0') : c;
+            selectRange(n, now, what);
+            return;
+        }
+        case 'E':
+        case 'F':
+            selectSide(cmd == 'F', what);
+            return;
         case 'B': {
             const int v = args.size() == 2 ? args[0] + 256 * args[1]
                                            : (nib(0) << 12) | (nib(1) << 8) | (nib(2) << 4) | nib(3);

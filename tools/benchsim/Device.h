@@ -30,6 +30,11 @@ struct DeviceConfig {
     double version3PairWindow = 0.05;
     double textLineInterval = 0.1; // s between lines of the version-8 text models
     double meterInterval = 0.1; // s between swirl / tumble meter frames
+    // Flow Com / Companion mode byte (5: ranges step by themselves, 10 is
+    // "A", sides are "E" / "F" on the Companion).
+    int electronicsMode = 0;
+    // How long a range change keeps the bench temperature moving (s).
+    double rangeChangeSeconds = 2.0;
     SimCalibration cal;
 };
 
@@ -108,6 +113,8 @@ private:
     void queue(Port p, Bytes b, double at) { out_.push_back({ at, p, std::move(b) }); }
     EncodeOptions options();
     void valveChunk(uint8_t code);
+    void selectRange(int magnitude, double now, std::string& what);
+    void selectSide(bool exhaust, std::string& what);
 
     DeviceConfig cfg_;
     PhysicalBench& bench_;

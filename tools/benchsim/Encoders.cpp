@@ -342,7 +342,7 @@ Bytes encodeCompanion(const PhysicalBench& b, const EncodeOptions& o, const uint
         putBE(f, size_t(52 + 2 * i), registerWord(regs, reg::kFull0 + 2 * i));
     }
     f[70] = uint8_t(std::abs(b.range()));
-    f[71] = 0; // electronics mode
+    f[71] = uint8_t(o.electronicsMode);
     f[74] = uint8_t(b.range() < 0 ? 1 : 0);
     putDial(f, 76, b, o);
     f[81] = uint8_t(std::min(255, std::abs(b.valveStepsPending())));
@@ -376,7 +376,7 @@ Bytes encodeFlowCom(const PhysicalBench& b, const EncodeOptions& o, int length, 
         putHex(f, size_t(207 + 4 * i), registerWord(regs, reg::kFull0 + 2 * i), 4);
     }
     putHex(f, 289, unsigned(std::abs(b.range())), 2);
-    putHex(f, 291, 0, 2);
+    putHex(f, 291, unsigned(o.electronicsMode) & 0xFF, 2);
     putHex(f, 305, b.range() < 0 ? 1u : 0u, 2);
     return f;
 }

@@ -46,6 +46,7 @@ struct EncodeOptions {
     bool tumbleInFrame = false; // version 11 with the tumble meter on the frame
     int flowComChannelSwirl = 0; // 6 or 7: swirl on that auxiliary channel
     bool metric = false; // versions 12 and 8 Rev. D report metric units
+    int electronicsMode = 0; // Flow Com / Companion mode byte
     SimCalibration cal;
 };
 
@@ -86,6 +87,7 @@ constexpr int kZero0 = 87; // zero counts of channels 0..7 at 87 + 2i
 constexpr int kFull0 = 103; // full scales of channels 0..7 at 103 + 2i
 constexpr int kSetpointCounts = 146;
 constexpr int kSetpointFraction = 150;
+constexpr int kRangeStatus = 152; // bit 0 set: exhaust
 } // namespace reg
 // Byte registers: a 16-bit register r holds its high byte at r and low byte at r + 1.
 void defaultFlowComRegisters(uint8_t regs[256]);

@@ -123,9 +123,21 @@ int PhysicalBench::range() const
     const double q = flowCfm();
     int r = 1;
     const int top = s_.rangeFlows.empty() ? s_.maxRange : int(s_.rangeFlows.size());
-    while (r < top && q > rangeFullScale(r))
-        ++r;
+    if (selectedRange_ > 0)
+        r = std::min(selectedRange_, top);
+    else
+        while (r < top && q > rangeFullScale(r))
+            ++r;
     return r * (s_.intake < 0 ? -1 : 1);
+}
+
+double PhysicalBench::benchTemperature() const
+{
+    if (now_ >= rangeChangeUntil_)
+        return s_.benchTemperature;
+    // Several degrees up and down within a second: the count moves by far
+    // more than the program's tolerance while the range changes.
+    return s_.benchTemperature + 6.0 * std::sin(now_ * 9.0);
 }
 
 double PhysicalBench::flowPercent() const

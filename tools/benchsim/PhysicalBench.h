@@ -67,6 +67,14 @@ public:
     // Positive steps open the valve; one step is 0.001 in of lift.
     void commandSteps(int steps) { stepsPending_ += steps; }
     void stopValve() { stepsPending_ = 0; }
+    // The operator's or the program's range selection: that range is held
+    // (the flow may pass 100 %); 0 lets the bench pick.
+    void selectRange(int magnitude) { selectedRange_ = magnitude; }
+    int selectedRange() const { return selectedRange_; }
+    void setSide(int intake) { s_.intake = intake < 0 ? -1 : 1; }
+    // A range change under way until time t: the bench temperature behind
+    // the motors wanders meanwhile.
+    void changeRangeUntil(double t) { rangeChangeUntil_ = t; }
 
     // --- what the sensors see -------------------------------------------
     double lift() const { return lift_; }
@@ -78,7 +86,7 @@ public:
     double rangeFullScale(int range) const; // CFM
     double flowPercent() const; // of the current range
     double airTemperature() const { return s_.airTemperature; }
-    double benchTemperature() const { return s_.benchTemperature; }
+    double benchTemperature() const;
     double humidity() const { return s_.humidity; }
     double swirl() const { return flowCfm() * s_.swirlPerCfm * s_.intake; }
     double tumble1() const { return flowCfm() * s_.tumblePerCfm; }
@@ -115,6 +123,8 @@ private:
     bool motorsRunning_ = false;
     uint32_t rng_ = 0x2545F491u;
     double noise_ = 1.0;
+    int selectedRange_ = 0;
+    double rangeChangeUntil_ = -1;
 };
 
 } // namespace benchsim

@@ -97,6 +97,10 @@ bool applyEvent(const ScenarioEvent& e, Device& device, Port* unplugPort, std::s
             b.settings().barometer = v;
         else if (n == "setpoint")
             b.setSetpoint(v);
+        else if (n == "range") // the operator's range switch; 0 automatic
+            b.selectRange(int(v));
+        else if (n == "pitot") // pitot pressure as a fraction of the depression
+            b.settings().pitotFraction = v;
         else {
             error = "unknown quantity '" + n + "'";
             return false;

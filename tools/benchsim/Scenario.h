@@ -10,7 +10,9 @@
 //   5.0        unplug     sensor
 //
 // Actions: "set NAME VALUE" with NAME one of lift, depression, temperature,
-// bench-temperature, humidity, barometer, setpoint; "record" (the bench's
+// bench-temperature, humidity, barometer, setpoint, range (the operator's
+// range switch, 0 automatic), pitot (pitot pressure as a fraction of the
+// depression, which differs from region to region of a port); "record" (the bench's
 // record key); "fault NAME [COUNT]" with NAME one of badcrc, split, garbage,
 // double, silence; "inverter A B" (the two status texts the inverter answers
 // with); "unplug [PORT]" (sensor, dc, swirl, tumble; default sensor).

@@ -64,6 +64,9 @@ int main(int argc, char** argv)
         { "v3-pair-window", "Version 3: largest gap (s) between the two S of a request; 0 accepts any.", "s",
             "0.05" },
         { "metric", "Versions 12 and 8 Rev. D report metric units." },
+        { "electronics-mode", "Flow Com / Companion electronics mode byte (5: automatic ranges).", "mode",
+            "0" },
+        { "range-change", "Seconds a range change keeps the bench temperature moving.", "s", "2" },
         { "scenario", "Scenario file of timed events.", "file" },
         { "log", "Append every command received to this file.", "file" },
     });
@@ -88,8 +91,13 @@ int main(int argc, char** argv)
     if (!number(p, "depression", opt.bench.fixedDepression)
         || !number(p, "valve-diameter", opt.piece.valveDiameter) || !number(p, "lift", lift)
         || !number(p, "range1", opt.bench.range1FullScale)
-        || !number(p, "v3-pair-window", opt.device.version3PairWindow))
+        || !number(p, "v3-pair-window", opt.device.version3PairWindow)
+        || !number(p, "range-change", opt.device.rangeChangeSeconds))
         return 2;
+    double mode = 0;
+    if (!number(p, "electronics-mode", mode))
+        return 2;
+    opt.device.electronicsMode = int(mode);
 
     if (p.isSet("ranges")) {
         for (const QString& part : p.value("ranges").split(u',')) {
