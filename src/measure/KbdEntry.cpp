@@ -97,6 +97,9 @@ void KbdEntry::refresh()
     const bool init = logic_->initializing();
     message_->setText(init ? QStringLiteral("Initializing") : QString());
     message_->setVisible(init);
+    // Typing goes to the sheet once the editor of a new test is gone.
+    if (!init && isVisible())
+        grid_->setFocus();
 }
 
 bool KbdEntry::ExitEdit()

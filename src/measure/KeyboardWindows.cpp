@@ -97,10 +97,13 @@ void registerKeyboardWindows(WindowHost& host, const BenchServices& bench)
             ctx.prompter().beep();
             return;
         }
-        if (test->isPortMap())
+        if (test->isPortMap()) {
             openMap(host, bench)->logic().EditOldTest(*test);
-        else
-            openSheet(host, bench)->logic().EditOldTest(*test);
+        } else {
+            KbdEntry* w = openSheet(host, bench);
+            w->logic().EditOldTest(*test);
+            w->grid()->setFocus();
+        }
         host.refreshCommands();
     });
     // With a keyboard window active, its own editor; else the setups window.

@@ -63,14 +63,7 @@ void KeyedMap::show(bool planeChanged)
 {
     KeyedMapView& v = view_;
     const FlowTest* t = test();
-    v.noPlanes = !nav_.anyPlane();
-    v.plane = nav_.plane();
-    v.region = nav_.region();
-    v.planeCaption = nav_.caption();
-    v.prevPlane = nav_.hasPrevPlane();
-    v.nextPlane = nav_.hasNextPlane();
-    v.prevRegion = nav_.canPrevRegion();
-    v.nextRegion = nav_.canNextRegion();
+    static_cast<PlaneNavView&>(v) = nav_.view();
     v.entryMode = keyedEntryMode(v.velocity, ctx_.state().units.UnitSystem);
     if (t && nav_.plane() >= 1)
         v.temperature = FormatFixed(

@@ -13,12 +13,8 @@ namespace parvane::measure {
 
 inline const QString kNoPlaneInUse = QStringLiteral("This port map test has no plane in use.");
 
-struct KeyedMapView {
+struct KeyedMapView : PlaneNavView {
     QString windowCaption;
-    QString planeCaption; // "PLANE n"
-    int plane = 0, region = 1;
-    bool prevPlane = false, nextPlane = false, prevRegion = false, nextRegion = false;
-    bool noPlanes = false; // navigation and typing are off
     bool velocity = false; // typed as air velocities
     int entryMode = 2; // the diagram's DataEntryMode
     QString temperature; // of the current plane, display units, 1 decimal

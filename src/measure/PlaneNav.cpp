@@ -34,6 +34,20 @@ QString PlaneNav::caption() const
     return QStringLiteral("PLANE ") + QString::number(n);
 }
 
+PlaneNavView PlaneNav::view() const
+{
+    PlaneNavView v;
+    v.noPlanes = !anyPlane();
+    v.caption = caption();
+    v.plane = plane_;
+    v.region = region_;
+    v.prevPlane = hasPrevPlane();
+    v.nextPlane = hasNextPlane();
+    v.prevRegion = canPrevRegion();
+    v.nextRegion = canNextRegion();
+    return v;
+}
+
 int PlaneNav::neighbour(int step) const
 {
     for (int p = plane_ + step; p >= 1 && p <= kPlanes; p += step)

@@ -11,6 +11,14 @@
 
 namespace parvane::measure {
 
+// What the plane and region buttons and the diagram show.
+struct PlaneNavView {
+    QString caption; // "PLANE n"
+    int plane = 0, region = 1; // region one past the plane's last: none highlighted
+    bool prevPlane = false, nextPlane = false, prevRegion = false, nextRegion = false;
+    bool noPlanes = true; // navigation (and typing) are off
+};
+
 class PlaneNav {
 public:
     static constexpr int kPlanes = TestCondition::kPlanes;
@@ -30,6 +38,7 @@ public:
 
     // "PLANE n": n counts the planes in use up to and including the current one.
     QString caption() const;
+    PlaneNavView view() const;
 
     bool hasPrevPlane() const { return neighbour(-1) != 0; }
     bool hasNextPlane() const { return neighbour(1) != 0; }

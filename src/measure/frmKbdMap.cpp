@@ -81,13 +81,6 @@ void frmKbdMap::build()
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    planeCaption_ = new QLabel(this);
-    QFont big = planeCaption_->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    planeCaption_->setFont(big);
-    planeCaption_->setAlignment(Qt::AlignCenter);
-    left->addWidget(planeCaption_);
     map_ = new ::Ductgrid(this);
     map_->setMinimumSize(360, 300);
     map_->setBorderStyle(1);
@@ -134,6 +127,7 @@ void frmKbdMap::build()
     temperature_ = new QLineEdit(this);
     temperature_->setObjectName(QStringLiteral("txtTemperature"));
     temperature_->setMaximumWidth(90);
+    temperature_->setFocusPolicy(Qt::ClickFocus); // the diagram keeps the focus on opening
     tempLabel->setBuddy(temperature_);
     tempRow->addWidget(tempLabel);
     tempRow->addWidget(temperature_);
@@ -207,7 +201,7 @@ void frmKbdMap::refresh(bool planeChanged)
     if (planeChanged && t) {
         for (int p = 1; p <= TestCondition::kPlanes; ++p)
             map_->SetPlaneData(p, t->Condition.Plane(p));
-        map_->setCaption(v.planeCaption);
+        map_->setCaption(v.caption);
         map_->SetHLregion(int16_t(std::max(v.plane, 1)), 0, 0);
         map_->setHLRegionNo(int16_t(v.region));
         map_->Refresh();
@@ -218,7 +212,6 @@ void frmKbdMap::refresh(bool planeChanged)
     if (!temperature_->hasFocus() || !temperature_->isModified())
         temperature_->setText(v.temperature);
     temperature_->setEnabled(!v.noPlanes);
-    planeCaption_->setText(v.noPlanes ? QString() : v.planeCaption);
     const std::pair<QPushButton*, bool> buttons[] = { { prevPlane_, v.prevPlane },
         { nextPlane_, v.nextPlane }, { prevRegion_, v.prevRegion }, { nextRegion_, v.nextRegion } };
     for (const auto& [b, on] : buttons)

@@ -49,7 +49,6 @@ private:
     WindowHost& host_;
     std::unique_ptr<KeyedMap> logic_;
     ::Ductgrid* map_ = nullptr;
-    QLabel* planeCaption_ = nullptr;
     QLabel* message_ = nullptr;
     QLineEdit* temperature_ = nullptr;
     QRadioButton* byVelocity_ = nullptr;

@@ -1,6 +1,7 @@
 // Keying tests in: the lifecycle of both keyboard windows' tests (OK, Cancel,
 // "&New Test" on new and stored tests, changed or not, and each answer), the
 // port map keying itself and the data sheet's main path.
+#include "MapPlanes.h"
 #include "MeasureRig.h"
 #include "controls/ductgrid/Ductgrid.h"
 #include "measure/KbdEntry.h"
@@ -21,20 +22,7 @@ namespace {
 
 void setMapPlanes(TestCondition& c)
 {
-    c.Kind = testkind::PortMap;
-    for (int p = 1; p <= TestCondition::kPlanes; ++p) {
-        c.setPlaneKind(p, 0);
-        for (int r = 1; r <= TestCondition::kRegions; ++r) {
-            c.setPlaneInches(p, r, -1);
-            c.setPlaneVelocity(p, r, -1);
-        }
-    }
-    for (int p : { 2, 5 }) {
-        c.setPlaneKind(p, 2);
-        c.setPlaneWallRow(p, 2);
-        c.setPlaneCenterCol(p, 2);
-        c.setPlaneTemperature(p, 70);
-    }
+    setPlanes(c, { { 2, 2, 2 }, { 5, 2, 2 } });
 }
 
 // One keyboard window's logic as the lifecycle table drives it.
@@ -294,11 +282,11 @@ TEST(KeyedMap, OpensOnTheFirstPlaneInUseAndTypesIntoTheHighlightedRegion)
     ASSERT_TRUE(k.openNew());
     KeyedMap& m = k.logic;
     EXPECT_EQ(m.view().plane, 2);
-    EXPECT_EQ(m.view().planeCaption, "PLANE 1");
+    EXPECT_EQ(m.view().caption, "PLANE 1");
     EXPECT_EQ(m.view().entryMode, 2);
     EXPECT_FALSE(m.view().prevRegion);
     m.NextPlane();
-    EXPECT_EQ(m.view().planeCaption, "PLANE 2");
+    EXPECT_EQ(m.view().caption, "PLANE 2");
     EXPECT_FALSE(m.view().nextPlane);
     m.PrevPlane();
     m.NextRegion();

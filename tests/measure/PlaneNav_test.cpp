@@ -1,5 +1,6 @@
 // Stepping through the planes and regions of a port map, and the values a
 // region takes when typed or recorded.
+#include "MapPlanes.h"
 #include "measure/MapEntry.h"
 #include "measure/PlaneNav.h"
 #include "model/AirFunctions.h"
@@ -11,23 +12,11 @@ using namespace parvane::measure;
 
 namespace {
 
-// Planes in use as (plane, rows, columns) of full grids.
 TestCondition mapOf(std::initializer_list<std::array<int, 3>> planes)
 {
     TestCondition c;
-    c.Kind = testkind::PortMap;
     c.Barometer = 29.92f;
-    for (int p = 1; p <= TestCondition::kPlanes; ++p)
-        for (int r = 1; r <= TestCondition::kRegions; ++r) {
-            c.setPlaneInches(p, r, -1);
-            c.setPlaneVelocity(p, r, -1);
-        }
-    for (const auto& [p, rows, cols] : planes) {
-        c.setPlaneKind(p, 2);
-        c.setPlaneWallRow(p, int16_t(rows));
-        c.setPlaneCenterCol(p, int16_t(cols));
-        c.setPlaneTemperature(p, 70);
-    }
+    testsupport::setPlanes(c, planes);
     return c;
 }
 
