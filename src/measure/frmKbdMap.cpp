@@ -172,12 +172,17 @@ void frmKbdMap::build()
     body->addLayout(side);
     root->addLayout(body, 1);
 
-    connect(map_, &Ductgrid::DataChange, this,
-        [this](float value, int16_t plane, int16_t region) { logic_->DataChange(value, plane, region); });
+    connect(map_, &Ductgrid::DataChange, this, [this](float value, int16_t plane, int16_t region) {
+        // The control draws the typed value at once, and Enter or Tab moves
+        // the highlight right after, drawing again: one drawing serves both.
+        map_->setNoRepaint(true);
+        logic_->DataChange(value, plane, region);
+        QTimer::singleShot(0, this, [this] { drawHeld(); });
+    });
     connect(map_, &Ductgrid::HLRegionChange, this, [this](int16_t& region) { logic_->regionChosen(region); });
-    connect(map_, &Ductgrid::ReturnKeyPress, this, [this] { logic_->NextRegion(); });
-    connect(map_, &Ductgrid::TabKeyPress, this, [this] { logic_->NextRegion(); });
-    connect(map_, &Ductgrid::ShiftTabKeyPress, this, [this] { logic_->PrevRegion(); });
+    connect(map_, &Ductgrid::ReturnKeyPress, this, [this] { moveRegion(1); });
+    connect(map_, &Ductgrid::TabKeyPress, this, [this] { moveRegion(1); });
+    connect(map_, &Ductgrid::ShiftTabKeyPress, this, [this] { moveRegion(-1); });
     setMinimumSize(680, 420);
 }
 
@@ -225,6 +230,27 @@ void frmKbdMap::refresh(bool planeChanged)
                                                    : QString();
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+}
+
+void frmKbdMap::drawHeld()
+{
+    if (!map_->NoRepaint())
+        return;
+    map_->setNoRepaint(false);
+    map_->setCaption(map_->Caption()); // draws without taking the focus
+}
+
+void frmKbdMap::moveRegion(int step)
+{
+    const bool held = map_->NoRepaint();
+    map_->setNoRepaint(false);
+    const int plane = logic_->view().plane, region = logic_->view().region;
+    if (step > 0)
+        logic_->NextRegion();
+    else
+        logic_->PrevRegion();
+    if (held && plane == logic_->view().plane && region == logic_->view().region)
+        map_->setCaption(map_->Caption());
 }
 
 bool frmKbdMap::exitEdit()

@@ -44,6 +44,8 @@ private:
     void refresh(bool planeChanged);
     void closeWindow();
     void takeOverTyping();
+    void drawHeld();
+    void moveRegion(int step);
     void newTest();
 
     WindowHost& host_;
