@@ -5,8 +5,11 @@
 #include "setups/TestSetupPick.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -80,6 +83,10 @@ KbdEntry::KbdEntry(WindowHost& host, const bench::ActiveBench& bench, QWidget* p
     button(QStringLiteral("Help"), "cmdHelp", [this] { host_.context().help().show(helpTopic()); });
     root->addLayout(buttons);
 
+    for (QObject* o : { static_cast<QObject*>(grid_->surface()), static_cast<QObject*>(grid_->entryBox()) })
+        if (o)
+            o->installEventFilter(this);
+    add(edit, QStringLiteral("&Paste Cells"), "mnuPaste", {}, [this] { pasteCells(); });
     connect(grid_, &tabulo::TabuloGrid::DataChange, this,
         [this](int16_t& row, int16_t& col) { logic_->cellEdited(row, col); });
     setMinimumSize(600, 380);
@@ -124,6 +131,26 @@ void KbdEntry::newTest()
         closing_ = true;
         closeWindow();
     }
+}
+
+void KbdEntry::pasteCells()
+{
+    if (logic_->paste(QApplication::clipboard()->text()) == 0)
+        host_.context().prompter().beep();
+}
+
+bool KbdEntry::eventFilter(QObject* watched, QEvent* e)
+{
+    // Cells copied from a spreadsheet fill the sheet from the highlighted
+    // cell on; a single value is the entry box's own paste.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) {
+        const QString text = QApplication::clipboard()->text().trimmed();
+        if (text.contains(u'\t') || text.contains(u'\n') || watched != grid_->entryBox()) {
+            pasteCells();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void KbdEntry::closeEvent(QCloseEvent* e)

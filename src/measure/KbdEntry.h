@@ -28,11 +28,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void refresh();
     void closeWindow();
     void newTest();
+    void pasteCells();
 
     WindowHost& host_;
     tabulo::TabuloGrid* grid_ = nullptr;

@@ -1,9 +1,11 @@
 #include "measure/KeyedMap.h"
 
+#include "controls/ductgrid/PlaneValues.h"
 #include "measure/MapEntry.h"
 #include "model/NumberFormat.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace parvane::measure {
 
@@ -122,6 +124,30 @@ void KeyedMap::DataChange(float value, int plane, int region)
     if (onPlane)
         onPlane(plane);
     ctx_.notifier().testChanged(t);
+}
+
+int KeyedMap::paste(const QString& text)
+{
+    FlowTest* t = test();
+    if (!t || view_.noPlanes || !nav_.onRegion())
+        return 0;
+    const QStringList values = text.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+    int taken = 0;
+    for (const QString& v : values) {
+        if (taken > 0 && !nav_.nextRegion())
+            break;
+        ++taken;
+        setRegionReading(t->Condition, nav_.plane(), nav_.region(),
+            ductgrid::typedToStored(v, view_.entryMode), view_.velocity);
+    }
+    if (taken == 0)
+        return 0;
+    // Typing goes on after the last pasted value, as after Enter.
+    if (nav_.canNextRegion())
+        nav_.nextRegion();
+    show(true);
+    ctx_.notifier().testChanged(t);
+    return taken;
 }
 
 bool KeyedMap::setTemperature(const QString& text)

@@ -51,6 +51,10 @@ public:
 
     // A value typed into the diagram, in stored units (DataChange).
     void DataChange(float value, int plane, int region);
+    // Numbers pasted from a spreadsheet (separated by tabs, blanks or lines):
+    // each into the next region from the highlighted one on, in the entry
+    // mode's unit, each as if typed. Returns how many were taken.
+    int paste(const QString& text);
     // The "Temperature" box left: false (nothing stored) when the text is no number.
     bool setTemperature(const QString& text);
     void setVelocityEntry(bool on);

@@ -1,5 +1,9 @@
 #include "measure/KeyedSheet.h"
 
+#include "controls/tabulo/TabuloGrid.h"
+
+#include <algorithm>
+
 namespace parvane::measure {
 
 KeyedSheet::KeyedSheet(
@@ -78,6 +82,35 @@ void KeyedSheet::cellEdited(int row, int column)
         return;
     sheet_->DataChange(row, column);
     ctx_.notifier().testChanged(t);
+}
+
+int KeyedSheet::paste(const QString& text)
+{
+    tabulo::TabuloGrid* g = sheet_->Sheet();
+    if (!test() || !g)
+        return 0;
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    const int top = std::max<int>(1, g->HLRow());
+    const int left = std::max<int>(1, g->HLCol());
+    int taken = 0;
+    for (int i = 0; i < lines.size() && top + i <= kSheetRows; ++i) {
+        const QStringList cells = lines[i].split(u'\t');
+        for (int j = 0; j < cells.size() && left + j < g->Cols(); ++j) {
+            const auto row = int16_t(top + i), col = int16_t(left + j);
+            if (!g->ColCanEdit(col))
+                continue;
+            g->setTextMatrix(row, col, cells[j].trimmed());
+            sheet_->DataChange(row, col);
+            ++taken;
+        }
+    }
+    if (taken > 0) {
+        g->Refresh();
+        ctx_.notifier().testChanged(test());
+    }
+    return taken;
 }
 
 bool KeyedSheet::InsertRow()

@@ -31,6 +31,10 @@ public:
 
     // An edited cell (the grid's DataChange).
     void cellEdited(int row, int column);
+    // Cells pasted from a spreadsheet (tabs between cells, a line per row)
+    // into the sheet from the highlighted cell on, each as if typed; columns
+    // that take no typing are passed over. Returns how many cells were taken.
+    int paste(const QString& text);
     bool InsertRow();
     bool DeleteRow();
     void EditDetails();

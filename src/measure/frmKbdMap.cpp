@@ -6,10 +6,13 @@
 #include "setups/TestSetupPick.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -17,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,6 +73,7 @@ void frmKbdMap::build()
         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { editDetails(); });
     add(edit, QStringLiteral("Toggle Data Entry Mode"), "mnuToggleMode", {},
         [this] { logic_->ToggleDataEntryMode(); });
+    add(edit, QStringLiteral("&Paste Values"), "mnuPaste", {}, [this] { pasteValues(); });
     QMenu* go = bar->addMenu(QStringLiteral("&Go"));
     prevRegionAct_ = add(go, QStringLiteral("&Previous Region"), "mnuPrevRegion", QKeySequence(Qt::Key_F4),
         [this] { logic_->PrevRegion(); });
@@ -183,6 +188,9 @@ void frmKbdMap::build()
     connect(map_, &Ductgrid::ReturnKeyPress, this, [this] { moveRegion(1); });
     connect(map_, &Ductgrid::TabKeyPress, this, [this] { moveRegion(1); });
     connect(map_, &Ductgrid::ShiftTabKeyPress, this, [this] { moveRegion(-1); });
+    entry_ = map_->findChild<QLineEdit*>();
+    if (entry_)
+        entry_->installEventFilter(this);
     setMinimumSize(680, 420);
 }
 
@@ -298,8 +306,24 @@ void frmKbdMap::closeEvent(QCloseEvent* e)
     host_.refreshCommands();
 }
 
+void frmKbdMap::pasteValues()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (logic_->paste(text) == 0)
+        host_.context().prompter().beep();
+}
+
 bool frmKbdMap::eventFilter(QObject* watched, QEvent* e)
 {
+    // Several numbers pasted into the entry box fill consecutive regions;
+    // one number is the box's own paste.
+    if (watched == entry_ && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)
+        && QApplication::clipboard()->text().trimmed().contains(
+            QRegularExpression(QStringLiteral("[\\s;]")))) {
+        pasteValues();
+        return true;
+    }
     if (watched == temperature_ && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, temperature_, [t = temperature_] { t->selectAll(); });
     return QWidget::eventFilter(watched, e);

@@ -45,6 +45,7 @@ private:
     void closeWindow();
     void takeOverTyping();
     void drawHeld();
+    void pasteValues();
     void moveRegion(int step);
     void newTest();
 
@@ -53,6 +54,7 @@ private:
     ::Ductgrid* map_ = nullptr;
     QLabel* message_ = nullptr;
     QLineEdit* temperature_ = nullptr;
+    QLineEdit* entry_ = nullptr; // the diagram's entry box
     QRadioButton* byVelocity_ = nullptr;
     QRadioButton* byManometer_ = nullptr;
     QPushButton *prevPlane_ = nullptr, *nextPlane_ = nullptr, *prevRegion_ = nullptr, *nextRegion_ = nullptr;

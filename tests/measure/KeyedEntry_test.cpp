@@ -373,3 +373,34 @@ TEST(KeyboardWindows, OpenFromTheMenusAndTestSetupsReachesTheActiveOne)
     w->parentWidget()->close(); // the close box is OK: an unchanged new test goes
     EXPECT_EQ(rig.st().LoadedMapTests.count(), before - 1);
 }
+
+TEST(KeyedEntry, PastedNumbersFillConsecutiveRegionsAndCells)
+{
+    MeasureRig rig;
+    {
+        MapKeyed k(rig);
+        rig.st().project.MKbdMode = false;
+        ASSERT_TRUE(k.openNew());
+        k.logic.NextRegion();
+        k.logic.NextRegion();
+        k.logic.NextRegion(); // region 4, the last of plane 2
+        EXPECT_EQ(k.logic.paste("4\t5\r\n6\n7 8 9"), 5); // the map ends at plane 5's region 4
+        const TestCondition& c = k.test()->Condition;
+        EXPECT_EQ(c.PlaneInches(2, 4), 4.0f);
+        EXPECT_EQ(c.PlaneInches(5, 1), 5.0f);
+        EXPECT_EQ(c.PlaneInches(5, 4), 8.0f);
+        EXPECT_FLOAT_EQ(c.PlaneVelocity(5, 4), VelocityFromPressure(8.0f, 70, c.Barometer, c.HRatio));
+        k.cancel();
+    }
+    SheetKeyed k(rig);
+    ASSERT_TRUE(k.openNew());
+    FlowTest* t = k.test();
+    rig.grid.setHLRow(1);
+    rig.grid.setHLCol(int16_t(k.logic.sheet().positionOf(sheetcol::Lift)));
+    EXPECT_GE(k.logic.paste("0.1\t28\t70\tI1\t50\n0.2\t28\t70\tI1\t60\n"), 10);
+    rig.fp.prompter->answers = { Answer::Yes };
+    ASSERT_TRUE(k.ok());
+    ASSERT_EQ(t->Records(), 2);
+    EXPECT_FLOAT_EQ(t->FlowData(2, 1), 0.2f);
+    EXPECT_GT(t->FlowData(2, 3), t->FlowData(1, 3));
+}
