@@ -2,6 +2,7 @@
 
 #include "controls/ductgrid/PlaneValues.h"
 #include "measure/MapEntry.h"
+#include "model/ErrorTrace.h"
 #include "model/NumberFormat.h"
 
 #include <QLocale>
@@ -119,11 +120,14 @@ void KeyedMap::DataChange(float value, int plane, int region)
     FlowTest* t = test();
     if (!t || view_.noPlanes)
         return;
-    if (!setRegionReading(t->Condition, plane, region, value, view_.velocity))
-        return;
-    if (onPlane)
-        onPlane(plane);
-    ctx_.notifier().testChanged(t);
+    ETracker et("frmKbdMap", "Ductgrid_DataChange");
+    runStep(et, [&] {
+        if (!setRegionReading(t->Condition, plane, region, value, view_.velocity))
+            return;
+        if (onPlane)
+            onPlane(plane);
+        ctx_.notifier().testChanged(t);
+    });
 }
 
 int KeyedMap::paste(const QString& text)
