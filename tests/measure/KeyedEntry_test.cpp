@@ -10,7 +10,10 @@
 #include "measure/frmKbdMap.h"
 #include "model/AirFunctions.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -356,6 +359,28 @@ TEST(KeyboardWindows, OpenFromTheMenusAndTestSetupsReachesTheActiveOne)
     EXPECT_EQ(w->diagram()->Caption(), "PLANE 1");
     EXPECT_TRUE(w->diagram()->EditNumbers());
 
+    // A pitot reading typed into region 3 of plane 2 and Enter: its
+    // velocity follows, the highlight moves on, and the velocity shows once
+    // the entry mode is switched.
+    w->logic().regionChosen(3);
+    auto* entry = w->diagram()->findChild<QLineEdit*>();
+    ASSERT_NE(entry, nullptr);
+    entry->setText("9");
+    entry->setModified(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(entry, &enter);
+    const TestCondition& c = w->logic().test()->Condition;
+    EXPECT_FLOAT_EQ(c.PlaneInches(2, 3), 9.0f);
+    EXPECT_GT(c.PlaneVelocity(2, 3), 0.0f);
+    EXPECT_EQ(w->diagram()->HLRegionNo(), 4);
+    EXPECT_FALSE(w->diagram()->NoRepaint());
+    EXPECT_EQ(w->diagram()->PlaneData(2).inchesAt(3), 9.0f);
+    w->findChild<QAction*>("mnuToggleMode")->trigger();
+    EXPECT_EQ(w->diagram()->DataEntryMode(), DUCTGRID_DATA_MODE_VEL_FT);
+    EXPECT_FLOAT_EQ(
+        float(ductgrid::regionValue(w->diagram()->PlaneData(2), 3, w->diagram()->DataEntryMode())),
+        c.PlaneVelocity(2, 3));
+
     // A second request focuses the open window.
     host.commands().run(CommandId::TestNewViaKeyboard);
     EXPECT_EQ(rig.mainWindow->findChildren<frmKbdMap*>().size(), 1);
@@ -370,7 +395,8 @@ TEST(KeyboardWindows, OpenFromTheMenusAndTestSetupsReachesTheActiveOne)
     details->reject();
 
     const int before = rig.st().LoadedMapTests.count();
-    w->parentWidget()->close(); // the close box is OK: an unchanged new test goes
+    rig.fp.prompter->answers = { Answer::No };
+    w->parentWidget()->close(); // the close box is OK: a new test not saved goes
     EXPECT_EQ(rig.st().LoadedMapTests.count(), before - 1);
 }
 
