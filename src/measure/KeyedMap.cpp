@@ -45,7 +45,9 @@ void KeyedMap::begin(bool showEditor)
         initializing_ = true;
         show(false);
         FlowTest* target = &t;
-        hooks_.editDetails(t, [this, target](bool accepted) {
+        hooks_.editDetails(t, [this, target, alive = std::weak_ptr<int>(life_)](bool accepted) {
+            if (alive.expired())
+                return; // the window went first
             initializing_ = false;
             if (test() != target)
                 return;
@@ -189,7 +191,9 @@ void KeyedMap::EditDetails()
     FlowTest* t = test();
     if (!t || !hooks_.editDetails)
         return;
-    hooks_.editDetails(*t, [this, t](bool accepted) {
+    hooks_.editDetails(*t, [this, t, alive = std::weak_ptr<int>(life_)](bool accepted) {
+        if (alive.expired())
+            return;
         if (accepted && test() == t)
             afterDetails();
     });

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace parvane::measure {
 
@@ -85,6 +86,8 @@ private:
     PlaneNav nav_;
     KeyedMapView view_;
     bool initializing_ = false;
+    // Gone with the window: the editor may close after it.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 } // namespace parvane::measure

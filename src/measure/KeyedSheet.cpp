@@ -57,7 +57,9 @@ void KeyedSheet::begin(bool showEditor)
         initializing_ = true;
         changed();
         FlowTest* target = &t;
-        hooks_.editDetails(t, [this, target](bool accepted) {
+        hooks_.editDetails(t, [this, target, alive = std::weak_ptr<int>(life_)](bool accepted) {
+            if (alive.expired())
+                return; // the window went first
             initializing_ = false;
             // The editor may have changed what the sheet shows (the kind, L/D).
             if (accepted && test() == target) {
@@ -138,7 +140,9 @@ void KeyedSheet::EditDetails()
         return;
     sheet_->CaptureColumnOrder();
     const bool ld = t->Condition.UseLDRatio;
-    hooks_.editDetails(*t, [this, t, ld](bool accepted) {
+    hooks_.editDetails(*t, [this, t, ld, alive = std::weak_ptr<int>(life_)](bool accepted) {
+        if (alive.expired())
+            return;
         if (!accepted || test() != t)
             return;
         if (t->Condition.UseLDRatio != ld)

@@ -58,6 +58,8 @@ private:
     KeyedEdit edit_;
     QString caption_;
     bool initializing_ = false;
+    // Gone with the window: the editor may close after it.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 } // namespace parvane::measure

@@ -177,13 +177,8 @@ void frmKbdMap::build()
     body->addLayout(side);
     root->addLayout(body, 1);
 
-    connect(map_, &Ductgrid::DataChange, this, [this](float value, int16_t plane, int16_t region) {
-        // The control draws the typed value at once, and Enter or Tab moves
-        // the highlight right after, drawing again: one drawing serves both.
-        map_->setNoRepaint(true);
-        logic_->DataChange(value, plane, region);
-        QTimer::singleShot(0, this, [this] { drawHeld(); });
-    });
+    connect(map_, &Ductgrid::DataChange, this,
+        [this](float value, int16_t plane, int16_t region) { logic_->DataChange(value, plane, region); });
     connect(map_, &Ductgrid::HLRegionChange, this, [this](int16_t& region) { logic_->regionChosen(region); });
     connect(map_, &Ductgrid::ReturnKeyPress, this, [this] { moveRegion(1); });
     connect(map_, &Ductgrid::TabKeyPress, this, [this] { moveRegion(1); });
@@ -238,14 +233,6 @@ void frmKbdMap::refresh(bool planeChanged)
                                                    : QString();
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
-}
-
-void frmKbdMap::drawHeld()
-{
-    if (!map_->NoRepaint())
-        return;
-    map_->setNoRepaint(false);
-    map_->setCaption(map_->Caption()); // draws without taking the focus
 }
 
 void frmKbdMap::moveRegion(int step)
@@ -317,6 +304,14 @@ bool frmKbdMap::eventFilter(QObject* watched, QEvent* e)
 {
     // Several numbers pasted into the entry box fill consecutive regions;
     // one number is the box's own paste.
+    if (watched == entry_ && e->type() == QEvent::KeyPress) {
+        // Enter and Tab take the typed value over, which the control draws at
+        // once, and then move the highlight, which draws again: one drawing
+        // serves both (moveRegion draws).
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            map_->setNoRepaint(true);
+    }
     if (watched == entry_ && e->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)
         && QApplication::clipboard()->text().trimmed().contains(

@@ -44,7 +44,6 @@ private:
     void refresh(bool planeChanged);
     void closeWindow();
     void takeOverTyping();
-    void drawHeld();
     void pasteValues();
     void moveRegion(int step);
     void newTest();
