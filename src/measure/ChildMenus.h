@@ -19,6 +19,9 @@ inline QAction* addMenuEntry(QWidget* owner, QMenu* menu, const QString& text, c
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        // The window's own: an entry of a menu bar alone answers its key
+        // only while the menu bar has the focus.
+        owner->addAction(a);
     }
     QObject::connect(a, &QAction::triggered, owner, std::move(fn));
     return a;

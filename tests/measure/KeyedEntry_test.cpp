@@ -381,6 +381,9 @@ TEST(KeyboardWindows, OpenFromTheMenusAndTestSetupsReachesTheActiveOne)
         float(ductgrid::regionValue(w->diagram()->PlaneData(2), 3, w->diagram()->DataEntryMode())),
         c.PlaneVelocity(2, 3));
 
+    // F5 and the other keys belong to the window, not only to its menu bar.
+    EXPECT_TRUE(w->actions().contains(w->findChild<QAction*>("mnuNextRegion")));
+
     // A second request focuses the open window.
     host.commands().run(CommandId::TestNewViaKeyboard);
     EXPECT_EQ(rig.mainWindow->findChildren<frmKbdMap*>().size(), 1);
