@@ -496,7 +496,9 @@ frmMeasure* openMeasure(WindowHost& host, const BenchServices& bench)
     QMdiSubWindow* sub = host.mdiArea()->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(900, 640);
-    QObject::connect(w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); });
+    // Queued: a window still open when the frame goes is destroyed with it.
+    QObject::connect(
+        w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); }, Qt::QueuedConnection);
     sub->show();
     return w;
 }

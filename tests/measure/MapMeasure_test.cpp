@@ -2,7 +2,12 @@
 // venturi regions of a carburetor test.
 #include "MapPlanes.h"
 #include "MeasureRig.h"
+#include "controls/ductgrid/Ductgrid.h"
 #include "measure/MapMeasure.h"
+#include "measure/frmMeasure.h"
+
+#include <QAction>
+#include <QPushButton>
 
 using namespace parvane;
 using namespace parvane::measure;
@@ -121,4 +126,39 @@ TEST(MapMeasure, TwoVenturisStepFromTheRearToAll)
     EXPECT_EQ(m.region(), 3);
     m.nextRegion(1);
     EXPECT_EQ(m.region(), 0);
+}
+
+TEST(MapMeasure, TheMeasuringWindowShowsOnePlaneAtATimeWithItsButtons)
+{
+    MeasureRig rig;
+    setPlanes(rig.st().CurrentCondition, { { 2, 2, 2 }, { 5, 2, 2 } });
+    frmMain& frame = *rig.mainWindow;
+    frame.findChild<QAction*>("mnuTestNewSensors")->trigger();
+    auto* w = frame.findChild<measure::frmMeasure*>();
+    ASSERT_NE(w, nullptr);
+    auto* map = w->findChild<Ductgrid*>();
+    ASSERT_NE(map, nullptr);
+    auto button = [w](const QString& text) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QPushButton* next = button("Next Plane");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(map->isVisibleTo(w));
+    EXPECT_FALSE(w->grid()->isVisibleTo(w));
+    EXPECT_TRUE(next->isVisibleTo(w));
+    EXPECT_TRUE(map->HLMode());
+    EXPECT_FALSE(map->EditNumbers());
+    EXPECT_EQ(map->HLPlane(), 2);
+    EXPECT_EQ(map->Caption(), "PLANE 1");
+    EXPECT_EQ(map->HLRegionNo(), 1);
+    EXPECT_FALSE(button("Previous Region")->isEnabled());
+    next->click();
+    EXPECT_EQ(map->HLPlane(), 5);
+    EXPECT_EQ(map->Caption(), "PLANE 2");
+    EXPECT_FALSE(next->isEnabled());
+    button("Next Region")->click();
+    EXPECT_EQ(map->HLRegionNo(), 2);
 }
