@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace parvane::measure {
 
 namespace {
@@ -48,6 +50,13 @@ template <typename Window> Window* place(WindowHost& host, Window* w, QSize size
     QObject::connect(
         w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); }, Qt::QueuedConnection);
     sub->show();
+    // Within the frame's free area, so that the window's buttons stay in view.
+    const QSize area = host.mdiArea()->viewport()->size();
+    if (!area.isEmpty() && !sub->isMaximized()) {
+        sub->resize(sub->size().boundedTo(area));
+        sub->move(std::clamp(sub->x(), 0, std::max(0, area.width() - sub->width())),
+            std::clamp(sub->y(), 0, std::max(0, area.height() - sub->height())));
+    }
     return w;
 }
 
