@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "database/DatabaseWindows.h"
+#include "measure/KeyboardWindows.h"
 #include "measure/frmMeasure.h"
 #include "setups/SetupWindows.h"
 #include "views/HeadGraphWindow.h"
@@ -20,6 +21,7 @@ void registerWindows(Program& program, frmMain& frame)
     database::registerDatabaseWindows(host);
     measure::registerMeasure(host, bench);
     setups::registerSetupWindows(host, bench);
+    measure::registerKeyboardWindows(host, bench);
     frame.refreshCommands();
 }
 

@@ -199,7 +199,11 @@ void MeasureMachine::start(bool showEditor)
         grid_->MakeHLVisible();
     }
     deletedRows_ = 0;
-    region_ = 1;
+    region_ = firstVenturiRegion(test_->Condition.CarbVenturis);
+    if (test_->isPortMap())
+        portMap_.begin(*test_);
+    else
+        portMap_.end();
     watchdog_ = 20;
     timeouts_ = 0;
     flowCaption_ = -1;
@@ -226,7 +230,7 @@ void MeasureMachine::layout()
     display_.showSheet = kind != testkind::PortMap;
     display_.showMap = kind == testkind::PortMap;
     display_.showCarb = kind == testkind::Carburetor;
-    display_.regionButtons = kind == testkind::Carburetor;
+    display_.regionButtons = kind == testkind::Carburetor || kind == testkind::PortMap;
     display_.regionButtonsEnabled = test_->Condition.CarbVenturis > 1;
     display_.showRangePanel = v == 5 || v == 10 || v == 6;
     display_.setpointEntry = bench_.sensorCalibration.DCVer != 0 && kind != testkind::Carburetor
@@ -685,8 +689,17 @@ void MeasureMachine::message(const QString& text, const QString& button)
 
 void MeasureMachine::recordRow()
 {
-    if (test_->isPortMap())
-        return; // planes are recorded by the port map measuring
+    if (test_->isPortMap()) {
+        const MapMeasure::Recorded done
+            = portMap_.record(float(row_means_.v[rAirSpeed]), float(row_means_.v[rPitot]));
+        if (done == MapMeasure::Recorded::Nothing)
+            return;
+        if (done == MapMeasure::Recorded::LastRegion)
+            state = 1; // the end of a sequence
+        ctx_.notifier().testChanged(test_);
+        changed();
+        return;
+    }
     if (row_ > kSheetRows) {
         ctx_.prompter().beep();
         message(kTooManyReadings, QStringLiteral("Continue"));
@@ -961,11 +974,32 @@ void MeasureMachine::rangeKey(int key)
 
 void MeasureMachine::nextRegion(int step)
 {
-    if (!test_ || !test_->isCarb())
+    if (!test_)
         return;
-    const int n = std::max<int>(1, test_->Condition.CarbVenturis);
-    region_ = ((region_ - 1 + step) % n + n) % n + 1;
+    if (test_->isPortMap()) {
+        if (!enterHeld_ && (step > 0 ? portMap_.NextRegion() : portMap_.PrevRegion()))
+            changed();
+        return;
+    }
+    if (!test_->isCarb())
+        return;
+    region_ = stepVenturiRegion(region_, test_->Condition.CarbVenturis, step);
     changed();
+}
+
+void MeasureMachine::nextPlane(int step)
+{
+    if (test_ && test_->isPortMap() && !enterHeld_
+        && (step > 0 ? portMap_.NextPlane() : portMap_.PrevPlane()))
+        changed();
+}
+
+bool MeasureMachine::mapRegionChosen(int region)
+{
+    if (!test_ || !test_->isPortMap() || enterHeld_ || !portMap_.regionChosen(region))
+        return false;
+    changed();
+    return true;
 }
 
 void MeasureMachine::DeleteHighlightedRow()
@@ -1109,6 +1143,7 @@ bool MeasureMachine::releaseTest(bool ask)
         ctx_.notifier().loadedListChanged(LoadedList(int(database::loadedListOfKind(kind))));
     }
     test_ = nullptr;
+    portMap_.end();
     sheet_->setATest(nullptr);
     return true;
 }

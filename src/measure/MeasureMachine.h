@@ -13,6 +13,7 @@
 #include "bench/SensorReadings.h"
 #include "core/AppContext.h"
 #include "measure/FlowTestSheet.h"
+#include "measure/MapMeasure.h"
 
 #include <QString>
 #include <array>
@@ -124,7 +125,14 @@ public:
     bool setHalvardFix(double seconds);
     // Range keys: 1..10 a range, 'I' intake, 'E' exhaust.
     void rangeKey(int key);
+    // "Next Region" (+1) / "Previous Region" (-1): the venturi of a
+    // carburetor test, the region of a port map; the plane buttons and the
+    // diagram's own choice of region. A port map ignores them while a
+    // recording runs; a region choice then answers false.
     void nextRegion(int step);
+    void nextPlane(int step);
+    bool mapRegionChosen(int region);
+    const MapMeasure& portMap() const { return portMap_; }
 
     // State.
     FlowTest* test() const { return test_; }
@@ -281,6 +289,7 @@ private:
     int region_ = 1;
     unsigned liftReadings_ = 0;
     bool liftIsRatio_ = false; // the reading's lift is an L/D ratio
+    MapMeasure portMap_;
     bool capture_ = false;
     bool leaving_ = false;
     MeasureDisplay display_;

@@ -105,8 +105,17 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
     carbBox->addWidget(carb_);
     prevRegion_ = new QPushButton(QStringLiteral("Previous Region"), this);
     nextRegion_ = new QPushButton(QStringLiteral("Next Region"), this);
+    prevPlane_ = new QPushButton(QStringLiteral("Previous Plane"), this);
+    nextPlane_ = new QPushButton(QStringLiteral("Next Plane"), this);
+    carbBox->addWidget(prevPlane_);
+    carbBox->addWidget(nextPlane_);
     carbBox->addWidget(prevRegion_);
     carbBox->addWidget(nextRegion_);
+    carbBox->addStretch();
+    for (QPushButton* b : { prevPlane_, nextPlane_, prevRegion_, nextRegion_ })
+        b->setFocusPolicy(Qt::NoFocus); // Enter stays the record key
+    connect(prevPlane_, &QPushButton::clicked, this, [this] { machine_->nextPlane(-1); });
+    connect(nextPlane_, &QPushButton::clicked, this, [this] { machine_->nextPlane(1); });
     connect(prevRegion_, &QPushButton::clicked, this, [this] { machine_->nextRegion(-1); });
     connect(nextRegion_, &QPushButton::clicked, this, [this] { machine_->nextRegion(1); });
     middle->addLayout(carbBox);
@@ -115,6 +124,12 @@ frmMeasure::frmMeasure(WindowHost& host, BenchServices bench, QWidget* parent)
     middle->addWidget(grid_, 1);
     map_ = new ::Ductgrid(this);
     map_->setMinimumSize(300, 220);
+    prepareMeasureDiagram(*map_);
+    connect(map_, &::Ductgrid::HLRegionChange, this, [this](int16_t& region) {
+        if (!machine_->mapRegionChosen(region))
+            region = int16_t(machine_->portMap().view().region);
+    });
+    connect(map_, &::Ductgrid::ReturnKeyPress, this, [this] { machine_->nextRegion(1); });
     middle->addWidget(map_, 1);
     root->addLayout(middle, 1);
 
@@ -227,6 +242,8 @@ void frmMeasure::refresh()
     show(prevRegion_, d.regionButtons);
     show(nextRegion_, d.regionButtons);
     show(rangePanel_, d.showRangePanel);
+    show(prevPlane_, d.showMap);
+    show(nextPlane_, d.showMap);
     prevRegion_->setEnabled(d.regionButtonsEnabled);
     nextRegion_->setEnabled(d.regionButtonsEnabled);
     if (const FlowTest* t = machine_->test()) {
@@ -235,15 +252,8 @@ void frmMeasure::refresh()
                 carb_->setVenturiCount(t->Condition.CarbVenturis);
             carb_->HighlightVenturi(int16_t(machine_->region()));
         }
-        if (d.showMap && mapShown_ != t) {
-            // The test's planes, the first one shown; measuring does not edit them.
-            mapShown_ = t;
-            map_->setEditNumbers(false);
-            for (int p = 1; p <= TestCondition::kPlanes; ++p)
-                map_->SetPlaneData(p, t->Condition.Plane(p));
-            map_->setFirstVisiblePlane(1);
-            map_->Refresh();
-        }
+        if (d.showMap)
+            refreshMap(*t);
     }
     if (const FlowTest* t = machine_->test()) {
         const QString status = !d.status.isEmpty()
@@ -267,6 +277,24 @@ void frmMeasure::refresh()
         vanishing_->show();
         vanishing_->raise();
     }
+}
+
+void frmMeasure::refreshMap(const FlowTest& t)
+{
+    // The display refreshes many times a second: the diagram is redrawn only
+    // when its plane, region or values changed.
+    const MapMeasure& pm = machine_->portMap();
+    const MapMeasureView v = pm.view();
+    const bool reload = mapShown_ != &t || mapRevision_ != pm.planesRevision();
+    if (reload || v.plane != mapView_.plane || v.region != mapView_.region)
+        showMeasureDiagram(*map_, t, pm, reload);
+    mapShown_ = &t;
+    mapRevision_ = pm.planesRevision();
+    mapView_ = v;
+    prevPlane_->setEnabled(v.prevPlane);
+    nextPlane_->setEnabled(v.nextPlane);
+    prevRegion_->setEnabled(v.prevRegion);
+    nextRegion_->setEnabled(v.nextRegion);
 }
 
 QAction* frmMeasure::action(const QString& objectName) const
@@ -481,7 +509,9 @@ frmMeasure* openMeasure(WindowHost& host, const BenchServices& bench)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->actuators().watchActivation(sub);
     sub->resize(900, 640);
-    QObject::connect(w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); });
+    // Queued: a window still open when the frame goes is destroyed with it.
+    QObject::connect(
+        w, &QObject::destroyed, host.frame(), [&host] { host.refreshCommands(); }, Qt::QueuedConnection);
     sub->show();
     return w;
 }

@@ -58,6 +58,7 @@ private:
     Big makeBig(QWidget* parent, int points);
     void showBig(Big& big, const BigDisplay& d);
     void refresh();
+    void refreshMap(const FlowTest& t);
     void buildMenus(QMenuBar* bar);
     QToolBar* buildToolbar();
     void runCommand(CommandId id);
@@ -73,6 +74,8 @@ private:
     QWidget* rangePanel_ = nullptr;
     QPushButton* prevRegion_ = nullptr;
     QPushButton* nextRegion_ = nullptr;
+    QPushButton* prevPlane_ = nullptr;
+    QPushButton* nextPlane_ = nullptr;
     QLabel* vanishing_ = nullptr;
     QLineEdit* status_ = nullptr;
     Big depression_, swirl_, lift_, flow_, pitot_;
@@ -80,6 +83,8 @@ private:
     QAction* halvardAction_ = nullptr;
     QAction* deleteRowAction_ = nullptr;
     const FlowTest* mapShown_ = nullptr;
+    MapMeasureView mapView_; // what the diagram and its buttons last showed
+    int mapRevision_ = -1;
     bool benchSetupOpen_ = false;
     bool notifying_ = false;
 };

@@ -323,10 +323,15 @@ void frmDuctgrid::updateMapOf(const FlowTest* t)
         return;
     for (size_t i = 0; i < MapDiagram.size(); ++i)
         if (shown_[i] == t) {
-            const int16_t plane = MapDiagram[i]->FirstVisiblePlane();
-            loadDiagram(*MapDiagram[i], *t);
-            MapDiagram[i]->setFirstVisiblePlane(plane);
-            MapDiagram[i]->Refresh();
+            // One drawing for the whole load: each setter would draw anew.
+            Ductgrid& d = *MapDiagram[i];
+            const int16_t plane = d.FirstVisiblePlane();
+            const bool held = d.NoRepaint();
+            d.setNoRepaint(true);
+            loadDiagram(d, *t);
+            d.setFirstVisiblePlane(plane);
+            d.setNoRepaint(held);
+            d.Refresh();
         }
 }
 
