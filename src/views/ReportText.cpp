@@ -912,7 +912,7 @@ ReportPages IE_Report(
 }
 
 ReportPages PrintRealtimeTest(const ReportSource& src, bool carb, const ReportDefinition& definition,
-    const std::vector<QStringList>& body, const ReportMetrics& metrics)
+    const std::vector<std::vector<QString>>& body, const ReportMetrics& metrics)
 {
     Writer w(src, metrics, carb ? 30 : 0);
     w.titleBlock(true);
@@ -921,32 +921,34 @@ ReportPages PrintRealtimeTest(const ReportSource& src, bool carb, const ReportDe
     w.testList(one, Writer::ListKind::Single, includeNotes(definition));
     w.ruler();
     std::vector<int> widths;
-    for (const QStringList& row : body)
-        for (int c = 0; c < row.size(); ++c) {
-            if (size_t(c) >= widths.size())
-                widths.resize(size_t(c) + 1, 0);
-            widths[size_t(c)] = std::max(widths[size_t(c)], int(row[c].size()));
-        }
-    auto rowText = [&](const QStringList& row) {
+    size_t rows = 0;
+    for (const std::vector<QString>& column : body) {
+        int wide = 0;
+        for (const QString& t : column)
+            wide = std::max(wide, int(t.size()));
+        widths.push_back(wide);
+        rows = std::max(rows, column.size());
+    }
+    auto rowText = [&](size_t r) {
         QString l;
-        for (size_t c = 0; c < widths.size(); ++c)
-            l += right(int(c) < row.size() ? row[int(c)] : QString(), widths[c] + 3);
+        for (size_t c = 0; c < body.size(); ++c)
+            l += right(r < body[c].size() ? body[c][r] : QString(), widths[c] + 3);
         return trimRight(l);
     };
     auto heading = [&] {
-        if (body.empty())
+        if (rows == 0)
             return;
-        w.line(rowText(body.front()));
+        w.line(rowText(0));
         QString dash;
         for (int width : widths)
             dash += QStringLiteral("   ") + QString(width, u'-');
         w.line(trimRight(dash));
     };
     heading();
-    for (size_t r = 1; r < body.size(); ++r) {
+    for (size_t r = 1; r < rows; ++r) {
         if (w.pageCheck(1))
             heading();
-        w.line(rowText(body[r]));
+        w.line(rowText(r));
     }
     w.annotation();
     return w.take();

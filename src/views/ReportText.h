@@ -110,9 +110,9 @@ ReportPages NotesReport(const ReportSource& src, int reportNumber, const ReportM
 ReportPages IE_Report(
     const ReportSource& src, const IntakeExhaustChoice& choice, const ReportMetrics& metrics);
 // The test being measured: its list line (notes as the definition says) and
-// the measuring sheet's body (row 0 the headings).
+// the measuring sheet's body, column by column (row 0 the headings).
 ReportPages PrintRealtimeTest(const ReportSource& src, bool carb, const ReportDefinition& definition,
-    const std::vector<QStringList>& body, const ReportMetrics& metrics);
+    const std::vector<std::vector<QString>>& body, const ReportMetrics& metrics);
 
 // Report number -> pages: 0..59 by kind and definition, 100/101/other notes
 // reports (any number not in the table but 110), 110 intake/exhaust.

@@ -339,9 +339,9 @@ TEST_F(Reports, DefinitionsAreCleanedBeforeUse)
 
 TEST_F(Reports, RealtimePrintoutTable)
 {
-    const std::vector<QStringList> body { { QStringLiteral("Lift"), QStringLiteral("CCFM") },
-        { QStringLiteral(".100"), QStringLiteral("50.0") },
-        { QStringLiteral(".200"), QStringLiteral("100.0") } };
+    const std::vector<std::vector<QString>> body { { QStringLiteral("Lift"), QStringLiteral(".100"),
+                                                       QStringLiteral(".200") },
+        { QStringLiteral("CCFM"), QStringLiteral("50.0"), QStringLiteral("100.0") } };
     const QStringList lines = PrintRealtimeTest(
         source({ 0 }), false, ReportDefinition {}, body, printerReportMetrics(110, 66, 80, 1))
                                   .front()
