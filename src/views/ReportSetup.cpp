@@ -275,6 +275,9 @@ ReportSetup::ReportSetup(AppContext& ctx, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    // Every tab in sight: the dialog is as wide as its seven captions.
+    TabStrip1->setUsesScrollButtons(false);
+    TabStrip1->setExpanding(false);
     for (const char* t : { "General", "Single Test Reports", "Compare Data Reports", "Compare Area Reports",
              "Carburetor Single Test Reports", "Carburetor Compare Data Reports",
              "Carburetor Compare Area Reports" })
