@@ -36,6 +36,17 @@ QString right(const QString& text, int width)
     return fitRight(text, std::max(width, 0));
 }
 
+// Appends `text` right-aligned in `width` (cut as `right` cuts).
+void appendRight(QString& line, const QString& text, int width)
+{
+    if (text.size() >= width) {
+        line.append(QStringView(text).left(width));
+        return;
+    }
+    line.resize(line.size() + width - text.size(), u' ');
+    line.append(text);
+}
+
 // Places `text` over `line` from 1-based column `column`, never past its end.
 void place(QString& line, int column, const QString& text)
 {
@@ -383,6 +394,8 @@ public:
         for (const auto& b : blocks_)
             for (const ReportColumn& c : b)
                 all_.push_back(c);
+        for (size_t i = 0; i < all_.size(); ++i)
+            ids_.push_back(itemOf(i));
     }
 
     void write()
@@ -399,10 +412,12 @@ public:
             for (const TableRow& r : rows) {
                 if (w_.pageCheck(1))
                     headings(block);
-                QString l = right(r.label, xWidth_);
+                QString l;
+                l.reserve(xWidth_ + 14 * qsizetype(block.size()) + 2);
+                appendRight(l, r.label, xWidth_);
                 for (size_t i = 0; i < block.size(); ++i) {
                     const std::optional<float>& v = r.values[first + i];
-                    l += cellText(block[i], first + i, v);
+                    appendCell(l, block[i], first + i, v);
                     if (v) {
                         sums[i] += *v;
                         ++counts[i];
@@ -417,12 +432,12 @@ public:
                 QString l = right(QStringLiteral("Average:"), xWidth_);
                 for (size_t i = 0; i < block.size(); ++i) {
                     std::optional<float> mean;
-                    const int32_t id = itemOf(first + i);
+                    const int32_t id = ids_[first + i];
                     const bool range = id == dataid::FlowRange
                         || (id >= dataid::BarrelFlowRange1 && id < dataid::BarrelFlowRange1 + 4);
                     if (counts[i] > 0 && !range)
                         mean = float(sums[i] / counts[i]);
-                    l += cellText(block[i], first + i, mean);
+                    appendCell(l, block[i], first + i, mean);
                 }
                 w_.line(trimRight(l) + QStringLiteral("  "));
             }
@@ -448,10 +463,12 @@ private:
         return 0;
     }
 
-    QString cellText(const ReportColumn& c, size_t column, const std::optional<float>& v) const
+    void appendCell(QString& l, const ReportColumn& c, size_t column, const std::optional<float>& v) const
     {
-        const QString text = v && c.code != 0 ? ItemText(*v, itemOf(column), carb_, src_.units) : QString();
-        return (c.gap ? QStringLiteral("   ") : QString()) + right(text, kCellWidth);
+        if (c.gap)
+            l.append(QLatin1String("   "));
+        appendRight(
+            l, v && c.code != 0 ? ItemText(*v, ids_[column], carb_, src_.units) : QString(), kCellWidth);
     }
 
     QString dashes(const std::vector<ReportColumn>& block) const
@@ -607,6 +624,7 @@ private:
     int testCount_ = 1;
     ReportBlocks blocks_;
     std::vector<ReportColumn> all_;
+    std::vector<int32_t> ids_; // the data id each column is formatted with
 };
 
 int reportNumberOf(int kind, int definition)
