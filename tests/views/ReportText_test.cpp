@@ -159,6 +159,10 @@ TEST_F(Reports, GoldenTexts)
     expectGolden(QStringLiteral("carb_compare_data.txt"),
         CompareDataReport(source({ 3, 4 }), carbCompare, true, screenReportMetrics(true)));
 
+    ReportDefinition carbArea = definition({ 1, 9, -2 }, kXFlow, { 300, 0, 0, 0, 420, 0, 0, 0 });
+    expectGolden(QStringLiteral("carb_compare_area.txt"),
+        CompareAreaReport(source({ 3, 4 }), carbArea, true, screenReportMetrics(false)));
+
     // Printed: date and time, margins, pages of 20 lines with the table's
     // headings repeated and "Pg 2" without the customer heading.
     ProjectSettings& s = ctx.state().project;
