@@ -57,9 +57,11 @@ void place(QString& line, int column, const QString& text)
     line.replace(at, n, text.left(n));
 }
 
+// Centred in `width`; a text of width - 1 or width characters starts in
+// column 1, a longer one is left out.
 QString centred(const QString& text, int width)
 {
-    if (text.size() >= width - 1)
+    if (text.size() > width)
         return QString();
     QString line = blanks(width);
     place(line, (width - int(text.size())) / 2 + 1, text);
