@@ -267,6 +267,10 @@ ReportSetup::ReportSetup(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Report Setup"));
     setModal(true);
     AppState& st = ctx_.state();
+    for (int k = 0; k < kReportKinds; ++k) {
+        const int n = st.reportEdited[size_t(k)];
+        chosen_[size_t(k)] = n >= 0 && n < kReportDefinitions ? n : 0;
+    }
     // Step 3: the copy is cleaned before anything shows it.
     for (int d = 0; d < kReportDefinitions; ++d)
         for (int k = 0; k < kReportKinds; ++k)
@@ -664,6 +668,8 @@ void ReportSetup::accept()
         storeDefinition();
         AppState& st = ctx_.state();
         st.reports = copy_;
+        for (int k = 0; k < kReportKinds; ++k)
+            st.reportEdited[size_t(k)] = int16_t(chosen_[size_t(k)]);
         ProjectSettings& s = st.project;
         s.UAnn = chkAnnotate->isChecked();
         s.Col80 = opt80Col->isChecked();

@@ -425,7 +425,7 @@ public:
                         ++counts[i];
                     }
                 }
-                w_.line(trimRight(l) + QStringLiteral("  "));
+                w_.line(trimRight(std::move(l)) + QLatin1String("  "));
             }
             if (averageLine(d_) && !rows.empty()) {
                 if (w_.pageCheck(2))
@@ -441,7 +441,7 @@ public:
                         mean = float(sums[i] / counts[i]);
                     appendCell(l, block[i], first + i, mean);
                 }
-                w_.line(trimRight(l) + QStringLiteral("  "));
+                w_.line(trimRight(std::move(l)) + QLatin1String("  "));
             }
             first += block.size();
         }

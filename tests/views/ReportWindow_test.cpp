@@ -137,6 +137,16 @@ TEST_F(ReportHost, SetupCleansShowsAndStoresDefinitions)
     EXPECT_EQ(st().reports[0][3].xAxis, 7);
     EXPECT_FLOAT_EQ(st().reports[0][2].xPoints[0], 0.1f);
     EXPECT_EQ(rebuilt, 1);
+
+    // The next opening edits the definitions last chosen; a bad number is 0.
+    st().reportEdited = { 3, 12, 0, 0, 0, 0 };
+    ReportSetup again(*host.ctx, &host.window);
+    again.selectTab(2);
+    again.selectDefinition(5);
+    again.selectTab(3);
+    again.accept();
+    EXPECT_EQ(st().reportEdited[0], 5);
+    EXPECT_EQ(st().reportEdited[1], 0);
 }
 
 TEST_F(ReportHost, IntakeExhaustSetupStoresIdsAndPassesTheTests)
