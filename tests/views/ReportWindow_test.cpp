@@ -1,6 +1,7 @@
 #include "GraphHost.h"
 #include "core/ProjectTests.h"
 #include "views/HeadGraphWindow.h"
+#include "views/PortMapWindow.h"
 #include "views/ReportSetup.h"
 #include "views/ReportWindow.h"
 
@@ -50,6 +51,7 @@ struct ReportHost : ::testing::Test {
     ReportHost()
     {
         registerHeadGraph(host);
+        registerPortMap(host);
         registerReports(host);
     }
     AppState& st() { return host.ctx->state(); }
@@ -224,6 +226,13 @@ TEST_F(ReportHost, MenuReportsShowPrintSaveAndPdf)
     host.fileDialog->answers.push_back(graphPdf);
     host.openers.run(CommandId::FileSavePdf);
     EXPECT_GE(pdfPages(graphPdf), 1);
+
+    // And the port map.
+    host.openers.run(CommandId::ViewPortMap);
+    const QString mapPdf = dir.filePath("m.pdf");
+    host.fileDialog->answers.push_back(mapPdf);
+    host.openers.run(CommandId::FileSavePdf);
+    EXPECT_GE(pdfPages(mapPdf), 1);
 }
 
 TEST_F(ReportHost, PrintedPagesAreTheGeneratorsPages)
