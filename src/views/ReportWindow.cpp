@@ -6,6 +6,7 @@
 #include "core/MenuRules.h"
 #include "core/PrinterFactory.h"
 #include "core/ProjectTests.h"
+#include "core/frmMessage.h"
 #include "model/ErrorTrace.h"
 #include "views/ChildWindows.h"
 #include "views/Graph.h"
@@ -118,7 +119,14 @@ bool Report::PrintOut(QPrinter& printer, const QString& annotation)
     if (!build_)
         return false;
     const ReportBuilder build = build_;
-    const bool ok = printReportPages(printer, [&](const ReportMetrics& m) { return build(m, annotation); });
+    auto* notice = new frmPrinting(this);
+    notice->resize(320, 120);
+    notice->show();
+    bool ok = false;
+    guarded("PrintOut", [&] {
+        ok = printReportPages(printer, [&](const ReportMetrics& m) { return build(m, annotation); });
+    });
+    notice->KillMe();
     if (!ok)
         ctx_.prompter().message(QStringLiteral("The printer could not be started."), MessageIcon::Warning);
     return ok;
