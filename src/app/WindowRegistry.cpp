@@ -8,6 +8,7 @@
 #include "setups/SetupWindows.h"
 #include "views/HeadGraphWindow.h"
 #include "views/PortMapWindow.h"
+#include "views/ReportWindow.h"
 
 namespace parvane {
 
@@ -18,6 +19,7 @@ void registerWindows(Program& program, frmMain& frame)
     // One line per window library, e.g. views::registerHeadGraph(host);
     views::registerHeadGraph(host);
     views::registerPortMap(host);
+    views::registerReports(host);
     database::registerDatabaseWindows(host);
     measure::registerMeasure(host, bench);
     setups::registerSetupWindows(host, bench);

@@ -12,6 +12,7 @@
 #include "core/HelpViewer.h"
 #include "core/PrintDialog.h"
 #include "core/PrinterFactory.h"
+#include "core/PrintoutHooks.h"
 #include "core/ProjectHooks.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
@@ -67,6 +68,9 @@ public:
     ProgramProjectHooks& projectHooks() { return projectHooks_; }
     const ProgramProjectHooks& projectHooks() const { return projectHooks_; }
 
+    // The measuring window's printout, lent by the report library.
+    MeasuringPrintout& measuringPrintout() { return measuringPrintout_; }
+
     // The damaged files the operator chose to use read-only; in force for
     // every database opened while this context lives.
     db::ReadOnlyFiles& readOnlyFiles() { return readOnlyFiles_; }
@@ -78,6 +82,7 @@ private:
     EStackTrace::Binding traceBinding_ { trace_ };
     ChangeNotifier notifier_;
     ProgramProjectHooks projectHooks_;
+    MeasuringPrintout measuringPrintout_;
     db::ReadOnlyFiles readOnlyFiles_;
     db::ReadOnlyFiles::InForce readOnlyInForce_ { readOnlyFiles_ };
 };

@@ -114,6 +114,8 @@ struct AppState {
 
     // [definition 0..9][kind 0..5]
     std::array<std::array<ReportDefinition, kReportKinds>, kReportDefinitions> reports {};
+    // The definition the report setup last edited, per report kind.
+    std::array<int16_t, kReportKinds> reportEdited {};
 
     // The current test setup's condition; every new test starts from it.
     TestCondition CurrentCondition;

@@ -61,6 +61,7 @@ std::vector<MenuEntry> buildTree()
         sep(kFile),
         { kFile, "&Save Report / Graph", C::FileSaveReport, "Ctrl+S", "mnuFileSave" },
         { kFile, "&Print", C::FilePrint, "Ctrl+P", "mnuFilePrint" },
+        { kFile, "Save as P&DF...", C::FileSavePdf, "Ctrl+Shift+P", "mnuFileSavePdf" },
         sep(kFile),
         { kFile, "Exit -- No PR&J write", C::FileExitNoWrite, "Ctrl+J", "mnuFileExitNoWrite" },
         { kFile, "E&xit", C::FileExit, nullptr, "mnuFileExit" },

@@ -31,6 +31,7 @@ enum class CommandId : int {
     FileChangeDatabase,
     FileSaveReport,
     FilePrint,
+    FileSavePdf,
     FileExitNoWrite,
     FileExit,
     // " &Project "

@@ -26,6 +26,8 @@ const FileKind kKinds[] = {
     { 15, false, "MDB", kMdbFilter, "Select a File for Database" },
     { 16, true, "BMP", "bmp Files (*.bmp)|*.bmp|All Files (*.*)|*.*",
         "Designate a file for the graph image" },
+    { 17, true, "pdf", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*",
+        "Designate a file for the printed pages" },
     { -1, true, "TK3", "Tarvik ver. 3 files (*.tk3)|*.TK3", "Provide a file name for the data" },
     { -2, false, "TK", "Tarvik ver. 2 files (*.tk)|*.TK", "Provide a file name for the data" },
 };

@@ -19,6 +19,8 @@ inline constexpr int kFileImportSetups = 13;
 inline constexpr int kFileExportSetups = 14;
 inline constexpr int kFileDatabase = 15;
 inline constexpr int kFileGraphImage = 16;
+// The printed pages of a graph, port map or report as a PDF file.
+inline constexpr int kFilePdf = 17;
 inline constexpr int kFileDosMultiTest = -1;
 inline constexpr int kFileDosSingleTest = -2;
 

@@ -135,6 +135,7 @@ MenuState adjustMenus(const MenuSnapshot& s)
     // 10.
     const bool print = graph || report || portMap;
     m.set(CommandId::FilePrint, print);
+    m.set(CommandId::FileSavePdf, print);
     key(ToolKey::Print).enabled = print;
     // 11. In a keyboard window the key edits that test's own setup.
     if (!none && isKeyboard(a)) {
@@ -163,6 +164,7 @@ MenuState adjustMenus(const MenuSnapshot& s)
     why(CommandId::FileSaveReport, QStringLiteral("Needs a graph or a report window."));
     why(CommandId::WindowUnzoom, graph ? QStringLiteral("The graph is not zoomed.") : needsGraph);
     why(CommandId::FilePrint, QStringLiteral("Needs a graph, a report or the port map."));
+    why(CommandId::FileSavePdf, QStringLiteral("Needs a graph, a report or the port map."));
     why(CommandId::ViewShowHideLists, needsGraph);
     why(CommandId::FileClose, QStringLiteral("No window is open."));
     why(CommandId::FileReorderTests, QStringLiteral("Needs a graph or the port map."));

@@ -331,8 +331,16 @@ void frmMeasure::buildMenus(QMenuBar* bar)
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     newTestAction_ = add(file, QStringLiteral("&New Test"), "mnuFileNew", QKeySequence(Qt::CTRL | Qt::Key_N),
         [this] { machine_->NewTestCommand(); });
-    QAction* print = add(file, QStringLiteral("&Print"), "mnuFilePrint", {}, nullptr);
-    print->setToolTip(QString::fromLatin1(kNotAvailableTip));
+    const MeasuringPrintout& printout = host_.context().measuringPrintout();
+    QAction* print = add(file, QStringLiteral("&Print"), "mnuFilePrint", {},
+        printout.print ? std::function<void()>([this] {
+            if (const FlowTest* t = machine_->test())
+                host_.context().measuringPrintout().print(*t, machine_->sheet().GetPrintoutBody());
+        })
+                       : nullptr);
+    if (!printout.print)
+        print->setToolTip(QString::fromLatin1(kNotAvailableTip));
+    add(file, QStringLiteral("Edit &Printout"), "mnuEditPrintout", {}, printout.setup);
     file->addSeparator();
     add(file, QStringLiteral("E&xit Measuring"), "mnuFileExit", {}, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -29,6 +29,12 @@ bool isActiveChild(WindowHost& host, const QWidget* window)
 void printWithComments(
     WindowHost& host, bool annotate, std::function<void(QPrinter&, const QString& comment)> printOut)
 {
+    printWithComments(host, annotate, host.context().state().project.GAnnotation, std::move(printOut));
+}
+
+void printWithComments(WindowHost& host, bool annotate, QString& stored,
+    std::function<void(QPrinter&, const QString& comment)> printOut)
+{
     AppContext& ctx = host.context();
     auto run = [&ctx, printOut = std::move(printOut)](const QString& comment) {
         printWithDialog(ctx.printers(), ctx.printDialog(),
@@ -38,8 +44,8 @@ void printWithComments(
         run(QString());
         return;
     }
-    GetAnnotation(host.frame(), ctx.state().project.GAnnotation, [&ctx, run](const QString& text) {
-        ctx.state().project.GAnnotation = text;
+    GetAnnotation(host.frame(), stored, [&stored, run](const QString& text) {
+        stored = text;
         run(text);
     });
 }

@@ -26,5 +26,8 @@ bool isActiveChild(WindowHost& host, const QWidget* window);
 // unless cancelled `printOut` with the comment.
 void printWithComments(
     WindowHost& host, bool annotate, std::function<void(QPrinter&, const QString& comment)> printOut);
+// The same with the comment kept in `stored` (the reports keep their own).
+void printWithComments(WindowHost& host, bool annotate, QString& stored,
+    std::function<void(QPrinter&, const QString& comment)> printOut);
 
 } // namespace parvane::views

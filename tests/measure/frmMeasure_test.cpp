@@ -53,8 +53,11 @@ TEST(frmMeasure, TheTestMenuOpensOneWindowAndThenFocusesIt)
     ASSERT_EQ(measuringWindows(frame).size(), 1);
     EXPECT_EQ(frame.mdiArea()->activeSubWindow()->widget(), w);
 
-    // Entries whose windows are not part of this program stay disabled.
-    EXPECT_FALSE(w->action("mnuFilePrint")->isEnabled());
+    // Print goes through the print dialog (cancelled here: nothing printed).
+    ASSERT_TRUE(w->action("mnuFilePrint")->isEnabled());
+    w->action("mnuFilePrint")->trigger();
+    EXPECT_EQ(rig.fp.printDialog->printers.size(), 1u);
+    EXPECT_TRUE(w->action("mnuEditPrintout")->isEnabled());
     EXPECT_TRUE(w->action("mnuTestStartStop")->isEnabled());
 
     // An unchanged new test leaves with the window.

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -73,6 +74,43 @@ QFont mappedFont(const QString& family, double points, bool bold)
             candidates << QLatin1String(twin);
     }
     return installedFont(candidates, kind, points, bold);
+}
+
+QString fixedPitchFamily()
+{
+    return mappedFont(QStringLiteral("Courier New")).family();
+}
+
+QStringList wrapAnnotation(const QString& text, int width)
+{
+    width = std::max(width, 1);
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QString all = text;
+    all.replace(u'\t', u' ');
+    if (all.isEmpty())
+        return {};
+    QStringList lines;
+    for (QString rest : all.split(breaks)) {
+        if (rest.isEmpty())
+            lines << rest;
+        while (!rest.isEmpty()) {
+            if (rest.size() <= width) {
+                lines << rest;
+                break;
+            }
+            const qsizetype blank = rest.lastIndexOf(u' ', width);
+            const qsizetype cut = blank > 0 ? blank : width;
+            QString line = rest.left(cut);
+            while (line.endsWith(u' '))
+                line.chop(1);
+            lines << line;
+            qsizetype lead = cut;
+            while (lead < rest.size() && rest[lead] == u' ')
+                ++lead;
+            rest = rest.mid(lead);
+        }
+    }
+    return lines;
 }
 
 double smallestReadablePoints()

@@ -25,6 +25,15 @@ QFont mappedFont(const QString& family, double points = 0, bool bold = false);
 // foundry that font systems add in brackets ("Nimbus Sans [urw]").
 QString resolvedFamily(const QFont& font);
 
+// The fixed-pitch family printouts and reports use: "Courier New", its
+// metric twins, else the system's fixed-pitch font.
+QString fixedPitchFamily();
+
+// An annotation cut into lines of at most `width` characters (at least 1):
+// tabs count as blanks, each line of the text is broken at the last blank
+// within the width, and a run with no blank in it is cut at the width.
+QStringList wrapAnnotation(const QString& text, int width);
+
 // The smallest size in points a label may take: the system's small font
 // (never larger than its general font, which some platforms report it as).
 double smallestReadablePoints();

@@ -36,11 +36,6 @@ double limited(double v)
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
-QString fixedPitchFamily()
-{
-    return controlkit::mappedFont(QStringLiteral("Courier New")).family();
-}
-
 QString labelFamily()
 {
     return controlkit::installedFont(
@@ -115,7 +110,7 @@ int Plotwick::runHardCopy(QPrinter& printer, bool landscape, bool colour, const 
     }
     run.pageWidth = printer.width();
     run.pageHeight = printer.height();
-    run.fixedFamily = fixedPitchFamily();
+    run.fixedFamily = controlkit::fixedPitchFamily();
     run.labelFamily = labelFamily();
     // Text cells are whole device pixels, so that the page rectangle is too.
     auto height = [&printer](const QFont& f) { return std::round(QFontMetricsF(f, &printer).height()); };

@@ -82,32 +82,6 @@ LegendStart legendStart(double linePosition, int rowsNeeded, int rows, bool head
     return headingDue ? LegendStart::AfterHeading : LegendStart::Here;
 }
 
-QStringList wrapAnnotation(const QString& text, int width)
-{
-    width = std::max(width, 1);
-    QString rest = text;
-    rest.replace(u'\t', u' ');
-    QStringList lines;
-    while (!rest.isEmpty()) {
-        if (rest.size() <= width) {
-            lines << rest;
-            break;
-        }
-        const qsizetype blank = rest.lastIndexOf(u' ', width);
-        const qsizetype cut = blank > 0 ? blank : width;
-        QString line = rest.left(cut);
-        while (line.endsWith(u' '))
-            line.chop(1);
-        lines << line;
-        rest = rest.mid(cut);
-        qsizetype lead = 0;
-        while (lead < rest.size() && rest[lead] == u' ')
-            ++lead;
-        rest = rest.mid(lead);
-    }
-    return lines;
-}
-
 bool monochromePen(int styleNo, MonoPen& pen)
 {
     switch (styleNo) {

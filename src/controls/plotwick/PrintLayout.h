@@ -2,6 +2,8 @@
 // Where the printed page puts the chart and the legend block, and how legends
 // and the annotation flow down it: plain numbers in device pixels, so that the
 // page can be checked without a printer.
+#include "controls/common/Fonts.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -57,9 +59,7 @@ int rowsPerBlock(double blockHeight, double lineHeight, bool headingDue);
 enum class LegendStart { Here, AfterHeading, OnNewPage };
 LegendStart legendStart(double linePosition, int rowsNeeded, int rows, bool headingDue);
 
-// The annotation cut into lines of at most `width` characters, at blanks where
-// one lies within the width; tabs count as blanks.
-QStringList wrapAnnotation(const QString& text, int width);
+using controlkit::wrapAnnotation;
 
 // Monochrome pen styles 1..5; false for any other number (pen unchanged).
 struct MonoPen {
