@@ -17,7 +17,7 @@ namespace {
 QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& name = "t.db")
 {
     Notices notices;
-    const QString path = root.file(name);
+    const QString path = testsupport::databaseLocation(root, name);
     EXPECT_TRUE(CreateDatabaseFile(path, {}, notices));
     return path;
 }
