@@ -217,6 +217,8 @@ bool changeDatabaseCommand(Program& program)
         return false;
     emit ctx.notifier().databaseFileChanged();
     notifyAllLists(ctx);
+    if (const auto& status = ctx.projectHooks().setStatusText)
+        status(); // the status bar names a server database
     return true;
 }
 

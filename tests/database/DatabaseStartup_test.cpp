@@ -286,7 +286,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     // Change Database File through the context: the setting and the lock follow.
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
-    ctx.prompter->answers = { parvane::Answer::Yes };
+    ctx.prompter->answers = { parvane::Answer::Yes, parvane::Answer::Yes }; // a file; create it
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
     EXPECT_EQ(lock.databasePath(), other);
@@ -328,8 +328,9 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
 
     // The file in use, spelt another way: accepted with no check, nothing changes.
     ctx.fileDialog->answers = { root.path() + "/./PV Tests.mdb" };
+    ctx.prompter->answers = { parvane::Answer::Yes }; // a file
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), root.path() + "/./PV Tests.mdb");
-    ASSERT_EQ(ctx.prompter->shown.size(), 1u); // the opening warning only
+    ASSERT_EQ(ctx.prompter->shown.size(), 2u); // the opening warning and "file or server" only
     EXPECT_EQ(st.databaseFile, inUse);
     EXPECT_FALSE(ctx.settings->values.contains("DatabaseFile"));
     EXPECT_TRUE(lock.held());
@@ -341,7 +342,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
     // Another file: every test stored in the old one is closed; the unsaved one stays.
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
-    ctx.prompter->answers = { parvane::Answer::Yes };
+    ctx.prompter->answers = { parvane::Answer::Yes, parvane::Answer::Yes }; // a file; create it
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(st.databaseFile, other);
     ASSERT_EQ(st.LoadedHeadTests.count(), 1);
@@ -458,4 +459,37 @@ TEST(DatabaseStartup, ADamagedDatabaseIsReportedAndNeverChangedInPlace)
         }
         EXPECT_EQ(dbtest::bytesOf(path), bytes);
     }
+}
+
+namespace {
+
+struct ServerDialogs : ScriptedDialogs {
+    std::deque<std::optional<QString>> servers;
+    std::optional<QString> chooseServer(const QString& current) override
+    {
+        shown << "server: " + current;
+        auto s = servers.front();
+        servers.pop_front();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(DatabaseStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmptyDatabase)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    const QString server = testsupport::databaseLocation(root, "shared");
+    ServerDialogs ui;
+    ui.servers = { server + " password=secret", server };
+    ui.answers = { true }; // create the tables
+    EXPECT_EQ(changeDatabaseFile(root.file("PV Tests.mdb"), ui), server);
+    EXPECT_TRUE(ui.shown.join('\n').contains("holds a password"));
+    EXPECT_FALSE(ui.shown.join('\n').contains("secret"));
+    Notices notices;
+    EXPECT_TRUE(FixTestsExportFile(server, true, notices));
+    EXPECT_TRUE(FixSetupsExportFile(server, true, notices));
+    EXPECT_FALSE(DatabaseInUse(server));
 }

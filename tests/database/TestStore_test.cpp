@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <thread>
 
 using namespace parvane;
 using namespace parvane::database;
@@ -644,4 +646,46 @@ TEST(TestStore, SavingWorksTheAverageAndMaximumFlow)
     Database db = Database::open(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(db.scalar("SELECT AvgCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 125.0f);
     EXPECT_EQ(db.scalar("SELECT MaxCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 150.0f);
+}
+
+// Two stations saving at once into one shared database: every test gets its
+// own id from the server and reads back whole, hostile names stored literally.
+TEST(SharedStore, TwoStationsSavingAtOnceGetDistinctIdsAndReadBackWhole)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "a file takes one writer at a time; runs in the server run";
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    const QString names[2] = { "Robert'); DROP TABLE TblTest; --", "O'Brien \"head\" \\ ?1 $1 %" };
+    std::vector<FlowTest> saved[2];
+    std::string failures[2];
+    auto station = [&](int s) {
+        try {
+            for (int i = 0; i < 200; ++i) {
+                FlowTest t = makeTest(testkind::ByLiftManual, 3);
+                t.Condition.Name = names[s] + QString::number(i);
+                SaveTest(t, path, true);
+                saved[s].push_back(std::move(t));
+            }
+        } catch (const db::DbError& e) {
+            failures[s] = e.text().toStdString();
+        }
+    };
+    std::thread other(station, 1);
+    station(0);
+    other.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    std::set<qint32> ids;
+    for (const auto& list : saved) {
+        for (const FlowTest& t : list) {
+            ids.insert(t.TestID);
+            FlowTest back;
+            back.TestID = t.TestID;
+            ASSERT_TRUE(ReadTest(back, path));
+            SCOPED_TRACE(t.Condition.Name.toStdString());
+            expectSameStored(t, back);
+        }
+    }
+    EXPECT_EQ(ids.size(), 400u);
 }

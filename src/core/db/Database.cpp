@@ -786,6 +786,8 @@ qint64 Row::int64At(int column, qint64 def) const
         const char* text = serverText(*srv, column);
         if (type == 20 || type == 21 || type == 23)
             return std::strtoll(text, nullptr, 10);
+        if (type == 16) // bool, as "t" / "f"
+            return text[0] == 't' ? 1 : 0;
         return qint64(std::llround(std::strtod(text, nullptr)));
     }
     sqlite3_stmt* s = st_->stmt_;

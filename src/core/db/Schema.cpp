@@ -196,7 +196,7 @@ TableDef serverDescribeTable(Database& db, const QString& name)
         const QString comment = r.textAt(1);
         f.name = comment.contains(QLatin1Char('|')) ? comment.section(QLatin1Char('|'), 0, 0) : r.textAt(0);
         parseDeclaredType(comment.section(QLatin1Char('|'), 1), f);
-        f.required = r.readBoolean(QStringLiteral("attnotnull"));
+        f.required = r.textAt(2) == QLatin1String("t");
         if (!r.isNull(3))
             f.defaultValue = parseDefault(r.textAt(3));
         if (r.textAt(4) == QLatin1String("t") && f.type == dbLong) {
