@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -688,4 +692,92 @@ TEST(SharedStore, TwoStationsSavingAtOnceGetDistinctIdsAndReadBackWhole)
         }
     }
     EXPECT_EQ(ids.size(), 400u);
+}
+
+// A test another station deleted while it was open here is stored anew, and
+// the operator is told so.
+TEST(TestStore, ResavingATestDeletedElsewhereStoresItAnewAndSaysSo)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 4);
+    EXPECT_EQ(SaveTest(t, path, true), Saved::AsNew);
+    EXPECT_EQ(SaveTest(t, path, false), Saved::InPlace);
+    const qint32 first = t.TestID;
+    DeleteTest(first, path); // the other station
+    EXPECT_EQ(SaveTest(t, path, false), Saved::Anew);
+    EXPECT_NE(t.TestID, first);
+    EXPECT_TRUE(savedMessage(Saved::Anew, first, t).contains(QString::number(t.TestID)));
+    EXPECT_EQ(savedMessage(Saved::InPlace, first, t), "");
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    expectSameStored(t, back);
+}
+
+// The server going down in the middle of a save: the failure says the
+// connection was lost, the test in memory stays as it was, nothing of it is
+// stored once the server is back, and saving again works.
+TEST(SharedStore, ServerKilledMidSaveLeavesNoHalfTestAndKeepsTheTest)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run";
+    // A server of its own: the shared one serves other tests meanwhile.
+    QTemporaryDir scratch;
+    const QString state = scratch.filePath("state");
+    const QString script = QStringLiteral(PARVANE_FIXTURES "/../../scripts/pg-test-server");
+    auto run = [&](const char* command) { return QProcess::execute(script, { command, state }) == 0; };
+    ASSERT_TRUE(run("start")) << "scripts/pg-test-server could not start a server";
+    struct Stop {
+        std::function<void()> f;
+        ~Stop() { f(); }
+    } stop { [&] { run("stop"); } };
+    QFile stateFile(state);
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    const QString host = QString::fromUtf8(stateFile.readLine()).trimmed();
+    Database(Database::open("host=" + host + " user=parvane dbname=postgres")).exec("CREATE DATABASE shop");
+    const QString shop = "host=" + host + " user=parvane dbname=shop";
+    Notices notices;
+    ASSERT_TRUE(CreateDatabaseFile(shop, {}, notices));
+
+    FlowTest t = makeTest(testkind::ByLiftManual, 40);
+    const qint32 idBefore = t.TestID;
+    std::optional<db::DbError> failure;
+    {
+        // Another station holds the rows' table, so the save stops after its first rows.
+        Database holder = Database::open(shop);
+        db::Transaction held(holder);
+        holder.exec("LOCK TABLE TblByLiftOrDeprData IN ACCESS EXCLUSIVE MODE");
+        std::thread saver([&] {
+            try {
+                SaveTest(t, shop, true);
+            } catch (const db::DbError& e) {
+                failure = e;
+            }
+        });
+        Database watch = Database::open(shop);
+        for (int i = 0; i < 1000000; ++i)
+            if (watch.scalar("SELECT 1 FROM pg_locks WHERE NOT granted").isValid())
+                break;
+        EXPECT_TRUE(run("crash"));
+        saver.join();
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number(), db::kErrConnectionLost);
+    EXPECT_TRUE(failure->text().contains("connection to the database server was lost"))
+        << failure->text().toStdString();
+    EXPECT_EQ(t.TestID, idBefore);
+    EXPECT_FALSE(t.InDB);
+
+    ASSERT_TRUE(run("resume"));
+    {
+        Database db = Database::open(shop);
+        for (const char* table : { "TblTest", "TblManualByLift", "TblByLiftOrDeprData" })
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0) << table;
+    }
+    EXPECT_EQ(SaveTest(t, shop, true), Saved::AsNew);
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, shop));
+    expectSameStored(t, back);
 }
