@@ -1,6 +1,7 @@
 #include "database/DatabaseStartup.h"
 
 #include "database/CustomNames.h"
+#include "database/DatabaseTransfer.h"
 #include "database/TestDelete.h"
 
 #include "core/AppContext.h"
@@ -320,6 +321,27 @@ void testDatabaseStartupStep(AppContext& ctx, DatabaseLock& lock)
     }
 }
 
+// A new, empty database chosen while another is in use: its tests, setups and
+// lists may move across (the one in use is left as it is). That is how a
+// workshop moves its file onto a server, or takes a copy of the server's.
+static void offerCopy(const QString& from, const QString& to, ChangeDatabaseDialogs& ui)
+{
+    if (!isServerLocation(from) && !QFileInfo(from).isFile())
+        return;
+    if (!ui.askYesNo(QStringLiteral("Copy every test, setup and list of %1 into %2? %1 is left as it is.")
+                         .arg(describeLocation(from), describeLocation(to))))
+        return;
+    ui.status(QStringLiteral("Copying Tests.  Please Wait"));
+    try {
+        const int tests = copyDatabaseContent(from, to);
+        ui.status(QString());
+        ui.message(QStringLiteral("%1 tests were copied.").arg(tests));
+    } catch (const DbError& e) {
+        ui.status(QString());
+        ui.message(QStringLiteral("The tests could not be copied: ") + e.text());
+    }
+}
+
 std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
@@ -360,6 +382,7 @@ std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeData
                         ui.message(QStringLiteral("Error while creating the tables on ") + shown);
                         continue;
                     }
+                    offerCopy(currentPath, server, ui);
                 }
             } catch (const DbError& e) {
                 ui.message(QStringLiteral("Not able to use: ") + shown + kBreak + e.text());
@@ -398,8 +421,11 @@ std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeData
             ui.status(QStringLiteral("Creating New File.  Please Wait."));
             const bool ok = CreateTestsExportFile(path, notices) && FixSetupsExportFile(path, false, notices);
             ui.status(QString());
-            if (ok)
+            if (ok) {
+                if (isServerLocation(currentPath))
+                    offerCopy(currentPath, path, ui);
                 return path;
+            }
             ui.message(QStringLiteral("Error while creating new file."));
             continue;
         }

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "core/db/DatabaseLock.h"
 #include "database/DatabaseStartup.h"
+#include "database/TestStore.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -492,4 +493,28 @@ TEST(DatabaseStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmp
     EXPECT_TRUE(FixTestsExportFile(server, true, notices));
     EXPECT_TRUE(FixSetupsExportFile(server, true, notices));
     EXPECT_FALSE(DatabaseInUse(server));
+}
+
+TEST(DatabaseStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    Notices notices;
+    const QString file = root.file("PV Tests.mdb");
+    ASSERT_TRUE(CreateNewDatabase(file, notices));
+    parvane::FlowTest t;
+    t.Condition.Kind = parvane::testkind::ByLiftManual;
+    t.Condition.Name = "Port 1";
+    parvane::database::SaveTest(t, file, true);
+    const QString server = testsupport::databaseLocation(root, "shared");
+    ServerDialogs ui;
+    ui.servers = { server };
+    ui.answers = { true, true }; // create the tables; copy the tests
+    EXPECT_EQ(changeDatabaseFile(file, ui), server);
+    EXPECT_TRUE(ui.shown.contains("message: 1 tests were copied.")) << ui.shown.join('\n').toStdString();
+    parvane::FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(parvane::database::ReadTest(back, server));
+    EXPECT_EQ(back.Condition.Name, "Port 1");
 }

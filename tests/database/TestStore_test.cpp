@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "common/TestSupport.h"
 #include "database/DBTestData.h"
+#include "database/DatabaseTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -780,4 +781,41 @@ TEST(SharedStore, ServerKilledMidSaveLeavesNoHalfTestAndKeepsTheTest)
     back.TestID = t.TestID;
     ASSERT_TRUE(ReadTest(back, shop));
     expectSameStored(t, back);
+}
+
+// A workshop's database file moved onto the server through a transfer file
+// and back: every test reads back the same, and new keys go past the old.
+TEST(SharedStore, AFileMovedToTheServerAndBackKeepsEveryTest)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run";
+    testsupport::ScratchDataRoot root;
+    Notices notices;
+    const QString file = root.file("shop.mdb");
+    ASSERT_TRUE(CreateNewDatabase(file, notices));
+    std::vector<qint32> ids;
+    for (int kind : { testkind::ByLiftAuto, testkind::ByDepression, testkind::ByLiftManual,
+             testkind::ByLiftKeyedIn, testkind::Carburetor }) {
+        FlowTest t = makeTest(kind, 12, kind == testkind::ByLiftManual ? 3 : 0);
+        SaveTest(t, file, true);
+        ids.push_back(t.TestID);
+    }
+    DeleteTest(ids[1], file); // a gap in the keys stays a gap
+    ids.erase(ids.begin() + 1);
+
+    const QString server = newDatabase(root, "shared");
+    ASSERT_TRUE(ImportDatabase(file, server, notices));
+    EXPECT_FALSE(ImportDatabase(file, server, notices)); // never merged into a database with tests
+    const QString back = root.file("back.mdb");
+    ASSERT_TRUE(ExportDatabase(server, back, notices));
+    for (qint32 id : ids) {
+        FlowTest a, b;
+        a.TestID = b.TestID = id;
+        ASSERT_TRUE(ReadTest(a, file));
+        ASSERT_TRUE(ReadTest(b, back));
+        EXPECT_TRUE(a.SameAs(b)) << id;
+    }
+    FlowTest more = makeTest(testkind::ByLiftManual, 3);
+    SaveTest(more, server, true);
+    EXPECT_GT(more.TestID, ids.back());
 }
