@@ -113,7 +113,7 @@ QString translateForServer(const QString& sql, int* parameters)
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
+            i = j < 0 ? n : j - 1; // the line break stays
         } else if (c == QLatin1Char('?')) {
             qsizetype j = i + 1;
             while (j < n && sql[j].isDigit())
