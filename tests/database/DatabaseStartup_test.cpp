@@ -518,3 +518,34 @@ TEST(DatabaseStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
     ASSERT_TRUE(parvane::database::ReadTest(back, server));
     EXPECT_EQ(back.Condition.Name, "Port 1");
 }
+
+// Start-up on a server database: an empty one gets the program's tables, a
+// damaged one is repaired in place keeping its rows, and two stations use it
+// at once (no lock).
+TEST(DatabaseStartup, AServerDatabaseIsCreatedCheckedAndRepairedAtStartUp)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    const QString server = testsupport::databaseLocation(root, "workshop");
+    DatabaseStartupResult first = openTestDatabaseAtStartup(server);
+    EXPECT_FALSE(first.abort);
+    EXPECT_TRUE(first.created);
+    {
+        parvane::db::Database db = parvane::db::Database::open(server);
+        db.execute("INSERT INTO TblOperator (Name) VALUES ('Ann')");
+        db.exec("DROP INDEX \"ix.TblTest.Date\"; ALTER TABLE TblTest DROP COLUMN Notes");
+    }
+    const DatabaseStartupResult second = openTestDatabaseAtStartup(server);
+    EXPECT_FALSE(second.abort);
+    EXPECT_FALSE(second.created);
+    EXPECT_TRUE(second.repair.fixed.contains("TblTest")) << second.repair.fixed.join(',').toStdString();
+    EXPECT_TRUE(second.lock.held()); // nothing to hold: the first station keeps working too
+    Notices notices;
+    EXPECT_TRUE(FixTestsExportFile(server, true, notices));
+    EXPECT_TRUE(FixSetupsExportFile(server, true, notices));
+    parvane::db::Database db = parvane::db::Database::open(server);
+    EXPECT_EQ(db.scalar("SELECT Name FROM TblOperator").toString(), "Ann");
+    EXPECT_EQ(db.userVersion(), parvane::db::kSchemaVersion);
+    EXPECT_TRUE(openTestDatabaseAtStartup(server + " password=x").abort);
+}
