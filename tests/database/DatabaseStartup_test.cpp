@@ -477,7 +477,7 @@ struct ServerDialogs : ScriptedDialogs {
 
 } // namespace
 
-TEST(DatabaseStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmptyDatabase)
+TEST(ServerStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmptyDatabase)
 {
     if (!testsupport::serverEngine())
         GTEST_SKIP() << "runs in the server run of the storage tests";
@@ -495,7 +495,7 @@ TEST(DatabaseStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmp
     EXPECT_FALSE(DatabaseInUse(server));
 }
 
-TEST(DatabaseStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
+TEST(ServerStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
 {
     if (!testsupport::serverEngine())
         GTEST_SKIP() << "runs in the server run of the storage tests";
@@ -522,7 +522,7 @@ TEST(DatabaseStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
 // Start-up on a server database: an empty one gets the program's tables, a
 // damaged one is repaired in place keeping its rows, and two stations use it
 // at once (no lock).
-TEST(DatabaseStartup, AServerDatabaseIsCreatedCheckedAndRepairedAtStartUp)
+TEST(ServerStartup, AServerDatabaseIsCreatedCheckedAndRepairedAtStartUp)
 {
     if (!testsupport::serverEngine())
         GTEST_SKIP() << "runs in the server run of the storage tests";
