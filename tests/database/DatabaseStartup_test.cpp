@@ -547,5 +547,6 @@ TEST(ServerStartup, AServerDatabaseIsCreatedCheckedAndRepairedAtStartUp)
     parvane::db::Database db = parvane::db::Database::open(server);
     EXPECT_EQ(db.scalar("SELECT Name FROM TblOperator").toString(), "Ann");
     EXPECT_EQ(db.userVersion(), parvane::db::kSchemaVersion);
+    EXPECT_TRUE(CompactDatabaseFile(server, true)); // VACUUM and ANALYZE on the server
     EXPECT_TRUE(openTestDatabaseAtStartup(server + " password=x").abort);
 }

@@ -387,7 +387,9 @@ void Database::detach(const QString& alias)
 
 void Database::vacuum()
 {
-    exec(server_ ? QStringLiteral("VACUUM; ANALYZE") : QStringLiteral("VACUUM"));
+    exec(QStringLiteral("VACUUM"));
+    if (server_)
+        exec(QStringLiteral("ANALYZE")); // one at a time: VACUUM refuses a multi-statement text
 }
 
 void Database::copyTo(const QString& target)
