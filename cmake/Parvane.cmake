@@ -77,11 +77,12 @@ function(parvane_header name)
   target_link_libraries(${name} INTERFACE ${P_DEPENDS})
 endfunction()
 
-# parvane_test(NAME DEPENDS libs...)
+# parvane_test(NAME [EXCLUDE gtest-patterns] DEPENDS libs...)
 # One GoogleTest program of every *_test.cpp in the current folder (recursively),
-# run headless through ctest.
+# run headless through ctest; EXCLUDE leaves out tests that run elsewhere
+# (the server's own, see parvane_server_tests).
 function(parvane_test name)
-  cmake_parse_arguments(P "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(P "" "EXCLUDE" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
@@ -93,7 +94,12 @@ function(parvane_test name)
       PARVANE_FIXTURES="${PARVANE_SOURCE_ROOT_DIR}/tests/fixtures")
   target_compile_options(${name} PRIVATE ${PARVANE_WARNINGS})
   target_precompile_headers(${name} PRIVATE ${PARVANE_PCH_HEADERS} <gtest/gtest.h>)
+  set(filter "*")
+  if(P_EXCLUDE)
+    set(filter "*-${P_EXCLUDE}")
+  endif()
   gtest_discover_tests(${name}
+      TEST_FILTER "${filter}"
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)

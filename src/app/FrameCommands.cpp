@@ -126,10 +126,14 @@ bool changeHighlightedTestColor(Program& program, LoadedList list)
     // stored would be stored as a new one behind the operator's back.
     if (test->InDB && !test->BeingEdited) {
         ETracker et("frmMain", "QuickColorEdit");
-        if (!runStep(et, [&] { database::SaveTest(*test, ctx.state().databaseFile, false); })) {
+        const qint32 oldId = test->TestID;
+        database::Saved saved = database::Saved::InPlace;
+        if (!runStep(et, [&] { saved = database::SaveTest(*test, ctx.state().databaseFile, false); })) {
             test->PlotColor = before;
             return false;
         }
+        if (const QString text = database::savedMessage(saved, oldId, *test); !text.isEmpty())
+            ctx.prompter().message(text, MessageIcon::Information);
     }
     emit ctx.notifier().testChanged(test);
     emit ctx.notifier().loadedListChanged(list);
@@ -217,6 +221,8 @@ bool changeDatabaseCommand(Program& program)
         return false;
     emit ctx.notifier().databaseFileChanged();
     notifyAllLists(ctx);
+    if (const auto& status = ctx.projectHooks().setStatusText)
+        status(); // the status bar names a server database
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "model/TestCondition.h"
 #include "model/TestFields.h"
 
+#include "core/db/Dialect.h"
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,6 +44,7 @@ frmMain::frmMain(Program& program, QWidget* parent)
     , toolbar_(new QToolBar(QStringLiteral("Toolbar"), this))
     , panel1_(new QLabel(this))
     , panel2_(new QLabel(this))
+    , panel3_(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(applicationTitle());
@@ -54,6 +57,8 @@ frmMain::frmMain(Program& program, QWidget* parent)
     panel2_->setObjectName(QStringLiteral("Panel2"));
     statusBar()->addWidget(panel1_, 1);
     statusBar()->addWidget(panel2_, 1);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    statusBar()->addWidget(panel3_, 1);
     buildMenus();
     buildToolbar();
     registerFrameCommands();
@@ -536,11 +541,17 @@ void frmMain::SetStatusText()
     const QStringList texts = statusTexts(s.projectFile, s.CurrentCondition.Kind, s.CurrentCondition.Name);
     panel1_->setText(texts[0]);
     panel2_->setText(texts[1]);
+    // A shared server is named (server and database, never the connection
+    // text itself); a file needs no panel.
+    const bool server = db::isServerLocation(s.databaseFile);
+    panel3_->setText(
+        server ? QStringLiteral("Database = ") + db::describeLocation(s.databaseFile) : QString());
+    panel3_->setVisible(server);
 }
 
 QString frmMain::statusPanelText(int panel) const
 {
-    return panel == 1 ? panel1_->text() : panel2_->text();
+    return panel == 1 ? panel1_->text() : panel == 2 ? panel2_->text() : panel3_->text();
 }
 
 void frmMain::setSplashStatus(const QString& text)

@@ -105,6 +105,7 @@ private:
     QToolBar* toolbar_;
     QLabel* panel1_;
     QLabel* panel2_;
+    QLabel* panel3_;
     std::map<CommandId, QAction*> actions_;
     std::array<QAction*, kToolKeyCount> keys_ {};
     std::array<int, kToolKeyCount> keyPictures_ {};

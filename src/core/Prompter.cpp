@@ -3,6 +3,7 @@
 #include "core/frmMessage.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace parvane {
@@ -112,6 +113,21 @@ void BoxPrompter::okMessage(const QString& text, const QString& buttonText)
 void BoxPrompter::beep()
 {
     QApplication::beep();
+}
+
+} // namespace parvane
+
+namespace parvane {
+
+std::optional<QString> BoxPrompter::askText(const QString& text, const QString& initial)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(applicationTitle());
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().trimmed();
 }
 
 } // namespace parvane

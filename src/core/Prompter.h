@@ -35,6 +35,14 @@ public:
         (void)buttonText;
         message(text, MessageIcon::None);
     }
+    // A line of text typed by the operator, starting from `initial`; nullopt
+    // when cancelled (and where no one can type).
+    virtual std::optional<QString> askText(const QString& text, const QString& initial)
+    {
+        (void)text;
+        (void)initial;
+        return std::nullopt;
+    }
 };
 
 // The application's title, the caption of every box.
@@ -51,6 +59,7 @@ public:
         const QString& caption = QString(), std::optional<Answer> defaultButton = std::nullopt) override;
     void beep() override;
     void okMessage(const QString& text, const QString& buttonText) override;
+    std::optional<QString> askText(const QString& text, const QString& initial) override;
 };
 
 } // namespace parvane

@@ -2,11 +2,13 @@
 
 #include "core/db/BuildThenRename.h"
 #include "core/db/DatabaseLock.h"
+#include "core/db/Dialect.h"
 #include "core/db/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 
 namespace parvane::database {
 
@@ -67,6 +69,29 @@ bool buildNewFile(const QString& path, const QStringList& tables, const std::fun
     Notices& notices)
 {
     const QString title = QStringLiteral("Error Creating Database File.");
+    const auto build = [&](const QString& location) {
+        Database db = Database::create(location);
+        Transaction tx(db);
+        for (const QString& t : tables) {
+            if (!CreateTable(db, t, notices))
+                return false;
+        }
+        if (fill)
+            fill(db);
+        db.setUserVersion(db::kSchemaVersion);
+        tx.commit();
+        db.close();
+        return true;
+    };
+    if (db::isServerLocation(path)) {
+        // The server's database exists already; one transaction makes all of it or none.
+        try {
+            return build(path);
+        } catch (const DbError& e) {
+            fail(notices, errorLayout(title, e));
+            return false;
+        }
+    }
     if (QFileInfo::exists(path)) {
         fail(notices,
             errorLayout(
@@ -75,20 +100,7 @@ bool buildNewFile(const QString& path, const QStringList& tables, const std::fun
     }
     bool ok = false;
     try {
-        ok = buildThenRename(path, [&](const QString& part) {
-            Database db = Database::create(part);
-            Transaction tx(db);
-            for (const QString& t : tables) {
-                if (!CreateTable(db, t, notices))
-                    return false;
-            }
-            if (fill)
-                fill(db);
-            db.setUserVersion(db::kSchemaVersion);
-            tx.commit();
-            db.close();
-            return true;
-        });
+        ok = buildThenRename(path, build);
     } catch (const DbError& e) {
         fail(notices, errorLayout(title, e));
     }
@@ -201,7 +213,11 @@ bool fixGroup(Database& db, bool checkOnly, const QStringList& group, Notices& n
         if (checkOnly)
             return count == group.size();
 
-        if (!needsWork.isEmpty() && rep.backupPath.isEmpty()) {
+        // A server database is repaired in one transaction instead of from a copy.
+        std::optional<Transaction> whole;
+        if (db.isServer())
+            whole.emplace(db);
+        if (!needsWork.isEmpty() && rep.backupPath.isEmpty() && !db.isServer()) {
             // A copy of the file as it was, before the first change.
             db.copyTo(path + QStringLiteral(".bak"));
             rep.backupPath = path + QStringLiteral(".bak");
@@ -236,6 +252,8 @@ bool fixGroup(Database& db, bool checkOnly, const QStringList& group, Notices& n
         // or unstamped file has been upgraded by the steps above).
         if (count == group.size() && version < db::kSchemaVersion)
             db.setUserVersion(db::kSchemaVersion);
+        if (whole)
+            whole->commit();
         return count == group.size();
     } catch (const DbError& e) {
         fail(notices, errorLayout(QStringLiteral("Error checking database file %1.").arg(path), e));
@@ -450,6 +468,8 @@ bool CompactDatabaseFile(Database& db, bool force)
 
 bool DatabaseInUse(const QString& path)
 {
+    if (db::isServerLocation(path))
+        return false; // a server database is there to be shared
     if (DatabaseLock::acquire(path).state() == DatabaseLock::State::HeldByOther)
         return true;
     try {

@@ -1,12 +1,14 @@
 #include "database/DatabaseStartup.h"
 
 #include "database/CustomNames.h"
+#include "database/DatabaseTransfer.h"
 #include "database/TestDelete.h"
 
 #include "core/AppContext.h"
 #include "core/FileDialog.h"
 #include "core/FileMisc.h"
 #include "core/StartupValues.h"
+#include "core/db/Dialect.h"
 #include "core/db/FileFormat.h"
 #include "core/db/JetConvert.h"
 #include "core/db/JetReader.h"
@@ -75,6 +77,56 @@ DamagedChoice askAboutDamage(
     }
 }
 
+// A server database at start-up: made when empty, else checked and repaired
+// (in one transaction); no lock, no compaction (the server does its own).
+DatabaseStartupResult openServerAtStartup(DatabaseStartupResult r)
+{
+    const QString shown = describeLocation(r.path);
+    const QString problem = connectionTextProblem(r.path);
+    if (!problem.isEmpty()) {
+        fail(r.notices, unusable(shown, problem));
+        r.abort = true;
+        return r;
+    }
+    r.lock = DatabaseLock::acquire(r.path);
+    try {
+        bool empty = false;
+        {
+            Database db = Database::open(r.path, OpenMode::ReadOnly);
+            if (const int version = db.userVersion(); version > db::kSchemaVersion) {
+                r.readOnly = true;
+                warn(r.notices,
+                    QStringLiteral("Test data database %1 was written by a newer version of this program"
+                                   " (schema %2; this version knows up to %3). Tests cannot be saved to it.")
+                        .arg(shown)
+                        .arg(version)
+                        .arg(db::kSchemaVersion));
+                return r;
+            }
+            empty = tableNames(db).isEmpty();
+        }
+        if (empty) {
+            if (!CreateNewDatabase(r.path, r.notices)) {
+                fail(r.notices, unusable(shown, QStringLiteral("Its tables could not be created.")));
+                r.abort = true;
+                return r;
+            }
+            r.created = true;
+            inform(r.notices,
+                QStringLiteral("Test data database %1 was empty: the program's tables were created.")
+                    .arg(shown));
+            return r;
+        }
+        Database db = Database::open(r.path);
+        FixSetupsExportFile(db, false, r.notices, &r.repair);
+        FixTestsExportFile(db, false, r.notices, &r.repair);
+    } catch (const DbError& e) {
+        fail(r.notices, unusable(shown, e.text()));
+        r.abort = true;
+    }
+    return r;
+}
+
 } // namespace
 
 QString defaultDatabasePath(const QString& dataRoot)
@@ -86,6 +138,8 @@ DatabaseStartupResult openTestDatabaseAtStartup(const QString& configuredPath, P
 {
     DatabaseStartupResult r;
     r.path = configuredPath.trimmed();
+    if (isServerLocation(r.path))
+        return openServerAtStartup(std::move(r));
 
     FileFormat format = detectFileFormat(r.path);
     if (format.isJet()) {
@@ -267,11 +321,81 @@ void testDatabaseStartupStep(AppContext& ctx, DatabaseLock& lock)
     }
 }
 
+// A new, empty database chosen while another is in use: its tests, setups and
+// lists may move across (the one in use is left as it is). That is how a
+// workshop moves its file onto a server, or takes a copy of the server's.
+static void offerCopy(const QString& from, const QString& to, ChangeDatabaseDialogs& ui)
+{
+    if (!isServerLocation(from) && !QFileInfo(from).isFile())
+        return;
+    if (!ui.askYesNo(QStringLiteral("Copy every test, setup and list of %1 into %2? %1 is left as it is.")
+                         .arg(describeLocation(from), describeLocation(to))))
+        return;
+    ui.status(QStringLiteral("Copying Tests.  Please Wait"));
+    try {
+        const int tests = copyDatabaseContent(from, to);
+        ui.status(QString());
+        ui.message(QStringLiteral("%1 tests were copied.").arg(tests));
+    } catch (const DbError& e) {
+        ui.status(QString());
+        ui.message(QStringLiteral("The tests could not be copied: ") + e.text());
+    }
+}
+
 std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeDatabaseDialogs& ui)
 {
     ui.warning(QStringLiteral("Do NOT change the database file, unless you are SURE of what you are doing."));
-    QString initial = currentPath.trimmed();
+    QString initial = isServerLocation(currentPath) ? QString() : currentPath.trimmed();
+    QString server = isServerLocation(currentPath) ? currentPath.trimmed() : QString();
     for (;;) {
+        const std::optional<QString> where = ui.chooseServer(server);
+        if (!where)
+            return std::nullopt;
+        if (!where->isEmpty()) {
+            if (*where == currentPath.trimmed())
+                return *where;
+            // Checked before any connection is tried. A refused text is not
+            // offered again (it may hold a password), and messages name only
+            // server and database.
+            const QString problem = connectionTextProblem(*where);
+            if (!problem.isEmpty()) {
+                ui.beep();
+                ui.message(QStringLiteral("Not able to use the server: ") + problem);
+                continue;
+            }
+            server = *where;
+            Notices notices;
+            const QString shown = describeLocation(server);
+            try {
+                Database db = Database::open(server);
+                const bool empty = tableNames(db).isEmpty();
+                db.close();
+                if (empty) {
+                    if (!ui.askYesNo(QStringLiteral("The server database %1 is empty. Create the program's"
+                                                    " tables in it?")
+                                         .arg(shown)))
+                        continue;
+                    ui.status(QStringLiteral("Creating Structures.  Please Wait"));
+                    const bool ok = CreateNewDatabase(server, notices);
+                    ui.status(QString());
+                    if (!ok) {
+                        ui.message(QStringLiteral("Error while creating the tables on ") + shown);
+                        continue;
+                    }
+                    offerCopy(currentPath, server, ui);
+                }
+            } catch (const DbError& e) {
+                ui.message(QStringLiteral("Not able to use: ") + shown + kBreak + e.text());
+                continue;
+            }
+            if (FixTestsExportFile(server, false, notices) && FixSetupsExportFile(server, false, notices)) {
+                ui.message(QStringLiteral("Using ") + shown + QStringLiteral(" for database."));
+                return server;
+            }
+            ui.message(QStringLiteral("Not able to use: ") + shown + kBreak
+                + QStringLiteral("Its tables could not be brought in line."));
+            continue;
+        }
         const std::optional<QString> chosen = ui.chooseFile(QStringLiteral("Select a File for Database"),
             QStringLiteral("TK WIN Database File (*.MDB)|*.MDB"), QStringLiteral("MDB"), initial);
         if (!chosen)
@@ -297,8 +421,11 @@ std::optional<QString> changeDatabaseFile(const QString& currentPath, ChangeData
             ui.status(QStringLiteral("Creating New File.  Please Wait."));
             const bool ok = CreateTestsExportFile(path, notices) && FixSetupsExportFile(path, false, notices);
             ui.status(QString());
-            if (ok)
+            if (ok) {
+                if (isServerLocation(currentPath))
+                    offerCopy(currentPath, path, ui);
                 return path;
+            }
             ui.message(QStringLiteral("Error while creating new file."));
             continue;
         }
@@ -380,6 +507,24 @@ public:
     {
         if (status_)
             status_(text);
+    }
+    std::optional<QString> chooseServer(const QString& current) override
+    {
+        if (current.isEmpty()) {
+            const Answer a = ctx_.prompter().ask(QStringLiteral("Where is the test database?") + kBreak
+                    + QStringLiteral("Yes: a database file on this computer.") + kBreak
+                    + QStringLiteral("No: a database server shared by several benches."),
+                Buttons::YesNoCancel);
+            if (a == Answer::Yes)
+                return QString();
+            if (a != Answer::No)
+                return std::nullopt;
+        }
+        return ctx_.prompter().askText(
+            QStringLiteral("The database server, as postgresql://host/database or service=name"
+                           " (leave it empty to choose a file). No password here: it comes from"
+                           " ~/.pgpass, the service file or PGPASSWORD."),
+            current);
     }
 
 private:

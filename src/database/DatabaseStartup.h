@@ -72,6 +72,14 @@ public:
     virtual void message(const QString& text) = 0; // an OK box
     virtual bool askYesNo(const QString& text) = 0;
     virtual void status(const QString& text) = 0; // the dialog's message line ("" clears it)
+    // Asked before the file dialog: the connection text of a server database,
+    // "" to choose a file, nullopt to cancel. `current` is the server in use
+    // ("" when a file is). Files only, unless a window offers servers.
+    virtual std::optional<QString> chooseServer(const QString& current)
+    {
+        (void)current;
+        return QString();
+    }
 };
 
 // Runs the command; returns the accepted path (the caller stores it in the

@@ -13,8 +13,6 @@ namespace parvane::database {
 
 namespace {
 
-constexpr const char* kSrc = "src";
-
 // Columns of the source table that the destination also has, but for the
 // destination's own key.
 QStringList copiedColumns(db::Database& src, db::Database& dest, const QString& table)
@@ -32,23 +30,24 @@ QStringList copiedColumns(db::Database& src, db::Database& dest, const QString& 
 using IdMap = std::map<qint64, qint64>;
 
 // Replaces the destination's rows of `table` with the source's, in their
-// stored order; returns old id -> new id when the table has an ID.
-IdMap replaceRows(db::Database& db, const QString& table, const QStringList& columns,
+// stored order; returns old id -> new id when the table has an ID. The two are
+// separate connections, so either may be a file or a server.
+IdMap replaceRows(db::Database& db, db::Database& src, const QString& table, const QStringList& columns,
     const std::map<QString, const IdMap*>& remap)
 {
     const QString q = db::quoteName(table);
-    db.execute(QStringLiteral("DELETE FROM main.") + q);
+    db.execute(QStringLiteral("DELETE FROM ") + q);
     QStringList quoted, marks;
     for (const QString& c : columns) {
         quoted << db::quoteName(c);
         marks << QStringLiteral("?");
     }
     const bool hasId = db::describeTable(db, table).field(QStringLiteral("ID")) != nullptr;
-    db::Statement read = db.prepare(
-        QStringLiteral("SELECT %1%2 FROM %3.%4 ORDER BY rowid")
-            .arg(hasId ? QStringLiteral("ID, ") : QString(), quoted.join(u','), QLatin1String(kSrc), q));
+    db::Statement read
+        = src.prepare(QStringLiteral("SELECT %1%2 FROM %3 ORDER BY rowid")
+                          .arg(hasId ? QStringLiteral("ID, ") : QString(), quoted.join(u','), q));
     db::Statement write = db.prepare(
-        QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)").arg(q, quoted.join(u','), marks.join(u',')));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q, quoted.join(u','), marks.join(u',')));
     IdMap ids;
     const int offset = hasId ? 1 : 0;
     while (read.next()) {
@@ -71,26 +70,32 @@ IdMap replaceRows(db::Database& db, const QString& table, const QStringList& col
     return ids;
 }
 
-void mergeCustomers(db::Database& db, const QStringList& columns)
+void mergeCustomers(db::Database& db, db::Database& src, const QStringList& columns)
 {
     QStringList quoted, marks;
     for (const QString& c : columns) {
         quoted << db::quoteName(c);
         marks << QStringLiteral("?");
     }
-    db::Statement read = db.prepare(QStringLiteral("SELECT %1 FROM %2.TblCustomer ORDER BY rowid")
-                                        .arg(quoted.join(u','), QLatin1String(kSrc)));
-    db::Statement write = db.prepare(QStringLiteral("INSERT INTO main.TblCustomer (%1) VALUES (%2)")
-                                         .arg(quoted.join(u','), marks.join(u',')));
+    db::Statement read
+        = src.prepare(QStringLiteral("SELECT %1 FROM TblCustomer ORDER BY rowid").arg(quoted.join(u',')));
+    db::Statement write = db.prepare(
+        QStringLiteral("INSERT INTO TblCustomer (%1) VALUES (%2)").arg(quoted.join(u','), marks.join(u',')));
     const int nameAt = int(columns.indexOf(QStringLiteral("Name")));
     while (read.next()) {
         const db::Row row = read.row();
-        // An exact match by name, case included.
-        if (nameAt >= 0
-            && db.scalar(QStringLiteral("SELECT 1 FROM main.TblCustomer WHERE Name = ? COLLATE BINARY"),
-                     row.value(nameAt))
-                   .isValid())
-            continue;
+        // An exact match by name, case included: the engines compare names
+        // case-blind, so the candidates are compared here.
+        if (nameAt >= 0) {
+            const QString name = row.textAt(nameAt);
+            bool taken = false;
+            db::Statement same = db.prepare(QStringLiteral("SELECT Name FROM TblCustomer WHERE Name = ?"));
+            same.bindAll(name);
+            while (!taken && same.next())
+                taken = same.row().textAt(0) == name;
+            if (taken)
+                continue;
+        }
         write.reset();
         write.clearBindings();
         for (int c = 0; c < columns.size(); ++c)
@@ -126,23 +131,20 @@ bool CopySetups(const QString& source, db::Database& dest, QString* error)
         for (const QString& t : tables)
             columns[t] = copiedColumns(src, dest, t);
         const QStringList customerColumns = copiedColumns(src, dest, QStringLiteral("TblCustomer"));
-        src.close();
-        dest.attach(source, QLatin1String(kSrc));
         {
             db::Transaction tx(dest);
             IdMap heads, maps, carbs;
-            heads = replaceRows(dest, tables[0], columns[tables[0]], {});
-            maps = replaceRows(dest, tables[1], columns[tables[1]], {});
-            carbs = replaceRows(dest, tables[2], columns[tables[2]], {});
+            heads = replaceRows(dest, src, tables[0], columns[tables[0]], {});
+            maps = replaceRows(dest, src, tables[1], columns[tables[1]], {});
+            carbs = replaceRows(dest, src, tables[2], columns[tables[2]], {});
             const std::map<QString, const IdMap*> remap { { QStringLiteral("headid"), &heads },
                 { QStringLiteral("carbid"), &carbs }, { QStringLiteral("mapid"), &maps } };
-            replaceRows(dest, tables[3], columns[tables[3]], remap);
+            replaceRows(dest, src, tables[3], columns[tables[3]], remap);
             for (int i = 4; i < tables.size(); ++i)
-                replaceRows(dest, tables[i], columns[tables[i]], {});
-            mergeCustomers(dest, customerColumns);
+                replaceRows(dest, src, tables[i], columns[tables[i]], {});
+            mergeCustomers(dest, src, customerColumns);
             tx.commit();
         }
-        dest.detach(QLatin1String(kSrc));
         return true;
     } catch (const db::DbError& e) {
         if (error)

@@ -589,13 +589,24 @@ int16_t pitotFromByte(int v)
     return int16_t(v > 127 ? v - 256 : v);
 }
 
-void SaveTest(FlowTest& test, const QString& dbPath, bool storeAsNew, Progress* progress)
+Saved SaveTest(FlowTest& test, const QString& dbPath, bool storeAsNew, Progress* progress)
 {
     Database db = Database::open(dbPath);
-    SaveTest(db, test, storeAsNew, progress);
+    return SaveTest(db, test, storeAsNew, progress);
 }
 
-void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
+QString savedMessage(Saved saved, qint32 oldId, const FlowTest& test)
+{
+    if (saved != Saved::Anew)
+        return {};
+    return QStringLiteral("Test %1 (number %2) was no longer in the database: it was deleted since it was"
+                          " opened, perhaps at another station. It was stored anew as number %3.")
+        .arg(test.Name())
+        .arg(oldId)
+        .arg(test.TestID);
+}
+
+Saved SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
 {
     SaveSteps step;
     step.next();
@@ -711,7 +722,11 @@ void SaveTest(Database& db, FlowTest& test, bool storeAsNew, Progress* progress)
         t.TestID = oldId;
         throw;
     }
+    const bool wasStored = t.InDB;
     t.InDB = true;
+    if (existing)
+        return Saved::InPlace;
+    return !storeAsNew && wasStored ? Saved::Anew : Saved::AsNew;
 }
 
 bool ReadTest(FlowTest& test, const QString& dbPath, Progress* progress)

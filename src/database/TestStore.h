@@ -46,11 +46,18 @@ bool hasPitotRows(const TestCondition& c);
 int pitotToByte(int16_t v);
 int16_t pitotFromByte(int v);
 
-// Stores the test. A new row (storeAsNew, or no row with the test's id) gives
-// the test the new key as TestID; InDB becomes true as the last step. Throws
-// DbError; on a throw nothing was stored and the test is unchanged.
-void SaveTest(FlowTest& test, const QString& dbPath, bool storeAsNew, Progress* progress = nullptr);
-void SaveTest(db::Database& db, FlowTest& test, bool storeAsNew, Progress* progress = nullptr);
+// How a save stored the test: over its own rows, as a new test, or anew
+// because its rows were gone (another station deleted it since it was read).
+enum class Saved { InPlace, AsNew, Anew };
+
+// Stores the test, in one transaction. A new row (storeAsNew, or no row with
+// the test's id) gives the test the new key as TestID; InDB becomes true as
+// the last step. Throws DbError; on a throw nothing was stored and the test is
+// unchanged, so saving can be tried again.
+Saved SaveTest(FlowTest& test, const QString& dbPath, bool storeAsNew, Progress* progress = nullptr);
+Saved SaveTest(db::Database& db, FlowTest& test, bool storeAsNew, Progress* progress = nullptr);
+// The operator's message for a test stored anew ("" for the other outcomes).
+QString savedMessage(Saved saved, qint32 oldId, const FlowTest& test);
 
 // Reads the test whose TestID the caller set: conditions, rows, then the
 // derived columns. False when the TblTest row, the header row or rows the kind

@@ -1086,11 +1086,15 @@ bool MeasureMachine::saveTest()
     CalcStdFlowAndDC(*test_);
     ETracker et("frmMeasure", "SaveTest");
     const bool storeAsNew = isNew_ && !test_->InDB;
-    const bool ok = runStep(et, [&] { database::SaveTest(*test_, st.databaseFile, storeAsNew); });
+    const qint32 oldId = test_->TestID;
+    database::Saved saved = database::Saved::InPlace;
+    const bool ok = runStep(et, [&] { saved = database::SaveTest(*test_, st.databaseFile, storeAsNew); });
     display_.vanishing.clear();
     changed();
     if (!ok)
         return false;
+    if (const QString text = database::savedMessage(saved, oldId, *test_); !text.isEmpty())
+        ctx_.prompter().message(text, MessageIcon::Information);
     if (isNew_) {
         st.project.TInc = test_->Name();
         AdvanceTestName(st);

@@ -23,4 +23,17 @@ private:
     bool hadData_ = false;
 };
 
+// The engine the storage tests run on: SQLite files, or the throwaway test
+// server when PARVANE_TEST_ENGINE=server (ctest runs the storage tests both
+// ways; the state file of scripts/pg-test-server is the build's own unless
+// PARVANE_TEST_SERVER names another).
+bool serverEngine();
+// Where a new, empty database named `name` goes: a file path in `root`, or a
+// new database on the test server (its connection text). On the server a
+// test fails, with the reason, when the server cannot be reached.
+QString databaseLocation(const ScratchDataRoot& root, const QString& name);
+// The connection text of the test server's database `dbname`, "" (and a
+// failure) when no server is there.
+QString serverLocation(const QString& dbname);
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "core/db/DatabaseLock.h"
 #include "database/DatabaseStartup.h"
+#include "database/TestStore.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -286,7 +287,7 @@ TEST(DatabaseStartup, TheLoadStepReadsTheSettingShowsItsMessagesAndKeepsTheLock)
     // Change Database File through the context: the setting and the lock follow.
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
-    ctx.prompter->answers = { parvane::Answer::Yes };
+    ctx.prompter->answers = { parvane::Answer::Yes, parvane::Answer::Yes }; // a file; create it
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(ctx.settings->values["DatabaseFile"], other);
     EXPECT_EQ(lock.databasePath(), other);
@@ -328,8 +329,9 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
 
     // The file in use, spelt another way: accepted with no check, nothing changes.
     ctx.fileDialog->answers = { root.path() + "/./PV Tests.mdb" };
+    ctx.prompter->answers = { parvane::Answer::Yes }; // a file
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), root.path() + "/./PV Tests.mdb");
-    ASSERT_EQ(ctx.prompter->shown.size(), 1u); // the opening warning only
+    ASSERT_EQ(ctx.prompter->shown.size(), 2u); // the opening warning and "file or server" only
     EXPECT_EQ(st.databaseFile, inUse);
     EXPECT_FALSE(ctx.settings->values.contains("DatabaseFile"));
     EXPECT_TRUE(lock.held());
@@ -341,7 +343,7 @@ TEST(DatabaseStartup, ChangeDatabaseFileKeepsTheFileInUseAndClosesTheOldFilesTes
     // Another file: every test stored in the old one is closed; the unsaved one stays.
     const QString other = root.file("Shop.mdb");
     ctx.fileDialog->answers = { other };
-    ctx.prompter->answers = { parvane::Answer::Yes };
+    ctx.prompter->answers = { parvane::Answer::Yes, parvane::Answer::Yes }; // a file; create it
     EXPECT_EQ(changeDatabaseFile(*ctx, lock, {}), other);
     EXPECT_EQ(st.databaseFile, other);
     ASSERT_EQ(st.LoadedHeadTests.count(), 1);
@@ -458,4 +460,93 @@ TEST(DatabaseStartup, ADamagedDatabaseIsReportedAndNeverChangedInPlace)
         }
         EXPECT_EQ(dbtest::bytesOf(path), bytes);
     }
+}
+
+namespace {
+
+struct ServerDialogs : ScriptedDialogs {
+    std::deque<std::optional<QString>> servers;
+    std::optional<QString> chooseServer(const QString& current) override
+    {
+        shown << "server: " + current;
+        auto s = servers.front();
+        servers.pop_front();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(ServerStartup, ChangeDatabaseAcceptsAServerRefusingAPasswordAndFillsAnEmptyDatabase)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    const QString server = testsupport::databaseLocation(root, "shared");
+    ServerDialogs ui;
+    ui.servers = { server + " password=secret", server };
+    ui.answers = { true }; // create the tables
+    EXPECT_EQ(changeDatabaseFile(root.file("PV Tests.mdb"), ui), server);
+    EXPECT_TRUE(ui.shown.join('\n').contains("holds a password"));
+    EXPECT_FALSE(ui.shown.join('\n').contains("secret"));
+    Notices notices;
+    EXPECT_TRUE(FixTestsExportFile(server, true, notices));
+    EXPECT_TRUE(FixSetupsExportFile(server, true, notices));
+    EXPECT_FALSE(DatabaseInUse(server));
+}
+
+TEST(ServerStartup, AnEmptyServerDatabaseCanTakeTheTestsOfTheFileInUse)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    Notices notices;
+    const QString file = root.file("PV Tests.mdb");
+    ASSERT_TRUE(CreateNewDatabase(file, notices));
+    parvane::FlowTest t;
+    t.Condition.Kind = parvane::testkind::ByLiftManual;
+    t.Condition.Name = "Port 1";
+    parvane::database::SaveTest(t, file, true);
+    const QString server = testsupport::databaseLocation(root, "shared");
+    ServerDialogs ui;
+    ui.servers = { server };
+    ui.answers = { true, true }; // create the tables; copy the tests
+    EXPECT_EQ(changeDatabaseFile(file, ui), server);
+    EXPECT_TRUE(ui.shown.contains("message: 1 tests were copied.")) << ui.shown.join('\n').toStdString();
+    parvane::FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(parvane::database::ReadTest(back, server));
+    EXPECT_EQ(back.Condition.Name, "Port 1");
+}
+
+// Start-up on a server database: an empty one gets the program's tables, a
+// damaged one is repaired in place keeping its rows, and two stations use it
+// at once (no lock).
+TEST(ServerStartup, AServerDatabaseIsCreatedCheckedAndRepairedAtStartUp)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run of the storage tests";
+    testsupport::ScratchDataRoot root;
+    const QString server = testsupport::databaseLocation(root, "workshop");
+    DatabaseStartupResult first = openTestDatabaseAtStartup(server);
+    EXPECT_FALSE(first.abort);
+    EXPECT_TRUE(first.created);
+    {
+        parvane::db::Database db = parvane::db::Database::open(server);
+        db.execute("INSERT INTO TblOperator (Name) VALUES ('Ann')");
+        db.exec("DROP INDEX \"ix.TblTest.Date\"; ALTER TABLE TblTest DROP COLUMN Notes");
+    }
+    const DatabaseStartupResult second = openTestDatabaseAtStartup(server);
+    EXPECT_FALSE(second.abort);
+    EXPECT_FALSE(second.created);
+    EXPECT_TRUE(second.repair.fixed.contains("TblTest")) << second.repair.fixed.join(',').toStdString();
+    EXPECT_TRUE(second.lock.held()); // nothing to hold: the first station keeps working too
+    Notices notices;
+    EXPECT_TRUE(FixTestsExportFile(server, true, notices));
+    EXPECT_TRUE(FixSetupsExportFile(server, true, notices));
+    parvane::db::Database db = parvane::db::Database::open(server);
+    EXPECT_EQ(db.scalar("SELECT Name FROM TblOperator").toString(), "Ann");
+    EXPECT_EQ(db.userVersion(), parvane::db::kSchemaVersion);
+    EXPECT_TRUE(CompactDatabaseFile(server, true)); // VACUUM and ANALYZE on the server
+    EXPECT_TRUE(openTestDatabaseAtStartup(server + " password=x").abort);
 }

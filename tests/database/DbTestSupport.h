@@ -10,11 +10,11 @@
 
 namespace dbtest {
 
-// A new, empty test database in the scratch folder.
+// A new, empty test database in the scratch folder (or on the test server).
 inline QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& name = "t.db")
 {
     parvane::database::Notices notices;
-    const QString path = root.file(name);
+    const QString path = testsupport::databaseLocation(root, name);
     EXPECT_TRUE(parvane::database::CreateDatabaseFile(path, {}, notices));
     return path;
 }
@@ -44,6 +44,9 @@ inline QString dumpRows(parvane::db::Database& db)
         Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteName(t)));
         while (st.next()) {
             for (int c = 0; c < st.columnCount(); ++c) {
+                // The server's own row-order column: never reused, so not comparable across saves.
+                if (db.isServer() && st.columnName(c) == QLatin1String("rowid"))
+                    continue;
                 const QVariant v = st.row().value(c);
                 out += st.columnName(c) + QLatin1Char('=')
                     + (v.isValid() ? QString(v.typeName()) + v.toString() : QStringLiteral("null"))

@@ -152,9 +152,11 @@ TEST(CustomNames, StoreOnAnEmptyTableAndReadBack)
     EXPECT_EQ(back[26], QString(20, 'z'));
     Database db = Database::open(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TblCustomNames").toInt(), 26);
-    EXPECT_EQ(db.scalar("SELECT group_concat(ItemNo) FROM (SELECT ItemNo FROM TblCustomNames ORDER BY rowid)")
-                  .toString(),
-        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26");
+    QStringList order;
+    db::Statement st = db.prepare("SELECT ItemNo FROM TblCustomNames ORDER BY rowid");
+    while (st.next())
+        order << st.row().textAt(0);
+    EXPECT_EQ(order.join(','), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26");
     EXPECT_EQ(customDataCaption(back, 1), "Cam");
     EXPECT_EQ(customDataCaption(back, 2), "Custom Data B");
 }

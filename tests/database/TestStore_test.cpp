@@ -3,10 +3,17 @@
 #include "DbTestSupport.h"
 #include "common/TestSupport.h"
 #include "database/DBTestData.h"
+#include "database/DatabaseTransfer.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <set>
+#include <thread>
 
 using namespace parvane;
 using namespace parvane::database;
@@ -17,7 +24,7 @@ namespace {
 QString newDatabase(const testsupport::ScratchDataRoot& root, const QString& name = "t.db")
 {
     Notices notices;
-    const QString path = root.file(name);
+    const QString path = testsupport::databaseLocation(root, name);
     EXPECT_TRUE(CreateDatabaseFile(path, {}, notices));
     return path;
 }
@@ -644,4 +651,171 @@ TEST(TestStore, SavingWorksTheAverageAndMaximumFlow)
     Database db = Database::open(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(db.scalar("SELECT AvgCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 125.0f);
     EXPECT_EQ(db.scalar("SELECT MaxCFM FROM TblTest WHERE ID = ?", t.TestID).toFloat(), 150.0f);
+}
+
+// Two stations saving at once into one shared database: every test gets its
+// own id from the server and reads back whole, hostile names stored literally.
+TEST(SharedStore, TwoStationsSavingAtOnceGetDistinctIdsAndReadBackWhole)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "a file takes one writer at a time; runs in the server run";
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    const QString names[2] = { "Robert'); DROP TABLE TblTest; --", "O'Brien \"head\" \\ ?1 $1 %" };
+    std::vector<FlowTest> saved[2];
+    std::string failures[2];
+    auto station = [&](int s) {
+        try {
+            for (int i = 0; i < 200; ++i) {
+                FlowTest t = makeTest(testkind::ByLiftManual, 3);
+                t.Condition.Name = names[s] + QString::number(i);
+                SaveTest(t, path, true);
+                saved[s].push_back(std::move(t));
+            }
+        } catch (const db::DbError& e) {
+            failures[s] = e.text().toStdString();
+        }
+    };
+    std::thread other(station, 1);
+    station(0);
+    other.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    std::set<qint32> ids;
+    for (const auto& list : saved) {
+        for (const FlowTest& t : list) {
+            ids.insert(t.TestID);
+            FlowTest back;
+            back.TestID = t.TestID;
+            ASSERT_TRUE(ReadTest(back, path));
+            SCOPED_TRACE(t.Condition.Name.toStdString());
+            expectSameStored(t, back);
+        }
+    }
+    EXPECT_EQ(ids.size(), 400u);
+}
+
+// A test another station deleted while it was open here is stored anew, and
+// the operator is told so.
+TEST(TestStore, ResavingATestDeletedElsewhereStoresItAnewAndSaysSo)
+{
+    testsupport::ScratchDataRoot root;
+    const QString path = newDatabase(root);
+    FlowTest t = makeTest(testkind::ByLiftManual, 4);
+    EXPECT_EQ(SaveTest(t, path, true), Saved::AsNew);
+    EXPECT_EQ(SaveTest(t, path, false), Saved::InPlace);
+    const qint32 first = t.TestID;
+    DeleteTest(first, path); // the other station
+    EXPECT_EQ(SaveTest(t, path, false), Saved::Anew);
+    EXPECT_NE(t.TestID, first);
+    EXPECT_TRUE(savedMessage(Saved::Anew, first, t).contains(QString::number(t.TestID)));
+    EXPECT_EQ(savedMessage(Saved::InPlace, first, t), "");
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, path));
+    expectSameStored(t, back);
+}
+
+// The server going down in the middle of a save: the failure says the
+// connection was lost, the test in memory stays as it was, nothing of it is
+// stored once the server is back, and saving again works.
+TEST(SharedStore, ServerKilledMidSaveLeavesNoHalfTestAndKeepsTheTest)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run";
+    // A server of its own: the shared one serves other tests meanwhile.
+    QTemporaryDir scratch;
+    const QString state = scratch.filePath("state");
+    const QString script = QStringLiteral(PARVANE_FIXTURES "/../../scripts/pg-test-server");
+    auto run = [&](const char* command) { return QProcess::execute(script, { command, state }) == 0; };
+    ASSERT_TRUE(run("start")) << "scripts/pg-test-server could not start a server";
+    struct Stop {
+        std::function<void()> f;
+        ~Stop() { f(); }
+    } stop { [&] { run("stop"); } };
+    QFile stateFile(state);
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    const QString host = QString::fromUtf8(stateFile.readLine()).trimmed();
+    Database(Database::open("host=" + host + " user=parvane dbname=postgres")).exec("CREATE DATABASE shop");
+    const QString shop = "host=" + host + " user=parvane dbname=shop";
+    Notices notices;
+    ASSERT_TRUE(CreateDatabaseFile(shop, {}, notices));
+
+    FlowTest t = makeTest(testkind::ByLiftManual, 40);
+    const qint32 idBefore = t.TestID;
+    std::optional<db::DbError> failure;
+    {
+        // Another station holds the rows' table, so the save stops after its first rows.
+        Database holder = Database::open(shop);
+        db::Transaction held(holder);
+        holder.exec("LOCK TABLE TblByLiftOrDeprData IN ACCESS EXCLUSIVE MODE");
+        std::thread saver([&] {
+            try {
+                SaveTest(t, shop, true);
+            } catch (const db::DbError& e) {
+                failure = e;
+            }
+        });
+        Database watch = Database::open(shop);
+        for (int i = 0; i < 1000000; ++i)
+            if (watch.scalar("SELECT 1 FROM pg_locks WHERE NOT granted").isValid())
+                break;
+        EXPECT_TRUE(run("crash"));
+        saver.join();
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number(), db::kErrConnectionLost);
+    EXPECT_TRUE(failure->text().contains("connection to the database server was lost"))
+        << failure->text().toStdString();
+    EXPECT_EQ(t.TestID, idBefore);
+    EXPECT_FALSE(t.InDB);
+
+    ASSERT_TRUE(run("resume"));
+    {
+        Database db = Database::open(shop);
+        for (const char* table : { "TblTest", "TblManualByLift", "TblByLiftOrDeprData" })
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0) << table;
+    }
+    EXPECT_EQ(SaveTest(t, shop, true), Saved::AsNew);
+    FlowTest back;
+    back.TestID = t.TestID;
+    ASSERT_TRUE(ReadTest(back, shop));
+    expectSameStored(t, back);
+}
+
+// A workshop's database file moved onto the server through a transfer file
+// and back: every test reads back the same, and new keys go past the old.
+TEST(SharedStore, AFileMovedToTheServerAndBackKeepsEveryTest)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run";
+    testsupport::ScratchDataRoot root;
+    Notices notices;
+    const QString file = root.file("shop.mdb");
+    ASSERT_TRUE(CreateNewDatabase(file, notices));
+    std::vector<qint32> ids;
+    for (int kind : { testkind::ByLiftAuto, testkind::ByDepression, testkind::ByLiftManual,
+             testkind::ByLiftKeyedIn, testkind::Carburetor }) {
+        FlowTest t = makeTest(kind, 12, kind == testkind::ByLiftManual ? 3 : 0);
+        SaveTest(t, file, true);
+        ids.push_back(t.TestID);
+    }
+    DeleteTest(ids[1], file); // a gap in the keys stays a gap
+    ids.erase(ids.begin() + 1);
+
+    const QString server = newDatabase(root, "shared");
+    ASSERT_TRUE(ImportDatabase(file, server, notices));
+    EXPECT_FALSE(ImportDatabase(file, server, notices)); // never merged into a database with tests
+    const QString back = root.file("back.mdb");
+    ASSERT_TRUE(ExportDatabase(server, back, notices));
+    for (qint32 id : ids) {
+        FlowTest a, b;
+        a.TestID = b.TestID = id;
+        ASSERT_TRUE(ReadTest(a, file));
+        ASSERT_TRUE(ReadTest(b, back));
+        EXPECT_TRUE(a.SameAs(b)) << id;
+    }
+    FlowTest more = makeTest(testkind::ByLiftManual, 3);
+    SaveTest(more, server, true);
+    EXPECT_GT(more.TestID, ids.back());
 }

@@ -11,7 +11,7 @@ namespace setuptest {
 
 struct Fixture {
     testsupport::ScratchDataRoot root;
-    QString path = root.file("t.db");
+    QString path = testsupport::databaseLocation(root, "t.db");
     qint32 myHead = -1; // the id of the setup "My Head"
     Fixture()
     {

@@ -1,7 +1,9 @@
 #include "core/db/Database.h"
 
 #include "core/db/BuildThenRename.h"
+#include "core/db/Dialect.h"
 #include "core/db/FileFormat.h"
+#include "core/db/ServerEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,7 @@ Database::~Database()
 
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
+    , server_(std::move(other.server_))
     , path_(std::move(other.path_))
     , txDepth_(std::exchange(other.txDepth_, 0))
     , allowedWrites_(std::exchange(other.allowedWrites_, -1))
@@ -130,6 +133,7 @@ Database& Database::operator=(Database&& other) noexcept
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
+        server_ = std::move(other.server_);
         path_ = std::move(other.path_);
         txDepth_ = std::exchange(other.txDepth_, 0);
         allowedWrites_ = std::exchange(other.allowedWrites_, -1);
@@ -140,8 +144,18 @@ Database& Database::operator=(Database&& other) noexcept
     return *this;
 }
 
+Engine Database::engine() const
+{
+    return server_ ? Engine::Server : Engine::SQLite;
+}
+
 void Database::close()
 {
+    if (server_) {
+        cache_.clear();
+        releaseServerLink(std::move(server_));
+        txDepth_ = 0;
+    }
     if (db_) {
         // Statements are owned by their callers; close_v2 waits for them.
         cache_.clear();
@@ -167,6 +181,8 @@ static sqlite3* openHandle(const QString& path, int flags)
 
 Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 {
+    if (isServerLocation(path))
+        return openServer(path, mode);
     if (keptReadOnly(path))
         mode = OpenMode::ReadOnly;
     const FileFormat format = detectFileFormat(path);
@@ -219,6 +235,13 @@ Database Database::open(const QString& path, OpenMode mode, int busyTimeoutMs)
 
 Database Database::create(const QString& path)
 {
+    if (isServerLocation(path)) {
+        Database db = openServer(path, OpenMode::ReadWrite);
+        if (!tableNames(db).isEmpty())
+            throw DbError(kErrFileExists,
+                QStringLiteral("The server database %1 holds tables already.").arg(describeLocation(path)));
+        return db;
+    }
     if (QFileInfo::exists(path))
         throw DbError(kErrFileExists, QStringLiteral("Database '%1' already exists.").arg(path));
     Database db(openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), path);
@@ -240,6 +263,20 @@ void Database::raise(int code, const QString& context) const
 
 Statement Database::prepare(const QString& sql)
 {
+    if (server_) {
+        auto st = ServerStatementPtr(new ServerStatement);
+        st->link = server_.get();
+        int parameters = 0;
+        QString text = translateForServer(sql, &parameters);
+        st->readOnly = isReadOnlySql(sql);
+        // The new row's key, as SQLite gives it after any insert.
+        if (text.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+            && !text.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+            text += QStringLiteral(" RETURNING rowid");
+        st->sql = text.toUtf8();
+        st->params.resize(size_t(parameters));
+        return Statement(this, std::move(st));
+    }
     if (!db_)
         throw DbError(3420, QStringLiteral("Object invalid or no longer set (the database is closed)."));
     sqlite3_stmt* stmt = nullptr;
@@ -287,6 +324,8 @@ CachedStatement::~CachedStatement()
 
 void Database::exec(const QString& sql)
 {
+    if (server_)
+        return execServer(sql);
     if (!db_)
         throw DbError(3420, QStringLiteral("Object invalid or no longer set (the database is closed)."));
     const QByteArray utf8 = sql.toUtf8();
@@ -308,15 +347,31 @@ void Database::exec(const QString& sql)
 
 qint64 Database::lastInsertId() const
 {
-    return sqlite3_last_insert_rowid(db_);
+    return server_ ? server_->lastInsertId : sqlite3_last_insert_rowid(db_);
 }
 int Database::changes() const
 {
-    return sqlite3_changes(db_);
+    return server_ ? server_->changes : sqlite3_changes(db_);
+}
+
+bool Database::transactionOpen() const
+{
+    if (server_)
+        return PQtransactionStatus(server_->conn) == PQTRANS_INTRANS
+            || PQtransactionStatus(server_->conn) == PQTRANS_INERROR;
+    return !sqlite3_get_autocommit(db_);
+}
+
+static void fileOnly(const Database& db, const char* what)
+{
+    if (db.isServer())
+        throw DbError(kErrNotOnServer,
+            QStringLiteral("%1 works on a database file, not on a server database.").arg(what));
 }
 
 void Database::attach(const QString& path, const QString& alias)
 {
+    fileOnly(*this, "Attaching a second file");
     const FileFormat format = detectFileFormat(path);
     if (format.kind != FileKind::SQLite && format.kind != FileKind::Missing)
         throw DbError(kErrNotADatabase, fileFormatProblem(path, format));
@@ -333,10 +388,13 @@ void Database::detach(const QString& alias)
 void Database::vacuum()
 {
     exec(QStringLiteral("VACUUM"));
+    if (server_)
+        exec(QStringLiteral("ANALYZE")); // one at a time: VACUUM refuses a multi-statement text
 }
 
 void Database::copyTo(const QString& target)
 {
+    fileOnly(*this, "Copying the whole database");
     buildThenRename(target, [&](const QString& part) {
         execute(QStringLiteral("VACUUM INTO ?1"), QFileInfo(part).absoluteFilePath());
         return true;
@@ -363,32 +421,58 @@ static QStringList checkProblems(Database& db, const QString& pragma)
 
 QStringList Database::integrityCheck()
 {
+    if (server_)
+        return {}; // the server keeps its own pages sound
     return checkProblems(*this, QStringLiteral("PRAGMA integrity_check"));
 }
 
 QStringList Database::quickCheck()
 {
+    if (server_)
+        return {};
     return checkProblems(*this, QStringLiteral("PRAGMA quick_check"));
 }
 
 qint64 Database::pageCount()
 {
+    if (server_)
+        return 0;
     return scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
 }
 qint64 Database::freePageCount()
 {
+    if (server_)
+        return 0; // the server reclaims space by itself
     return scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
 }
 int Database::userVersion()
 {
+    if (server_) {
+        if (!scalar(QStringLiteral("SELECT to_regclass(?)::text"), QString::fromLatin1(kServerVersionTable))
+                 .isValid())
+            return 0;
+        return scalar(QStringLiteral("SELECT version FROM %1").arg(QLatin1String(kServerVersionTable)))
+            .toInt();
+    }
     return scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 void Database::setUserVersion(int version)
 {
+    if (server_) {
+        Transaction tx(*this);
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (version integer NOT NULL); DELETE FROM %1;"
+                            " INSERT INTO %1 (version) VALUES (%2)")
+                 .arg(QLatin1String(kServerVersionTable))
+                 .arg(version));
+        tx.commit();
+        return;
+    }
     exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
 }
 void Database::setBusyTimeout(int milliseconds)
 {
+    if (server_)
+        return exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
     sqlite3_busy_timeout(db_, milliseconds);
 }
 
@@ -403,6 +487,7 @@ Statement::~Statement()
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr))
     , stmt_(std::exchange(other.stmt_, nullptr))
+    , server_(std::move(other.server_))
     , names_(std::move(other.names_))
     , done_(other.done_)
 {
@@ -415,6 +500,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
             sqlite3_finalize(stmt_);
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
+        server_ = std::move(other.server_);
         names_ = std::move(other.names_);
         done_ = other.done_;
     }
@@ -429,12 +515,21 @@ void Statement::check(int rc) const
 
 Statement& Statement::bindNull(int index)
 {
+    if (server_) {
+        server_->bind(index, 0, {});
+        server_->params[size_t(index - 1)].null = true;
+        return *this;
+    }
     check(sqlite3_bind_null(stmt_, index));
     return *this;
 }
 
 Statement& Statement::bindInt64(int index, qint64 value)
 {
+    if (server_) {
+        server_->bind(index, 20, QByteArray::number(value));
+        return *this;
+    }
     check(sqlite3_bind_int64(stmt_, index, value));
     return *this;
 }
@@ -446,12 +541,21 @@ Statement& Statement::bind(int index, bool value)
 
 Statement& Statement::bind(int index, double value)
 {
+    if (server_) {
+        // 17 digits read back to the same bits.
+        server_->bind(index, 701, QByteArray::number(value, 'g', 17));
+        return *this;
+    }
     check(sqlite3_bind_double(stmt_, index, value));
     return *this;
 }
 
 Statement& Statement::bind(int index, const QString& value)
 {
+    if (server_) {
+        server_->bind(index, 0, value.toUtf8());
+        return *this;
+    }
     const QByteArray utf8 = value.toUtf8();
     check(sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     return *this;
@@ -459,6 +563,10 @@ Statement& Statement::bind(int index, const QString& value)
 
 Statement& Statement::bind(int index, const QByteArray& value)
 {
+    if (server_) {
+        server_->bind(index, 17, value, true);
+        return *this;
+    }
     check(sqlite3_bind_blob(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT));
     return *this;
 }
@@ -509,12 +617,20 @@ Statement& Statement::bind(int index, const QVariant& value)
 
 Statement& Statement::clearBindings()
 {
+    if (server_) {
+        for (ServerParam& p : server_->params)
+            p = ServerParam();
+        return *this;
+    }
     sqlite3_clear_bindings(stmt_);
     return *this;
 }
 
 int Statement::parameterIndex(const QString& name) const
 {
+    if (server_)
+        throw DbError(
+            kErrNotOnServer, QStringLiteral("Named parameters are not used on a server: %1").arg(name));
     const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
     if (i == 0)
         throw DbError(3265, QStringLiteral("Item not found in this collection: parameter %1").arg(name));
@@ -525,6 +641,8 @@ bool Statement::next()
 {
     if (done_)
         return false;
+    if (server_)
+        return nextOnServer();
     if (!sqlite3_stmt_readonly(stmt_) && db_->writeFaultDue()) {
         sqlite3_reset(stmt_);
         throw DbError(kErrInjectedFault, QStringLiteral("Injected write failure"));
@@ -546,11 +664,16 @@ bool Statement::next()
 int Statement::execute()
 {
     while (next()) { }
-    return sqlite3_changes(db_->handle());
+    return db_->changes();
 }
 
 void Statement::reset()
 {
+    if (server_) {
+        server_->clearResult();
+        done_ = false;
+        return;
+    }
     sqlite3_reset(stmt_);
     done_ = false;
 }
@@ -561,10 +684,14 @@ Row Statement::row() const
 }
 int Statement::columnCount() const
 {
+    if (server_)
+        return PQnfields(server_->columns());
     return sqlite3_column_count(stmt_);
 }
 QString Statement::columnName(int column) const
 {
+    if (server_)
+        return QString::fromUtf8(PQfname(server_->columns(), column));
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
@@ -582,8 +709,38 @@ int Statement::columnIndex(const QString& name) const
 
 bool Row::isNull(int column) const
 {
-    return column < 0 || column >= st_->columnCount()
-        || sqlite3_column_type(st_->stmt_, column) == SQLITE_NULL;
+    if (column < 0 || column >= st_->columnCount())
+        return true;
+    if (const ServerStatement* s = st_->server_.get())
+        return !s->result || s->row < 0 || PQgetisnull(s->result, s->row, column);
+    return sqlite3_column_type(st_->stmt_, column) == SQLITE_NULL;
+}
+
+// The text of a server value (results come as text).
+static const char* serverText(const ServerStatement& s, int column)
+{
+    return PQgetvalue(s.result, s.row, column);
+}
+
+static QVariant serverValue(const ServerStatement& s, int column)
+{
+    const char* text = serverText(s, column);
+    switch (PQftype(s.result, column)) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+        return QVariant(qint64(std::strtoll(text, nullptr, 10)));
+    case 700: // float4
+    case 701: // float8
+    case 1700: // numeric
+        return QVariant(std::strtod(text, nullptr));
+    case 17: { // bytea, as \x and hex digits
+        const QByteArray hex(text, PQgetlength(s.result, s.row, column));
+        return QVariant(QByteArray::fromHex(hex.mid(2)));
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(s.result, s.row, column)));
+    }
 }
 
 bool Row::isNull(const QString& name) const
@@ -601,6 +758,8 @@ QVariant Row::value(int column) const
 {
     if (isNull(column))
         return {};
+    if (st_->server_)
+        return serverValue(*st_->server_, column);
     sqlite3_stmt* s = st_->stmt_;
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
@@ -624,6 +783,15 @@ qint64 Row::int64At(int column, qint64 def) const
 {
     if (isNull(column))
         return def;
+    if (const ServerStatement* srv = st_->server_.get()) {
+        const Oid type = PQftype(srv->result, column);
+        const char* text = serverText(*srv, column);
+        if (type == 20 || type == 21 || type == 23)
+            return std::strtoll(text, nullptr, 10);
+        if (type == 16) // bool, as "t" / "f"
+            return text[0] == 't' ? 1 : 0;
+        return qint64(std::llround(std::strtod(text, nullptr)));
+    }
     sqlite3_stmt* s = st_->stmt_;
     if (sqlite3_column_type(s, column) == SQLITE_FLOAT)
         return qint64(std::llround(sqlite3_column_double(s, column)));
@@ -632,13 +800,19 @@ qint64 Row::int64At(int column, qint64 def) const
 
 double Row::doubleAt(int column, double def) const
 {
-    return isNull(column) ? def : sqlite3_column_double(st_->stmt_, column);
+    if (isNull(column))
+        return def;
+    if (st_->server_)
+        return std::strtod(serverText(*st_->server_, column), nullptr);
+    return sqlite3_column_double(st_->stmt_, column);
 }
 
 QString Row::textAt(int column, const QString& def) const
 {
     if (isNull(column))
         return def;
+    if (const ServerStatement* srv = st_->server_.get())
+        return QString::fromUtf8(serverText(*srv, column), PQgetlength(srv->result, srv->row, column));
     sqlite3_stmt* s = st_->stmt_;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
@@ -753,7 +927,7 @@ void Transaction::rollback()
     if (!db_.isOpen())
         return;
     if (depth_ == 0) {
-        if (!sqlite3_get_autocommit(db_.handle()))
+        if (db_.transactionOpen())
             db_.exec(QStringLiteral("ROLLBACK"));
     } else {
         db_.exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));

@@ -1,9 +1,12 @@
 #pragma once
-// The one wrapper of the SQLite C API. Every open, statement, row and
-// transaction of the program goes through these four classes:
+// The one wrapper of the database engines: the SQLite C API for files and
+// libpq for a shared server (core/db/Dialect.h lists what differs). Every
+// open, statement, row and transaction of the program goes through these
+// four classes:
 //
 //   Database   one connection to one file (rollback-journal mode, so that a
 //              transaction spanning an ATTACHed second file commits atomically)
+//              or to one server database (a connection text in place of the path)
 //   Statement  a prepared statement; values reach SQL only as bound parameters
 //   Row        the current row of a statement: fields found by name without
 //              regard to case, typed readers that turn null into a default
@@ -51,6 +54,19 @@ struct sqlite3_stmt;
 
 namespace parvane::db {
 
+enum class Engine;
+struct ServerLink;
+struct ServerStatement;
+// Owners of the server's halves, complete only inside the database layer.
+struct ServerLinkFree {
+    void operator()(ServerLink* link) const;
+};
+struct ServerStatementFree {
+    void operator()(ServerStatement* statement) const;
+};
+using ServerLinkPtr = std::unique_ptr<ServerLink, ServerLinkFree>;
+using ServerStatementPtr = std::unique_ptr<ServerStatement, ServerStatementFree>;
+
 enum class OpenMode { ReadWrite, ReadOnly };
 
 // The version of the program's own schema, stamped into the files it makes and
@@ -80,14 +96,22 @@ public:
     // (Jet, text, truncated) or one SQLite refuses throws DbError with a text
     // that names the file and says what is wrong.
     // `busyTimeoutMs`: how long to wait for another connection's lock.
+    // A connection text (see isServerLocation) opens that server database
+    // instead; it is checked first and refused with kErrBadConnection, and an
+    // unreachable server throws kErrConnectionLost.
     static Database open(
         const QString& path, OpenMode mode = OpenMode::ReadWrite, int busyTimeoutMs = kBusyTimeoutMs);
     // Creates a new, empty SQLite file; throws kErrFileExists when one is there.
+    // A server database is made by its administrator: this opens it and
+    // throws kErrFileExists when it holds tables already.
     static Database create(const QString& path);
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || server_ != nullptr; }
     void close();
+    // The file's path, or the connection text of a server database.
     const QString& path() const { return path_; }
+    Engine engine() const;
+    bool isServer() const { return server_ != nullptr; }
 
     Statement prepare(const QString& sql);
     // The statement of `sql`, prepared once on this connection and kept until
@@ -149,7 +173,12 @@ private:
         , path_(path)
     {
     }
+    static Database openServer(const QString& location, OpenMode mode);
+    // True while BEGIN is in force on the connection (also after a failure in it).
+    bool transactionOpen() const;
+    void execServer(const QString& sql);
     sqlite3* db_ = nullptr;
+    ServerLinkPtr server_;
     QString path_;
     int txDepth_ = 0;
     int allowedWrites_ = -1;
@@ -210,7 +239,7 @@ public:
     // Column index for a name, found without regard to case; -1 when absent.
     int columnIndex(const QString& name) const;
     int parameterIndex(const QString& name) const;
-    bool isOpen() const { return stmt_ != nullptr; }
+    bool isOpen() const { return stmt_ != nullptr || server_ != nullptr; }
 
 private:
     friend class Database;
@@ -220,10 +249,13 @@ private:
         , stmt_(stmt)
     {
     }
+    Statement(Database* db, ServerStatementPtr server);
     Statement& bindInt64(int index, qint64 value);
     void check(int rc) const;
+    bool nextOnServer();
     Database* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    ServerStatementPtr server_;
     mutable QHash<QString, int> names_; // lower-cased column name -> index
     bool done_ = false;
 };

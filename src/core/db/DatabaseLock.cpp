@@ -1,5 +1,7 @@
 #include "core/db/DatabaseLock.h"
 
+#include "core/db/Dialect.h"
+
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -31,6 +33,11 @@ DatabaseLock DatabaseLock::acquire(const QString& databasePath)
 {
     DatabaseLock l;
     l.databasePath_ = databasePath;
+    if (isServerLocation(databasePath)) {
+        // A server database is meant to be shared: there is nothing to hold.
+        l.state_ = State::Held;
+        return l;
+    }
     l.lock_ = std::make_unique<QLockFile>(lockPathFor(databasePath));
     // A lock is stale only when its process is gone, never because of its age.
     l.lock_->setStaleLockTime(0);

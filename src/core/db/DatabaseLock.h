@@ -1,7 +1,8 @@
 #pragma once
 // "The database is in use by another program": a lock file beside the
 // database ("<file>.lock", holding the owner's process id), held while the
-// program runs. A lock left by a program that died is taken over.
+// program runs. A lock left by a program that died is taken over. A server
+// database takes no lock: it is meant to be shared.
 #include <QString>
 #include <memory>
 
