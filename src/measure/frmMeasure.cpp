@@ -267,6 +267,8 @@ void frmMeasure::refresh()
     newTestAction_->setVisible(d.newTestEntry);
     halvardAction_->setVisible(d.halvardFix);
     deleteRowAction_->setVisible(d.showSheet);
+    // A port map has no rows to print channel by channel.
+    printoutAction_->setVisible(!d.showMap);
     if (d.vanishing.isEmpty()) {
         if (vanishing_->isVisible())
             vanishing_->hide();
@@ -340,7 +342,7 @@ void frmMeasure::buildMenus(QMenuBar* bar)
                        : nullptr);
     if (!printout.print)
         print->setToolTip(QString::fromLatin1(kNotAvailableTip));
-    add(file, QStringLiteral("Edit &Printout"), "mnuEditPrintout", {}, printout.setup);
+    printoutAction_ = add(file, QStringLiteral("Edit &Printout"), "mnuEditPrintout", {}, printout.setup);
     file->addSeparator();
     add(file, QStringLiteral("E&xit Measuring"), "mnuFileExit", {}, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -82,6 +82,7 @@ private:
     QAction* newTestAction_ = nullptr;
     QAction* halvardAction_ = nullptr;
     QAction* deleteRowAction_ = nullptr;
+    QAction* printoutAction_ = nullptr;
     const FlowTest* mapShown_ = nullptr;
     MapMeasureView mapView_; // what the diagram and its buttons last showed
     int mapRevision_ = -1;

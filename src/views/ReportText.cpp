@@ -697,8 +697,14 @@ ReportDefinition cleanReportDefinition(const ReportDefinition& d, int kind)
     const bool carb = isCarbKind(kind);
     const int lowest = isCompareKind(kind) ? -3 : 0;
     const int highest = carb ? 36 : 40;
-    for (int32_t& code : c.itemIds)
+    for (int32_t& code : c.itemIds) {
+        // A fresh project's carburetor definitions hold carburetor data ids
+        // (38..65), not slots; clamping those would turn every column into the
+        // last manometer, so they are read as the slot they name.
+        if (carb && code >= 38 && code <= 65)
+            code -= 37;
         code = code < lowest ? 0 : std::min<int32_t>(code, highest);
+    }
     if (carb) {
         if (c.xAxis != kXDepression && c.xAxis != kXFlow && c.xAxis != kXDepressionHg)
             c.xAxis = kXDepressionHg;

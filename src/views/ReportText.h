@@ -79,7 +79,8 @@ struct IntakeExhaustChoice {
 
 // Column codes and x-axis modes as a report may read them: head codes 0..40
 // (statistics -3..-1 on compare kinds), x mode 1..7; carburetor codes 0..36
-// (-3..-1 on compare kinds), x mode 4, 6 or 7. `kind` is 0..5.
+// (-3..-1 on compare kinds), x mode 4, 6 or 7; a carburetor data id (38..65)
+// becomes its slot (1..28). `kind` is 0..5.
 ReportDefinition cleanReportDefinition(const ReportDefinition& d, int kind);
 
 // The report window's caption of a definition: its title, or "(One Test Data

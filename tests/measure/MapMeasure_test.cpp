@@ -151,6 +151,9 @@ TEST(MapMeasure, TheMeasuringWindowShowsOnePlaneAtATimeWithItsButtons)
     EXPECT_TRUE(next->isVisibleTo(w));
     EXPECT_TRUE(map->HLMode());
     EXPECT_FALSE(map->EditNumbers());
+    // No rows here: the row entries are gone from the menus.
+    EXPECT_FALSE(w->findChild<QAction*>("mnuDeleteRow")->isVisible());
+    EXPECT_FALSE(w->findChild<QAction*>("mnuEditPrintout")->isVisible());
     EXPECT_EQ(map->HLPlane(), 2);
     EXPECT_EQ(map->Caption(), "PLANE 1");
     EXPECT_EQ(map->HLRegionNo(), 1);

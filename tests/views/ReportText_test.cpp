@@ -334,8 +334,12 @@ TEST_F(Reports, DefinitionsAreCleanedBeforeUse)
     EXPECT_EQ(head.itemIds[1], 40);
     EXPECT_EQ(head.xAxis, 7);
     EXPECT_EQ(cleanReportDefinition(d, 1).itemIds[0], -2);
-    const ReportDefinition carb = cleanReportDefinition(definition({ -2, 41 }, 1), 4);
-    EXPECT_EQ(carb.itemIds[1], 36);
+    const ReportDefinition carb = cleanReportDefinition(definition({ -2, 41, 37, 66, 38, 57 }, 1), 4);
+    EXPECT_EQ(carb.itemIds[1], 4); // a carburetor data id names its slot
+    EXPECT_EQ(carb.itemIds[2], 36);
+    EXPECT_EQ(carb.itemIds[3], 36);
+    EXPECT_EQ(carb.itemIds[4], 1);
+    EXPECT_EQ(carb.itemIds[5], 20);
     EXPECT_EQ(carb.xAxis, 7);
     EXPECT_EQ(reportCaption(4, 2, QString()), QStringLiteral("(Compare Carburetor Data Report 3)"));
     EXPECT_EQ(reportCaption(0, 9, QStringLiteral(" Mine ")), QStringLiteral("Mine"));
