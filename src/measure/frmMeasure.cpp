@@ -262,6 +262,11 @@ void frmMeasure::refresh()
             : t->Name() + QStringLiteral("   Row ") + QString::number(machine_->row());
         if (status_->text() != status)
             status_->setText(status);
+        const uint32_t colour = d.status.isEmpty() ? kBlack : d.statusColour;
+        if (statusColour_ != colour) {
+            statusColour_ = colour;
+            status_->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(colour)));
+        }
     }
     if (actuators_)
         actuators_->refresh();
