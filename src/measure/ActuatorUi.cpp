@@ -1,5 +1,6 @@
 #include "measure/ActuatorUi.h"
 
+#include "measure/ChildMenus.h"
 #include "measure/frmExactMove.h"
 
 #include <QAction>
@@ -78,8 +79,9 @@ ActuatorUi::ActuatorUi(
             [&valve] { valve.stepMove(false); });
         exact_ = addEntry(test, QStringLiteral("&Move Valve to Exact Lift"), "mnuValveExact",
             QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { openExactMove(); });
-        cancel_ = addEntry(test, QStringLiteral("C&ancel Valve Movement\tEsc"), "mnuValveCancel", {},
-            [&valve] { valve.cancel(); });
+        // Enabled only while the valve moves: Esc is the sheet's otherwise.
+        cancel_ = addEntry(test, QStringLiteral("C&ancel Valve Movement"), "mnuValveCancel",
+            QKeySequence(Qt::Key_Escape), [&valve] { valve.cancel(); });
     }
     if (bar) {
         QAction* before = bar->findChild<QAction*>(QStringLiteral("Ductgrid"));
@@ -124,14 +126,7 @@ ActuatorUi::~ActuatorUi() = default;
 QAction* ActuatorUi::addEntry(
     QMenu* menu, const QString& text, const char* name, const QKeySequence& key, std::function<void()> fn)
 {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    connect(a, &QAction::triggered, this, std::move(fn));
-    return a;
+    return addMenuEntry(window_, menu, text, name, key, std::move(fn));
 }
 
 QToolButton* ActuatorUi::addKey(QToolBar* bar, QAction* before, const char* name, const QString& caption)
@@ -231,10 +226,7 @@ void ActuatorUi::showVerdict(bool pass)
         if (how == frmPassFail::Ending::Ok) {
             seq_->verdictOk();
         } else if (how == frmPassFail::Ending::Quit) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
-                sub->close();
-            else
-                window_->close();
+            closeChild(window_);
         } else {
             seq_->verdictClosed();
         }

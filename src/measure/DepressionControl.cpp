@@ -12,6 +12,8 @@ namespace parvane::measure {
 
 namespace {
 
+const QString kStartingMotors = QStringLiteral("Initializing Motor Control & Starting Motors");
+
 // Version 9's inverter is given time to answer each text.
 constexpr int kInverterGapMs = 500;
 // The range change is taken as complete after this many ticks of a steady
@@ -207,16 +209,16 @@ bool DepressionControl::StartMotors()
             m.setStatus({});
             return false;
         }
-        m.setStatus(QStringLiteral("Initializing Motor Control & Starting Motors"));
+        m.setStatus(kStartingMotors, kDarkRed);
         SendMotorCommand(inverterModeText(powerLevelMode()));
         SendSetpoint();
         SendMotorCommand(motorStartCommand(v, cal.DCVer));
     } else if (cal.DCVer == 2 && (v == 5 || v == 10 || v == 6)) {
-        m.setStatus(QStringLiteral("Initializing Motor Control & Starting Motors"));
+        m.setStatus(kStartingMotors, kDarkRed);
         SendSetpoint();
         SendMotorCommand(motorStartCommand(v, cal.DCVer));
     } else {
-        m.setStatus(QStringLiteral("Initializing Motor Control & Starting Motors"));
+        m.setStatus(kStartingMotors, kDarkRed);
         // The electronics may have been reset: their selections go again.
         if (env_.ownSensorPort() && s) {
             const PacedCommandQueue::Pacing pacing { PacedCommandQueue::kCharacterGapMs, true,

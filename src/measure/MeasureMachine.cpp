@@ -1195,11 +1195,12 @@ void MeasureMachine::moveToNextRow()
     changed();
 }
 
-void MeasureMachine::setStatus(const QString& text)
+void MeasureMachine::setStatus(const QString& text, uint32_t colour)
 {
-    if (display_.status == text)
+    if (display_.status == text && display_.statusColour == colour)
         return;
     display_.status = text;
+    display_.statusColour = colour;
     changed();
 }
 

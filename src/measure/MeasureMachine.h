@@ -25,6 +25,7 @@ namespace parvane::measure {
 // Colours of the displays, 0x00BBGGRR.
 inline constexpr uint32_t kBlack = 0x000000;
 inline constexpr uint32_t kRed = 0x0000FF;
+inline constexpr uint32_t kDarkRed = 0x000080;
 inline constexpr uint32_t kYellow = 0x00FFFF;
 
 struct BigDisplay {
@@ -44,6 +45,7 @@ struct MeasureDisplay {
     bool regionButtons = false, regionButtonsEnabled = false;
     bool setpointEntry = false; // "&Depression Control Setpoint"
     QString status; // the state's text in the status box
+    uint32_t statusColour = kBlack;
     bool newTestEntry = true;
     bool halvardFix = false;
 };
@@ -161,7 +163,7 @@ public:
     bool liftIsRatio() const { return liftIsRatio_; }
     // The sheet on the row after the last recorded one.
     void moveToNextRow();
-    void setStatus(const QString& text);
+    void setStatus(const QString& text, uint32_t colour = kBlack);
     // The over-range check waits a while after a range change.
     void noteRangeChange() { lastRangeChange_ = now(); }
     // The next test of the site's own sequence: the finished one saved

@@ -4,6 +4,7 @@
 #include "controls/ductgrid/Ductgrid.h"
 #include "controls/tabulo/TabuloGrid.h"
 #include "core/ProjectTests.h"
+#include "measure/ChildMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,6 +262,11 @@ void frmMeasure::refresh()
             : t->Name() + QStringLiteral("   Row ") + QString::number(machine_->row());
         if (status_->text() != status)
             status_->setText(status);
+        const uint32_t colour = d.status.isEmpty() ? kBlack : d.statusColour;
+        if (statusColour_ != colour) {
+            statusColour_ = colour;
+            status_->setStyleSheet(QStringLiteral("color:%1;").arg(cssColour(colour)));
+        }
     }
     if (actuators_)
         actuators_->refresh();
@@ -311,18 +317,13 @@ void frmMeasure::runCommand(CommandId id)
 
 void frmMeasure::buildMenus(QMenuBar* bar)
 {
+    // An entry without a command stays disabled (the actuators enable theirs).
     auto add = [this](QMenu* menu, const QString& text, const char* name, const QKeySequence& key,
                    std::function<void()> fn) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        if (fn)
-            connect(a, &QAction::triggered, this, std::move(fn));
-        else
-            a->setEnabled(false);
+        const bool runs = bool(fn);
+        QAction* a = addMenuEntry(
+            this, menu, text, name, key, runs ? std::move(fn) : [] {});
+        a->setEnabled(runs);
         return a;
     };
     auto command = [this](CommandId id) -> std::function<void()> {
@@ -344,12 +345,7 @@ void frmMeasure::buildMenus(QMenuBar* bar)
         print->setToolTip(QString::fromLatin1(kNotAvailableTip));
     printoutAction_ = add(file, QStringLiteral("Edit &Printout"), "mnuEditPrintout", {}, printout.setup);
     file->addSeparator();
-    add(file, QStringLiteral("E&xit Measuring"), "mnuFileExit", {}, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    add(file, QStringLiteral("E&xit Measuring"), "mnuFileExit", {}, [this] { closeChild(this); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     std::function<void()> details;

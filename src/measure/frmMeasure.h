@@ -78,6 +78,7 @@ private:
     QPushButton* nextPlane_ = nullptr;
     QLabel* vanishing_ = nullptr;
     QLineEdit* status_ = nullptr;
+    uint32_t statusColour_ = kBlack;
     Big depression_, swirl_, lift_, flow_, pitot_;
     QAction* newTestAction_ = nullptr;
     QAction* halvardAction_ = nullptr;

@@ -193,6 +193,8 @@ TEST(DepressionControl, StartingTheMotorsOnTheControllerSendsModeGainsSetpointAn
     AutoTestSequence& seq = rig.open(testkind::ByLiftManual);
     rig.device.clearLog();
     seq.StartTest();
+    EXPECT_EQ(rig.machine().display().status, "Initializing Motor Control & Starting Motors");
+    EXPECT_EQ(rig.machine().display().statusColour, kDarkRed);
     rig.run(3);
     EXPECT_EQ(rig.fp.program->sensorCalibration().PGain, 82);
     EXPECT_EQ(logged(rig.device, Port::Sensor),

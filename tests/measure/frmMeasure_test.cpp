@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace parvane;
 using testsupport::MeasureRig;
@@ -65,6 +67,56 @@ TEST(frmMeasure, TheTestMenuOpensOneWindowAndThenFocusesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(measuringWindows(frame).isEmpty());
     EXPECT_EQ(rig.st().LoadedHeadTests.count(), 0);
+}
+
+TEST(frmMeasure, MenuKeysFireFromTheSheetOnlyWhileTheWindowIsActive)
+{
+    MeasureRig rig;
+    frmMain& frame = *rig.mainWindow;
+    menuAction(frame, "mnuTestNewSensors")->trigger();
+    measure::frmMeasure* w = measuringWindows(frame).front();
+    frame.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame.isActiveWindow());
+    QWidget* sheet = w->grid()->surface();
+    auto* other = frame.mdiArea()->addSubWindow(new QLineEdit);
+    other->show();
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* entry;
+    };
+    const Case cases[] = {
+        { Qt::Key_F8, Qt::NoModifier, "mnuTestStartStop" },
+        { Qt::Key_F12, Qt::NoModifier, "mnuSetpoint" },
+        { Qt::Key_E, Qt::ControlModifier, "mnuEditDetails" },
+        { Qt::Key_F4, Qt::NoModifier, "mnuValveStepOpen" },
+        { Qt::Key_F5, Qt::NoModifier, "mnuValveStepClose" },
+        { Qt::Key_F8, Qt::ShiftModifier, "mnuValveExact" },
+        { Qt::Key_Escape, Qt::NoModifier, "mnuValveCancel" },
+        { Qt::Key_B, Qt::ControlModifier, "mnuBenchSetup" },
+    };
+    for (const Case& c : cases) {
+        QAction* a = w->action(QLatin1String(c.entry));
+        ASSERT_NE(a, nullptr) << c.entry;
+        // Only the key's arrival is in question here, not what the entry does.
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        a->setEnabled(true);
+        QSignalSpy fired(a, &QAction::triggered);
+
+        frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        sheet->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), sheet);
+        QTest::keyClick(sheet, c.key, c.mods);
+        EXPECT_EQ(fired.count(), 1) << c.entry;
+
+        frame.mdiArea()->setActiveSubWindow(other);
+        other->widget()->setFocus();
+        QTest::keyClick(other->widget(), c.key, c.mods);
+        EXPECT_EQ(fired.count(), 1) << c.entry << " with another child active";
+    }
+    other->close();
 }
 
 TEST(frmMeasure, EnterInTheSheetIsTheRecordKey)
