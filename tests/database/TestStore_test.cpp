@@ -783,6 +783,25 @@ TEST(SharedStore, ServerKilledMidSaveLeavesNoHalfTestAndKeepsTheTest)
     expectSameStored(t, back);
 }
 
+// A statement kept across a change of its table's columns: the server refuses
+// the old plan once, and the next run prepares it afresh.
+TEST(SharedStore, AKeptStatementWhoseTableChangedIsPreparedAfresh)
+{
+    if (!testsupport::serverEngine())
+        GTEST_SKIP() << "runs in the server run";
+    testsupport::ScratchDataRoot root;
+    Database db = Database::open(newDatabase(root));
+    db.exec("CREATE TABLE T (ID INTEGER, Name TEXT); INSERT INTO T VALUES (1, 'a')");
+    db::Statement st = db.prepare("SELECT * FROM T");
+    ASSERT_TRUE(st.next());
+    db.exec("ALTER TABLE T ADD COLUMN Extra TEXT DEFAULT 'x'");
+    st.reset();
+    EXPECT_THROW(st.next(), db::DbError);
+    st.reset();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.row().textAt(2), "x");
+}
+
 // A workshop's database file moved onto the server through a transfer file
 // and back: every test reads back the same, and new keys go past the old.
 TEST(SharedStore, AFileMovedToTheServerAndBackKeepsEveryTest)

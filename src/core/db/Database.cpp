@@ -266,15 +266,10 @@ Statement Database::prepare(const QString& sql)
     if (server_) {
         auto st = ServerStatementPtr(new ServerStatement);
         st->link = server_.get();
-        int parameters = 0;
-        QString text = translateForServer(sql, &parameters);
-        st->readOnly = isReadOnlySql(sql);
-        // The new row's key, as SQLite gives it after any insert.
-        if (text.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
-            && !text.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
-            text += QStringLiteral(" RETURNING rowid");
-        st->sql = text.toUtf8();
-        st->params.resize(size_t(parameters));
+        const ServerSql& text = server_->translate(sql);
+        st->readOnly = text.readOnly;
+        st->sql = text.sql;
+        st->params.resize(size_t(text.parameters));
         return Statement(this, std::move(st));
     }
     if (!db_)

@@ -16,6 +16,8 @@ constexpr Oid kBytea = 17;
 // Idle connections kept per process; more than two stations' worth is waste.
 constexpr size_t kPoolSize = 4;
 
+constexpr qsizetype kTranslatedKept = 512;
+
 struct Pool {
     std::mutex mutex;
     std::vector<ServerLinkPtr> idle;
@@ -76,6 +78,25 @@ ServerLink::~ServerLink()
 {
     if (conn)
         PQfinish(conn);
+}
+
+const ServerSql& ServerLink::translate(const QString& sql)
+{
+    if (const auto it = translated.constFind(sql); it != translated.constEnd())
+        return *it;
+    // Texts made with values written in would pile up; the program's own
+    // statements are far fewer than this.
+    if (translated.size() >= kTranslatedKept)
+        translated.clear();
+    ServerSql out;
+    QString text = translateForServer(sql, &out.parameters);
+    out.readOnly = isReadOnlySql(sql);
+    // The new row's key, as SQLite gives it after any insert.
+    if (text.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        text += QStringLiteral(" RETURNING rowid");
+    out.sql = text.toUtf8();
+    return *translated.insert(sql, std::move(out));
 }
 
 void raiseServerError(PGconn* conn, const PGresult* result, const QString& context)
@@ -154,7 +175,7 @@ Database Database::openServer(const QString& location, OpenMode mode)
 
 void Database::execServer(const QString& sql)
 {
-    PGresult* r = PQexec(server_->conn, translateForServer(sql).toUtf8().constData());
+    PGresult* r = PQexec(server_->conn, server_->translate(sql).sql.constData());
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         try {
@@ -200,16 +221,24 @@ void ServerStatement::bind(int index, Oid type, QByteArray bytes, bool binary)
 // prepared on first use.
 static QByteArray preparedName(ServerStatement& st)
 {
-    QByteArray key = st.sql;
+    ServerLink& link = *st.link;
     std::vector<Oid> types;
     types.reserve(st.params.size());
-    for (const ServerParam& p : st.params) {
+    for (const ServerParam& p : st.params)
         types.push_back(p.null ? 0 : p.type);
-        key += ',' + QByteArray::number(types.back());
-    }
-    ServerLink& link = *st.link;
+    if (st.preparedGeneration == link.generation && types == st.preparedTypes)
+        return st.preparedAs;
+    QByteArray key = st.sql;
+    for (const Oid type : types)
+        key += ',' + QByteArray::number(type);
+    const auto remember = [&](const QByteArray& name) {
+        st.preparedAs = name;
+        st.preparedTypes = std::move(types);
+        st.preparedGeneration = link.generation;
+        return name;
+    };
     if (const auto it = link.prepared.constFind(key); it != link.prepared.constEnd())
-        return *it;
+        return remember(*it);
     const QByteArray name = "pv" + QByteArray::number(++link.named);
     PGresult* r = PQprepare(link.conn, name.constData(), st.sql.constData(), int(types.size()), types.data());
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
@@ -222,7 +251,7 @@ static QByteArray preparedName(ServerStatement& st)
     }
     PQclear(r);
     link.prepared.insert(key, name);
-    return name;
+    return remember(name);
 }
 
 void ServerStatement::run()
@@ -247,8 +276,10 @@ void ServerStatement::run()
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        if (state && qstrcmp(state, "0A000") == 0)
+        if (state && qstrcmp(state, "0A000") == 0) {
             link->prepared.clear(); // a table changed under a kept statement: prepare afresh next time
+            ++link->generation;
+        }
         PGresult* failed = std::exchange(result, nullptr);
         try {
             raiseServerError(link->conn, failed);

@@ -10,6 +10,13 @@
 
 namespace parvane::db {
 
+// A statement of the program's SQL as the server speaks it.
+struct ServerSql {
+    QByteArray sql;
+    int parameters = 0;
+    bool readOnly = true;
+};
+
 // One connection to a server database. Closed Databases hand theirs back to
 // a small pool, so the open-work-close habit of the storage code costs no new
 // connection (nor new server-side statements) each time.
@@ -20,7 +27,12 @@ struct ServerLink {
     int changes = 0;
     QHash<QByteArray, QByteArray> prepared; // statement text + parameter types -> server-side name
     int named = 0;
+    int generation = 0; // counts the times `prepared` was dropped
+    // The storage code prepares the same few texts for every test it saves;
+    // each is translated once per connection.
+    QHash<QString, ServerSql> translated;
     ~ServerLink();
+    const ServerSql& translate(const QString& sql);
 };
 
 struct ServerParam {
@@ -39,6 +51,12 @@ struct ServerStatement {
     PGresult* description = nullptr; // columns before the first run
     int row = -1;
     bool ran = false;
+    // The server-side name of the last run and the parameter types and link
+    // generation it was prepared for: rows written one after another by one
+    // statement skip the lookup.
+    QByteArray preparedAs;
+    std::vector<Oid> preparedTypes;
+    int preparedGeneration = -1;
     ~ServerStatement();
     void clearResult();
     // Runs with the current bindings; throws DbError on failure.
