@@ -75,6 +75,10 @@ frmMain::frmMain(Program& program, QWidget* parent)
     hooks.showBars = [this](bool toolbar, bool bar) { showBars(toolbar, bar); };
     hooks.setStatusText = [this] { SetStatusText(); };
     hooks.rebuildReportMenu = [this] { UpdateCustomReportMenu(); };
+    // The status bar names the current setup and the database, whoever changes them.
+    ChangeNotifier& notifier = program_.context().notifier();
+    connect(&notifier, &ChangeNotifier::currentSetupChanged, this, [this] { SetStatusText(); });
+    connect(&notifier, &ChangeNotifier::databaseFileChanged, this, [this] { SetStatusText(); });
     refreshCommands();
 }
 

@@ -66,6 +66,11 @@ TEST(Program, StartsAgainstAScratchDataRootAndOwnsItsServices)
     ASSERT_NE(p.program->sensorIO(), nullptr); // made after the sensor calibration
     // The current setup, not an empty kind -100, in the status bar.
     EXPECT_EQ(frame->statusPanelText(2), QStringLiteral("Test Setup =  By Lift (Manual):     My Head"));
+    // Another setup chosen anywhere shows at once.
+    p.program->state().CurrentCondition.Kind = 4;
+    p.program->state().CurrentCondition.Name = QStringLiteral("My Map");
+    p.program->context().notifier().currentSetupChanged();
+    EXPECT_EQ(frame->statusPanelText(2), QStringLiteral("Test Setup =  Port Map:     My Map"));
     frame->close();
     EXPECT_EQ(p.program->sensorIO(), nullptr);
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("PRJ/Parvane.PRJ"))));
