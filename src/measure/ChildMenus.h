@@ -1,8 +1,10 @@
 #pragma once
-// Small pieces the keyboard windows share: a menu entry with its shortcut
-// kept to the window, and closing a window through its MDI frame.
+// Small pieces the measuring and keyboard windows share: a menu entry with its
+// shortcut kept to the window, and bringing forward or closing a window
+// through its MDI frame.
 #include <QAction>
 #include <QKeySequence>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <functional>
@@ -25,6 +27,14 @@ inline QAction* addMenuEntry(QWidget* owner, QMenu* menu, const QString& text, c
     }
     QObject::connect(a, &QAction::triggered, owner, std::move(fn));
     return a;
+}
+
+// Makes the window's MDI frame the active one and gives the window the focus.
+inline void focusChild(QMdiArea* mdi, QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && mdi)
+        mdi->setActiveSubWindow(sub);
+    w->setFocus();
 }
 
 // Closes the window through its MDI frame when it has one (that frame asks the

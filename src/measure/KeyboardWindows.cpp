@@ -2,6 +2,7 @@
 
 #include "core/MenuRules.h"
 #include "core/ProjectTests.h"
+#include "measure/ChildMenus.h"
 #include "measure/KbdEntry.h"
 #include "measure/frmKbdMap.h"
 
@@ -35,9 +36,7 @@ bool focusOpen(WindowHost& host)
     QWidget* w = openKeyboardWindow(host);
     if (!w)
         return false;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        host.mdiArea()->setActiveSubWindow(sub);
-    w->setFocus();
+    focusChild(host.mdiArea(), w);
     return true;
 }
 

@@ -527,9 +527,7 @@ bool focusOpen(WindowHost& host)
     frmMeasure* w = openWindow();
     if (!w)
         return false;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        host.mdiArea()->setActiveSubWindow(sub);
-    w->setFocus();
+    focusChild(host.mdiArea(), w);
     return true;
 }
 
