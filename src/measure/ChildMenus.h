@@ -4,9 +4,11 @@
 // through its MDI frame.
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <functional>
 
 namespace parvane::measure {
@@ -27,6 +29,40 @@ inline QAction* addMenuEntry(QWidget* owner, QMenu* menu, const QString& text, c
     }
     QObject::connect(a, &QAction::triggered, owner, std::move(fn));
     return a;
+}
+
+// The menus both keyboard entry windows open with: File ("&New Test",
+// "E&xit Data Entry") and Edit (the test's details on Ctrl+E). The window adds
+// its own entries to the menus handed back.
+struct KeyedMenus {
+    QMenu* file = nullptr;
+    QMenu* edit = nullptr;
+    QAction* newTest = nullptr;
+};
+
+inline KeyedMenus addKeyedMenus(QWidget* owner, QMenuBar* bar, std::function<void()> newTest,
+    std::function<void()> exit, std::function<void()> editDetails)
+{
+    KeyedMenus m;
+    m.file = bar->addMenu(QStringLiteral("&File"));
+    m.newTest
+        = addMenuEntry(owner, m.file, QStringLiteral("&New Test"), "mnuNewTest", {}, std::move(newTest));
+    m.file->addSeparator();
+    addMenuEntry(owner, m.file, QStringLiteral("E&xit Data Entry"), "mnuExit", {}, std::move(exit));
+    m.edit = bar->addMenu(QStringLiteral("&Edit"));
+    addMenuEntry(owner, m.edit, QStringLiteral("&Edit this Test's Setup && Conditions"), "mnuEditDetails",
+        QKeySequence(Qt::CTRL | Qt::Key_E), std::move(editDetails));
+    return m;
+}
+
+// A bold dark red line for the window's passing messages ("Initializing"),
+// hidden until there is one.
+inline QLabel* addMessageLine(QWidget* owner)
+{
+    auto* label = new QLabel(owner);
+    label->setStyleSheet(QStringLiteral("color:#a00000;font-weight:bold;"));
+    label->hide();
+    return label;
 }
 
 // Makes the window's MDI frame the active one and gives the window the focus.

@@ -43,21 +43,16 @@ KbdEntry::KbdEntry(WindowHost& host, const bench::ActiveBench& bench, QWidget* p
     auto add
         = [this](QMenu* menu, const QString& text, const char* name, const QKeySequence& key,
               std::function<void()> fn) { return addMenuEntry(this, menu, text, name, key, std::move(fn)); };
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    newTestAct_ = add(file, QStringLiteral("&New Test"), "mnuNewTest", {}, [this] { newTest(); });
-    file->addSeparator();
-    add(file, QStringLiteral("E&xit Data Entry"), "mnuExit", {}, [this] { closeWindow(); });
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    add(edit, QStringLiteral("&Edit this Test's Setup && Conditions"), "mnuEditDetails",
-        QKeySequence(Qt::CTRL | Qt::Key_E), [this] { editDetails(); });
+    const KeyedMenus menus = addKeyedMenus(
+        this, bar, [this] { newTest(); }, [this] { closeWindow(); }, [this] { editDetails(); });
+    newTestAct_ = menus.newTest;
+    QMenu* edit = menus.edit;
     add(edit, QStringLiteral("&Insert Row"), "mnuInsertRow", {}, [this] { logic_->InsertRow(); });
     add(edit, QStringLiteral("&Delete Row"), "mnuDeleteRow", {}, [this] { logic_->DeleteRow(); });
 
     grid_->setMinimumSize(520, 260);
     root->addWidget(grid_, 1);
-    message_ = new QLabel(this);
-    message_->setStyleSheet(QStringLiteral("color:#a00000;font-weight:bold;"));
-    message_->hide();
+    message_ = addMessageLine(this);
     root->addWidget(message_);
 
     auto* buttons = new QHBoxLayout;

@@ -64,13 +64,10 @@ void frmKbdMap::build()
     auto add
         = [this](QMenu* menu, const QString& text, const char* name, const QKeySequence& key,
               std::function<void()> fn) { return addMenuEntry(this, menu, text, name, key, std::move(fn)); };
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    newTestAct_ = add(file, QStringLiteral("&New Test"), "mnuNewTest", {}, [this] { newTest(); });
-    file->addSeparator();
-    add(file, QStringLiteral("E&xit Data Entry"), "mnuExit", {}, [this] { closeWindow(); });
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    add(edit, QStringLiteral("&Edit this Test's Setup && Conditions"), "mnuEditDetails",
-        QKeySequence(Qt::CTRL | Qt::Key_E), [this] { editDetails(); });
+    const KeyedMenus menus = addKeyedMenus(
+        this, bar, [this] { newTest(); }, [this] { closeWindow(); }, [this] { editDetails(); });
+    newTestAct_ = menus.newTest;
+    QMenu* edit = menus.edit;
     add(edit, QStringLiteral("Toggle Data Entry Mode"), "mnuToggleMode", {},
         [this] { logic_->ToggleDataEntryMode(); });
     add(edit, QStringLiteral("&Paste Values"), "mnuPaste", {}, [this] { pasteValues(); });
@@ -97,10 +94,8 @@ void frmKbdMap::build()
     for (int p = 1; p <= TestCondition::kPlanes; ++p)
         map_->SetPlaneData(p, PlaneRecord {});
     left->addWidget(map_, 1);
-    message_ = new QLabel(this);
+    message_ = addMessageLine(this);
     message_->setAlignment(Qt::AlignCenter);
-    message_->setStyleSheet(QStringLiteral("color:#a00000;font-weight:bold;"));
-    message_->hide();
     left->addWidget(message_);
     body->addLayout(left, 1);
 
